@@ -1,0 +1,43 @@
+// The run loop.
+#include "core/runloop.h"
+
+#include "compiler/op.h"
+#include "core/debug.h"
+#include "core/messages.h"
+#include "values/signals.h"
+
+int (*TN_run_loop)() = op_dispatch_loop;
+OP* TN_current_op = nullptr;
+bool TN_expr_tainted = false;
+
+namespace {
+
+// Pending signals and the -D hooks, run before the current op's handler.
+[[gnu::noinline]] void run_loop_slow_step() {
+  if (TN_signal_pending) {
+    TN_current_op = signal_dispatch_pending(TN_current_op);
+    if (!TN_current_op) return;
+  }
+  const uint32_t flags = TN_debug_flags;
+  if (flags & dbg::s) debug_dump_argstack();
+  if (flags & dbg::t) debug_trace_op(TN_current_op);
+  if (flags & dbg::P) profile_count_op(TN_current_op);
+}
+
+}  // namespace
+
+int op_dispatch_loop() {
+  if (!TN_current_op) {
+    warn_message("NULL OP IN RUN");
+    return 0;
+  }
+  do {
+    // One test per op covers both the debug flags and pending signals.
+    if ((TN_debug_flags | static_cast<uint32_t>(TN_signal_pending)) != 0) [[unlikely]] {
+      run_loop_slow_step();
+      if (!TN_current_op) break;
+    }
+  } while ((TN_current_op = TN_current_op->ppaddr()) != nullptr);
+  TN_expr_tainted = false;
+  return 0;
+}

@@ -1,0 +1,121 @@
+// Interpreter stacks: argument, mark, scope, temporaries and return-op
+// stacks, stack records (levels) and context entries.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "core/context.h"
+#include "values/sv.h"
+
+struct OP;
+
+// Argument stack: the element storage of the current level's array.
+extern SV** TN_argstack_base;   // first slot (slot 0 holds TN_sv_undef)
+extern SV** TN_argstack_top;    // last item; a push increments first
+extern SV** TN_argstack_limit;  // base plus the array's maximum index
+extern AV* TN_current_argstack;
+extern AV* TN_main_argstack;
+extern int32_t TN_argstack_grow_guard;
+
+// Headroom that argstack_extend adds beyond the request.
+constexpr int32_t ARGSTACK_EXTEND_HEADROOM = 128;
+
+// Mark stack: each mark is an argument-stack offset in slots from base;
+// the items of a list are those above it.
+extern int32_t* TN_mark_base;
+extern int32_t* TN_mark_top;    // the last mark; base itself holds none
+extern int32_t* TN_mark_limit;  // base plus capacity
+constexpr int32_t MARK_STACK_START_MARKS = 32;
+
+// Temporaries: each entry owns one count of a TEMP value.
+extern SV** TN_temps;
+extern int32_t TN_temps_top;        // index of the last entry, -1 when empty
+extern int32_t TN_temps_watermark;  // entries at or below survive release_temps
+extern int32_t TN_temps_capacity;
+constexpr int32_t TEMPS_START_ENTRIES = 128;
+
+// Return-op stack: where to continue after a sub or eval returns.
+extern OP** TN_return_ops;
+extern int32_t TN_return_ops_top;  // number of entries
+extern int32_t TN_return_ops_capacity;
+constexpr int32_t RETURN_OPS_START_ENTRIES = 16;
+
+// Creates the main level and every global stack; free_stacks undoes it
+// (the argument-stack arrays are values and go with the arenas).
+void alloc_stacks();
+void free_stacks();
+
+// A level with an argument stack of `slots` slots and `contexts` entries.
+stack_record* alloc_stack_record(int32_t slots, int32_t contexts);
+
+// Makes room for n more items above position; returns the new top, which
+// replaces the caller's (the stack may move). Aborts when re-entered.
+SV** argstack_extend(SV** top, SV** position, int32_t n);
+
+// Grows the mark stack by half; called when a push made top reach limit.
+void mark_stack_extend();
+
+// Grows the current level's context array by half; returns the index of
+// the entry to use (the current index plus one).
+int32_t context_array_grow();
+
+void return_stack_push(OP* op);
+OP* return_stack_pop();  // null when empty
+
+// Releases the temporaries above the watermark.
+void release_temps();
+
+// ---- Inline steps written out at each place of use ----
+
+// Room for n more items above top (top is the caller's working copy).
+inline SV** argstack_room(SV** top, int32_t n) {
+  if (TN_argstack_limit - top < n) top = argstack_extend(top, top, n);
+  return top;
+}
+
+// Pushes onto the global top; room must have been made.
+inline void argstack_push(SV* sv) { *++TN_argstack_top = sv; }
+
+// Records the start of a list whose items will follow top.
+inline void mark_push(SV** top) {
+  if (++TN_mark_top == TN_mark_limit) mark_stack_extend();
+  *TN_mark_top = static_cast<int32_t>(top - TN_argstack_base);
+}
+
+inline int32_t mark_pop() { return *TN_mark_top--; }
+
+// Out-of-line parts of the level switch.
+stack_record* stack_level_create_next();
+[[noreturn]] void stack_level_underflow();
+
+// Makes the level above the current one current, creating it on first use.
+inline void stack_level_push(int32_t kind) {
+  stack_record* cur = TN_current_stack_record;
+  stack_record* next = cur->next ? cur->next : stack_level_create_next();
+  next->kind = kind;
+  next->context_index = -1;
+  av_body* nb = sv_av(next->argstack);
+  nb->FILL = 0;
+  sv_av(cur->argstack)->FILL = static_cast<int32_t>(TN_argstack_top - TN_argstack_base);
+  TN_argstack_base = nb->ARRAY;
+  TN_argstack_limit = TN_argstack_base + nb->MAX;
+  TN_argstack_top = TN_argstack_base + nb->FILL;
+  TN_current_argstack = next->argstack;
+  TN_current_stack_record = next;
+  next->mark_base = TN_mark_top;
+}
+
+// Returns to the level below; the left level stays linked for reuse.
+inline void stack_level_pop() {
+  stack_record* cur = TN_current_stack_record;
+  stack_record* prev = cur->previous;
+  if (!prev) stack_level_underflow();
+  sv_av(cur->argstack)->FILL = static_cast<int32_t>(TN_argstack_top - TN_argstack_base);
+  av_body* pb = sv_av(prev->argstack);
+  TN_argstack_base = pb->ARRAY;
+  TN_argstack_limit = TN_argstack_base + pb->MAX;
+  TN_argstack_top = TN_argstack_base + pb->FILL;
+  TN_current_argstack = prev->argstack;
+  TN_current_stack_record = prev;
+}

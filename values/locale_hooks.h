@@ -1,0 +1,13 @@
+// The numeric-locale switch that number formatting relies on.
+#pragma once
+
+// The platform's numeric locale is now "C" (set at load).
+extern bool TN_numeric_is_c;
+
+// Switches the numeric locale to "C" unless it already is.
+void numeric_locale_standard();
+
+// Formats and parses numbers in the standard locale.
+inline void numeric_locale_ensure_standard() {
+  if (!TN_numeric_is_c) numeric_locale_standard();
+}

@@ -1,0 +1,152 @@
+// Dropping counts and freeing values.
+#include "values/sv_free.h"
+
+#include <cstdio>
+
+#include "core/debug.h"
+#include "core/memory.h"
+#include "core/messages.h"
+#include "values/av.h"
+#include "values/sv_convert.h"
+#include "values/sv_pending.h"
+
+int32_t TN_object_count = 0;
+
+namespace {
+
+// Freeing nested values recurses (a reference frees its referent, an array
+// its elements). Past this nesting the values whose last count went are
+// queued and freed by the outermost release instead, so that a long chain
+// cannot exhaust the native stack.
+constexpr int32_t RELEASE_NESTING_LIMIT = 1000;
+int32_t release_depth = 0;
+SV** pending_values = nullptr;
+size_t pending_count = 0;
+size_t pending_capacity = 0;
+
+void queue_pending(SV* sv) {
+  if (pending_count == pending_capacity) {
+    const size_t capacity = pending_capacity ? pending_capacity * 2 : 256;
+    pending_values = static_cast<SV**>(
+        guarded_realloc(pending_values, static_cast<ptrdiff_t>(capacity * sizeof(SV*))));
+    pending_capacity = capacity;
+  }
+  pending_values[pending_count++] = sv;
+}
+
+void head_back_to_free_list(SV* sv) {
+  if (TN_debug_flags & dbg::D) {
+    sv_head_free(sv);
+    return;
+  }
+  sv->body = TN_sv_free_heads;
+  sv->FLAGS = SV_FREE_KIND;
+  TN_sv_free_heads = sv;
+  --TN_live_sv_count;
+}
+
+void free_value(SV* sv) {
+  ++release_depth;
+  try {
+    sv_clear_body(sv);
+  } catch (...) {
+    --release_depth;
+    throw;
+  }
+  --release_depth;
+  // DESTROY may have made a new reference.
+  if (sv->REFCNT == 0) head_back_to_free_list(sv);
+}
+
+}  // namespace
+
+void sv_release(SV* sv) {
+  if (!sv) return;
+  if (sv->REFCNT == 0) {
+    if ((sv->FLAGS & LOWCOUNT) || TN_final_sweep) return;
+    if (sv_is_immortal(sv) && (sv->FLAGS & READONLY)) {
+      sv->REFCNT = SV_IMMORTAL_REFCNT;
+      return;
+    }
+    warn_message("Attempt to free unreferenced scalar");
+    return;
+  }
+  if (--sv->REFCNT != 0) return;
+  if (sv->FLAGS & TEMP) {
+    warn_message("Attempt to free temp prematurely: SV 0x%lx", sv);
+    return;
+  }
+  if (sv_is_immortal(sv) && (sv->FLAGS & READONLY)) {
+    sv->REFCNT = SV_IMMORTAL_REFCNT;
+    return;
+  }
+  if (release_depth >= RELEASE_NESTING_LIMIT) {
+    queue_pending(sv);
+    return;
+  }
+  free_value(sv);
+  if (release_depth == 0) {
+    while (pending_count > 0) free_value(pending_values[--pending_count]);
+  }
+}
+
+void sv_clear_body(SV* sv) {
+  TN_ASSERT(sv);
+  TN_ASSERT(sv->REFCNT == 0);
+  if ((sv->FLAGS & OBJECT) && !sv_destroy_object(sv)) return;
+
+  const uint32_t kind = sv_kind(sv);
+  if (kind >= SVt_PVMG && kind <= SVt_PVIO && sv_MAGIC(sv)) mg_release_all(sv);
+
+  HV* glob_stash = nullptr;
+  switch (kind) {
+    case SVt_PVLV: sv_release(sv_lv(sv)->TARG); break;
+    case SVt_PVAV: av_destroy_body(static_cast<AV*>(sv)); break;
+    case SVt_PVHV: hv_destroy_body(static_cast<HV*>(sv)); break;
+    case SVt_PVCV:
+    case SVt_PVFM: cv_destroy_body(static_cast<CV*>(sv)); break;
+    case SVt_PVGV: {
+      gv_body* gv = sv_gv(sv);
+      if (gv->GP) gp_release(static_cast<GV*>(sv));
+      guarded_free(gv->NAME);
+      gv->NAME = nullptr;
+      glob_stash = gv->GVSTASH;
+      break;
+    }
+    case SVt_PVIO: {
+      io_body* io = sv_io(sv);
+      const void* in = io->IFP;
+      if (in != stdin && in != stdout && in != stderr) io_close_streams(static_cast<IO*>(sv));
+      guarded_free(io->TOP_NAME);
+      guarded_free(io->FMT_NAME);
+      guarded_free(io->BOTTOM_NAME);
+      break;
+    }
+    default: break;
+  }
+
+  // The string part (arrays and hashes have none).
+  const bool has_string =
+      (kind >= SVt_RV && kind <= SVt_PVLV) || (kind >= SVt_PVCV && kind <= SVt_PVIO);
+  if (has_string) {
+    if (kind >= SVt_PVIV && (sv->FLAGS & OOK)) sv_undo_offset(sv);
+    if (sv->FLAGS & ROK)
+      sv_release(sv_RV(sv));
+    else if (kind != SVt_RV && sv_PV(sv) && sv_LEN(sv) != 0)
+      guarded_free(sv_PV(sv));
+  }
+
+  switch (kind) {
+    case SVt_NULL: break;
+    case SVt_IV: body_iv_give(sv->body); break;
+    case SVt_NV: body_nv_give(sv->body); break;
+    case SVt_RV: body_rv_give(sv->body); break;
+    case SVt_PV: body_pv_give(sv->body); break;
+    default: guarded_free(sv->body); break;
+  }
+  sv->body = nullptr;
+  sv->FLAGS = (sv->FLAGS & LOWCOUNT) | SV_FREE_KIND;
+  if (glob_stash) sv_release(glob_stash);
+}
+
+__attribute__((weak)) bool sv_destroy_object(SV*) { fatal_error("panic: sv_destroy_object"); }
