@@ -1,8 +1,9 @@
 // Type-safe arguments for the native formatting entry points.
 //
 // Native callers pass ordinary C++ values; each is tagged with its kind so
-// that the formatter converts it to what the directive asks for (so "%ld"
-// and "%lx" are right whatever the caller's integer width).
+// that the formatter converts it to what the directive asks for ("%ld" and
+// "%lx" read 64 bits, "%d" and "%x" 32, "%hd" 16, whatever the caller's
+// integer type).
 #pragma once
 
 #include <cstddef>
@@ -13,8 +14,22 @@
 
 struct SV;
 
+namespace fmt_detail {
+// A pointer to a writable integer of 2 bytes or more: a "%n" target.
+template <class T, bool = std::is_integral_v<T>>
+struct count_target : std::false_type {};
+template <class T>
+struct count_target<T, true>
+    : std::bool_constant<!std::is_const_v<T> && !std::is_volatile_v<T> && !std::is_same_v<T, bool> &&
+                         sizeof(T) >= 2> {};
+template <class T>
+constexpr bool is_count_target = count_target<T>::value;
+}  // namespace fmt_detail
+
 struct fmt_arg {
-  enum kind_t : uint8_t { INT, UINT, DBL, STR, PTR, SVAL } kind;
+  // COUNT: a writable integer of count_size bytes (a "%n" target).
+  enum kind_t : uint8_t { INT, UINT, DBL, STR, PTR, SVAL, COUNT } kind;
+  uint8_t count_size = 0;
   union {
     int64_t i;
     uint64_t u;
@@ -22,6 +37,7 @@ struct fmt_arg {
     const char* s;
     const void* p;
     SV* sv;
+    void* target;
   };
   size_t len = SIZE_MAX;  // for STR: explicit length, SIZE_MAX for NUL-terminated
 
@@ -41,16 +57,24 @@ struct fmt_arg {
   fmt_arg(const std::string& v) : kind(STR), s(v.c_str()), len(v.size()) {}
   template <class T, std::enable_if_t<std::is_base_of_v<SV, T>, int> = 0>
   fmt_arg(T* v) : kind(SVAL), sv(v) {}
-  template <class T, std::enable_if_t<!std::is_base_of_v<SV, T> && !std::is_same_v<T, char> &&
-                                          !std::is_same_v<T, const char>, int> = 0>
+  template <class T, std::enable_if_t<fmt_detail::is_count_target<T>, int> = 0>
+  fmt_arg(T* v) : kind(COUNT), count_size(sizeof(T)), target(v) {}
+  template <class T, std::enable_if_t<!std::is_base_of_v<SV, T> && !fmt_detail::is_count_target<T> &&
+                                          !std::is_same_v<T, char> && !std::is_same_v<T, const char>,
+                                      int> = 0>
   fmt_arg(T* v) : kind(PTR), p(v) {}
   fmt_arg(std::nullptr_t) : kind(PTR), p(nullptr) {}
 };
 
-// Formats printf-style directives with tagged arguments into out (appended).
-// Supports the C conversions with flags, width, precision (including "*")
-// and length modifiers, which are accepted and ignored since every argument
-// carries its own width. "%_" takes a value and appends its string form.
+// A native argument list: count tagged arguments.
+struct fmt_list {
+  const fmt_arg* args;
+  size_t count;
+};
+
+// Appends the formatted text to out. A thin wrapper of the formatted-print
+// engine (values/sv_format.h) with a native argument list; "%_" takes a
+// value and appends its string form.
 void format_native(std::string& out, const char* fmt, const fmt_arg* args, size_t nargs);
 
 template <class... A>

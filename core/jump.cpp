@@ -1,12 +1,91 @@
-// Raising non-local jumps and ending the script.
+// The jump chain, raising jumps, and ending the script.
 #include "core/jump.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 
-void jump_raise(int code) { throw tarn_jump{code}; }
+#include "compiler/op.h"
+#include "core/context.h"
+#include "core/debug.h"
+#include "core/savestack.h"
+#include "core/stacks.h"
+#include "values/sv_free.h"
+#include "values/sv_pending.h"
 
-void exit_with_status(int status) {
-  std::fflush(nullptr);
-  std::exit(status);
+jump_record* TN_top_env = nullptr;
+jump_record TN_base_jump = {nullptr, -1, 1};
+int32_t TN_child_status = 0;
+OP* TN_restartop = nullptr;
+
+void jump_chain_init() {
+  TN_base_jump.previous = nullptr;
+  TN_base_jump.result = -1;
+  TN_base_jump.must_catch = 1;
+  TN_top_env = &TN_base_jump;
+}
+
+void jump_raise(int code) {
+  if (!TN_top_env) {
+    // No chain yet: an exit ends the process, a die goes to the caller.
+    if (code == JUMP_EXIT) std::exit(TN_child_status);
+  } else if (!TN_top_env->previous) {
+    if (code == JUMP_EXIT) std::exit(TN_child_status);
+    std::fputs("panic: top_env\n", stderr);
+    std::exit(1);
+  }
+  throw tarn_jump{code};
+}
+
+void exit_with_status(int32_t status) {
+  if (status == 0 || status == 1)
+    TN_child_status = status;
+  else
+    TN_child_status = status == -1 ? -1 : static_cast<int32_t>(static_cast<uint32_t>(status) & 0xffffu);
+  exit_unwind_jump();
+}
+
+void exit_with_failure() {
+  int32_t status;
+  if ((errno & 0xff) != 0)
+    status = errno;
+  else if (((TN_child_status >> 8) & 0xff) != 0)
+    status = TN_child_status >> 8;
+  else
+    status = 255;
+  TN_child_status = status == -1 ? -1 : static_cast<int32_t>(static_cast<uint32_t>(status) & 0xffffu);
+  exit_unwind_jump();
+}
+
+void exit_unwind_jump() {
+  if (TN_dash_e_text) {
+    SV* text = TN_dash_e_text;
+    TN_dash_e_text = nullptr;
+    sv_release(text);
+  }
+  while (TN_current_argstack != TN_main_argstack) {
+    if (TN_current_stack_record->context_index >= 0) context_unwind_to(-1);
+    if (!TN_current_stack_record->previous) {
+      std::fputs("panic: POPSTACK\n", stderr);
+      exit_with_status(1);
+    }
+    stack_level_pop();
+  }
+  stack_record* rec = TN_current_stack_record;
+  if (rec && rec->context_index >= 0) {
+    if (rec->context_index > 0) context_unwind_to(0);
+    // Pop the outermost block, restoring its common part.
+    const context_entry& cx = rec->contexts[0];
+    rec->context_index = -1;
+    TN_current_stmt = cx.old_stmt;
+    TN_mark_top = TN_mark_base + cx.mark_offset;
+    TN_scope_depth = cx.scope_depth;
+    TN_return_ops_top = cx.return_ops_depth;
+    TN_current_match = cx.old_match;
+    if (TN_debug_flags & dbg::l)
+      debug_printf("Leaving block %ld, type %s\n", static_cast<long>(0),
+                   TN_block_type_names[cx.type < CXT_KIND_COUNT ? cx.type : 0]);
+    scope_exit();
+  }
+  jump_raise(JUMP_EXIT);
 }

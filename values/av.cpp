@@ -1,4 +1,4 @@
-// Array creation, growth and freeing of the storage.
+// Array creation, growth, reification and freeing of the storage.
 #include "values/av.h"
 
 #include <cstring>
@@ -6,8 +6,26 @@
 #include "core/memory.h"
 #include "core/messages.h"
 #include "core/stacks.h"
+#include "values/av_internal.h"
+#include "values/mg.h"
 #include "values/sv_free.h"
+#include "values/sv_set.h"
 #include "values/tie.h"
+
+void av_assertion_failed(int line) {
+  fatal_error("Assertion failed: file \"%s\", line %d", "av", line);
+}
+
+void av_die_read_only() { fatal_error("Modification of a read-only value attempted"); }
+
+void av_release_element(SV* sv) {
+  if (sv && sv != &TN_sv_undef) sv_release(sv);
+}
+
+magic_record* av_tie_record(AV* av) {
+  if (!(av->FLAGS & RMG)) return nullptr;
+  return mg_lookup(av, 'P');
+}
 
 AV* av_create() {
   SV* sv = sv_head_take();
@@ -25,14 +43,31 @@ AV* av_create() {
   return static_cast<AV*>(sv);
 }
 
-namespace {
-
-void fill_placeholders(SV** slots, int64_t from, int64_t to) {
-  for (int64_t i = from; i <= to; ++i) slots[i] = &TN_sv_undef;
+AV* av_create_from(int32_t count, SV** values) {
+  for (int32_t i = 0; i < count; ++i) {
+    if (!values[i]) av_assertion_failed(290);
+  }
+  AV* av = av_create();
+  if (count <= 0) return av;
+  av_body* b = sv_av(av);
+  SV** slots = static_cast<SV**>(
+      guarded_malloc(static_cast<ptrdiff_t>(static_cast<size_t>(count) * sizeof(SV*))));
+  av_fill_placeholders(slots, 0, count - 1);
+  b->ARRAY = b->ALLOC = slots;
+  b->MAX = count - 1;
+  for (int32_t i = 0; i < count; ++i) {
+    SV* copy = sv_create(0);
+    slots[i] = copy;
+    b->FILL = i;
+    sv_assign(copy, values[i]);
+  }
+  return av;
 }
 
+namespace {
+
 // Slots for a new last index: a power of two in bytes less 16, counted in
-// 4-byte units as the growth rule is defined.
+// 4-byte units, which fixes the capacity sequence 4, 12, 28, 60, ...
 int64_t av_slots_for(int64_t new_last) {
   const uint64_t need = (static_cast<uint64_t>(new_last) + 1) * 4;
   uint64_t p = 16;
@@ -43,9 +78,10 @@ int64_t av_slots_for(int64_t new_last) {
 }  // namespace
 
 void av_grow_to(AV* av, int32_t k) {
-  if ((av->FLAGS & RMG) &&
-      tie_array_extend(av, static_cast<int32_t>(static_cast<uint32_t>(k) + 1u)))
+  if (magic_record* tie = av_tie_record(av)) {
+    tie_array_extend(tie, static_cast<int32_t>(static_cast<uint32_t>(k) + 1u));
     return;
+  }
   av_body* b = sv_av(av);
   if (k <= b->MAX) return;
   const bool real = (b->FLAGS & AV_REAL) != 0;
@@ -57,15 +93,15 @@ void av_grow_to(AV* av, int32_t k) {
     std::memmove(b->ALLOC, b->ARRAY, static_cast<size_t>(b->FILL + 1) * sizeof(SV*));
     b->MAX = static_cast<int32_t>(b->MAX + shifted);
     b->ARRAY = b->ALLOC;
-    if (real) fill_placeholders(b->ALLOC, b->FILL + 1, b->FILL + static_cast<int64_t>(shifted));
-    if (k <= static_cast<int64_t>(b->MAX) - 10) return;
+    if (real) av_fill_placeholders(b->ALLOC, b->FILL + 1, b->FILL + static_cast<int64_t>(shifted));
+    if (k <= static_cast<int64_t>(b->MAX) - AV_SLIDE_SPARE) return;
     new_last = static_cast<int64_t>(k) + b->MAX;
   } else if (!b->ALLOC) {
     const int32_t last = k < AV_FIRST_SLOTS - 1 ? AV_FIRST_SLOTS - 1 : k;
-    SV** slots = static_cast<SV**>(
-        guarded_malloc(static_cast<ptrdiff_t>((static_cast<int64_t>(last) + 1) * sizeof(SV*))));
+    const size_t count = static_cast<size_t>(last) + 1;
+    SV** slots = static_cast<SV**>(guarded_malloc(static_cast<ptrdiff_t>(count * sizeof(SV*))));
     slots[0] = &TN_sv_undef;
-    if (real) fill_placeholders(slots, 1, last);
+    if (real) av_fill_placeholders(slots, 1, last);
     b->ARRAY = b->ALLOC = slots;
     b->MAX = last;
     return;
@@ -74,17 +110,18 @@ void av_grow_to(AV* av, int32_t k) {
   }
 
   const int64_t slot_count = av_slots_for(new_last);
-  TN_ASSERT(slot_count - 1 >= new_last && slot_count - 1 <= INT32_MAX);
+  if (slot_count - 1 < new_last || slot_count - 1 > INT32_MAX) av_assertion_failed(113);
   const int32_t new_max = static_cast<int32_t>(slot_count - 1);
 
   SV** old = b->ALLOC;
   const int32_t old_max = b->MAX;
-  SV** fresh = static_cast<SV**>(guarded_malloc(static_cast<ptrdiff_t>(slot_count * sizeof(SV*))));
-  std::memcpy(fresh, old, static_cast<size_t>(old_max + 1) * sizeof(SV*));
+  SV** fresh = static_cast<SV**>(
+      guarded_malloc(static_cast<ptrdiff_t>(static_cast<size_t>(slot_count) * sizeof(SV*))));
+  std::memcpy(fresh, old, (static_cast<size_t>(old_max) + 1) * sizeof(SV*));
   if (old_max > AV_SPARE_CHUNK_MIN_MAX && !TN_spare_chunk) {
     // Big enough to carve value heads from: the arena takes it.
     TN_spare_chunk = old;
-    TN_spare_chunk_size = static_cast<size_t>(old_max + 1) * sizeof(SV*);
+    TN_spare_chunk_size = (static_cast<size_t>(old_max) + 1) * sizeof(SV*);
   } else {
     guarded_free(old);
   }
@@ -96,14 +133,14 @@ void av_grow_to(AV* av, int32_t k) {
     TN_argstack_limit = fresh + new_max;
   }
 
-  if (real) fill_placeholders(fresh, static_cast<int64_t>(old_max) + 1, new_max);
+  if (real) av_fill_placeholders(fresh, static_cast<int64_t>(old_max) + 1, new_max);
   b->ARRAY = b->ALLOC = fresh;
   b->MAX = new_max;
 }
 
 void av_destroy_body(AV* av) {
   if (!av) return;
-  if (av->FLAGS & RMG) tie_array_store_size(av, 0);
+  if (av_tie_record(av)) av_set_last_index(av, -1);
   av_body* b = sv_av(av);
   if (b->FLAGS & AV_REAL) {
     // Newest first; the array stays consistent if a release runs code.
@@ -111,7 +148,7 @@ void av_destroy_body(AV* av) {
       SV* elem = b->ARRAY[b->FILL];
       b->ARRAY[b->FILL] = &TN_sv_undef;
       --b->FILL;
-      if (elem && elem != &TN_sv_undef) sv_release(elem);
+      av_release_element(elem);
     }
   }
   guarded_free(b->ALLOC);
@@ -123,4 +160,24 @@ void av_destroy_body(AV* av) {
     b->ARYLEN = nullptr;
     sv_release(len);
   }
+}
+
+void av_reify(AV* av) {
+  av_body* b = sv_av(av);
+  if (b->FLAGS & AV_REAL) return;
+  if (av_tie_record(av)) warn_message("av_reify called on tied array");
+  if (b->ARRAY) av_fill_placeholders(b->ARRAY, static_cast<int64_t>(b->FILL) + 1, b->MAX);
+  for (int32_t i = b->FILL; i >= 0; --i) {
+    SV* elem = b->ARRAY[i];
+    if (!elem) av_assertion_failed(35);
+    if (elem == &TN_sv_undef) continue;
+    if (sv_is_free(elem)) {
+      // A value freed while the array held no count on it is a hole.
+      b->ARRAY[i] = &TN_sv_undef;
+      continue;
+    }
+    ++elem->REFCNT;
+  }
+  if (b->ALLOC) av_fill_placeholders(b->ALLOC, 0, b->ARRAY - b->ALLOC - 1);
+  b->FLAGS |= AV_REAL;
 }

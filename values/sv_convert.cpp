@@ -127,3 +127,29 @@ void sv_set_number(SV* sv, NV nv) {
   sv->FLAGS |= SV_NUM_PAIR;
   sv_apply_taint_rule(sv);
 }
+
+int sv_integer_digits(char* buf, IV iv) {
+  // Digits of the magnitude from the last one back; the magnitude is
+  // unsigned so that -2147483648 has one.
+  uint32_t magnitude = iv < 0 ? 0u - static_cast<uint32_t>(iv) : static_cast<uint32_t>(iv);
+  char digits[10];
+  int n = 0;
+  do {
+    digits[n++] = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  int len = 0;
+  if (iv < 0) buf[len++] = '-';
+  while (n > 0) buf[len++] = digits[--n];
+  buf[len] = '\0';
+  return len;
+}
+
+void sv_set_integer_text(SV* sv, IV iv) {
+  sv_set_bytes(sv, "", 0);
+  char text[12];
+  const int len = sv_integer_digits(text, iv);
+  char* pv = sv_reserve(sv, static_cast<size_t>(len) + 1);
+  std::memcpy(pv, text, static_cast<size_t>(len) + 1);
+  sv_CUR(sv) = len;
+}

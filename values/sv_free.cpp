@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "core/debug.h"
+#include "core/jump.h"
 #include "core/memory.h"
 #include "core/messages.h"
 #include "values/av.h"
@@ -49,7 +50,7 @@ void free_value(SV* sv) {
   ++release_depth;
   try {
     sv_clear_body(sv);
-  } catch (...) {
+  } catch (const tarn_jump&) {
     --release_depth;
     throw;
   }
@@ -58,13 +59,17 @@ void free_value(SV* sv) {
   if (sv->REFCNT == 0) head_back_to_free_list(sv);
 }
 
+bool is_read_only_immortal(const SV* sv) {
+  return sv_is_immortal(sv) && (sv->FLAGS & READONLY);
+}
+
 }  // namespace
 
-void sv_release(SV* sv) {
+void sv_release_general(SV* sv) {
   if (!sv) return;
   if (sv->REFCNT == 0) {
     if ((sv->FLAGS & LOWCOUNT) || TN_final_sweep) return;
-    if (sv_is_immortal(sv) && (sv->FLAGS & READONLY)) {
+    if (is_read_only_immortal(sv)) {
       sv->REFCNT = SV_IMMORTAL_REFCNT;
       return;
     }
@@ -73,10 +78,10 @@ void sv_release(SV* sv) {
   }
   if (--sv->REFCNT != 0) return;
   if (sv->FLAGS & TEMP) {
-    warn_message("Attempt to free temp prematurely: SV 0x%lx", sv);
+    warn_message("Attempt to free temp prematurely: SV 0x%lx", static_cast<const void*>(sv));
     return;
   }
-  if (sv_is_immortal(sv) && (sv->FLAGS & READONLY)) {
+  if (is_read_only_immortal(sv)) {
     sv->REFCNT = SV_IMMORTAL_REFCNT;
     return;
   }
@@ -86,19 +91,19 @@ void sv_release(SV* sv) {
   }
   free_value(sv);
   if (release_depth == 0) {
-    while (pending_count > 0) free_value(pending_values[--pending_count]);
+    while (pending_count > 0) {
+      SV* next = pending_values[--pending_count];
+      // Only a DESTROY run meanwhile could have taken a count on it.
+      if (next->REFCNT == 0) free_value(next);
+    }
   }
 }
 
-void sv_clear_body(SV* sv) {
-  TN_ASSERT(sv);
-  TN_ASSERT(sv->REFCNT == 0);
-  if ((sv->FLAGS & OBJECT) && !sv_destroy_object(sv)) return;
+namespace {
 
-  const uint32_t kind = sv_kind(sv);
-  if (kind >= SVt_PVMG && kind <= SVt_PVIO && sv_MAGIC(sv)) mg_release_all(sv);
-
-  HV* glob_stash = nullptr;
+// Step 3 of clearing: what each kind owns beyond the common fields.
+// Returns the package of a glob, released once the head is marked free.
+HV* clear_kind_parts(SV* sv, uint32_t kind) {
   switch (kind) {
     case SVt_PVLV: sv_release(sv_lv(sv)->TARG); break;
     case SVt_PVAV: av_destroy_body(static_cast<AV*>(sv)); break;
@@ -110,8 +115,7 @@ void sv_clear_body(SV* sv) {
       if (gv->GP) gp_release(static_cast<GV*>(sv));
       guarded_free(gv->NAME);
       gv->NAME = nullptr;
-      glob_stash = gv->GVSTASH;
-      break;
+      return gv->GVSTASH;
     }
     case SVt_PVIO: {
       io_body* io = sv_io(sv);
@@ -124,8 +128,23 @@ void sv_clear_body(SV* sv) {
     }
     default: break;
   }
+  return nullptr;
+}
 
-  // The string part (arrays and hashes have none).
+}  // namespace
+
+void sv_clear_body(SV* sv) {
+  TN_ASSERT(sv);
+  TN_ASSERT(sv->REFCNT == 0);
+  if ((sv->FLAGS & OBJECT) && !sv_destroy_object(sv)) return;
+
+  const uint32_t kind = sv_kind(sv);
+  if (kind >= SVt_PVMG && kind <= SVt_PVIO && sv_MAGIC(sv)) mg_release_all(sv);
+
+  HV* glob_stash = clear_kind_parts(sv, kind);
+
+  // The string part (arrays and hashes have none; a reference body holds
+  // only the referent).
   const bool has_string =
       (kind >= SVt_RV && kind <= SVt_PVLV) || (kind >= SVt_PVCV && kind <= SVt_PVIO);
   if (has_string) {
@@ -148,5 +167,3 @@ void sv_clear_body(SV* sv) {
   sv->FLAGS = (sv->FLAGS & LOWCOUNT) | SV_FREE_KIND;
   if (glob_stash) sv_release(glob_stash);
 }
-
-__attribute__((weak)) bool sv_destroy_object(SV*) { fatal_error("panic: sv_destroy_object"); }

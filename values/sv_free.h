@@ -3,14 +3,42 @@
 
 #include <cstdint>
 
+#include "core/debug.h"
 #include "values/sv.h"
 
 // Blessed values that are not I/O values.
 extern int32_t TN_object_count;
 
+// The release of everything the inline path below does not handle.
+void sv_release_general(SV* sv);
+
 // Drops one count (null: nothing); frees the value when none is left.
-// The immortals are never freed.
-void sv_release(SV* sv);
+// The immortals are never freed. A plain value of the small kinds that
+// owns nothing but its body is freed here directly.
+inline void sv_release(SV* sv) {
+  if (!sv) return;
+  const uint32_t count = sv->REFCNT;
+  if (count > 1) {
+    sv->REFCNT = count - 1;
+    return;
+  }
+  constexpr uint32_t not_plain = (SV_KIND_MASK & ~uint32_t{3}) | TEMP | READONLY | ROK;
+  if (count == 1 && (sv->FLAGS & not_plain) == 0 && !(TN_debug_flags & dbg::D)) {
+    sv->REFCNT = 0;
+    switch (sv->FLAGS & 3) {
+      case SVt_IV: body_iv_give(sv->body); break;
+      case SVt_NV: body_nv_give(sv->body); break;
+      case SVt_RV: body_rv_give(sv->body); break;
+      default: break;
+    }
+    sv->body = TN_sv_free_heads;
+    sv->FLAGS = SV_FREE_KIND;
+    TN_sv_free_heads = sv;
+    --TN_live_sv_count;
+    return;
+  }
+  sv_release_general(sv);
+}
 
 // Frees what a value whose count is 0 owns and gives its body back; the
 // head is left marked free (kind byte 0xff) unless DESTROY revived it.

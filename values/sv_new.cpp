@@ -1,12 +1,13 @@
-// Temporaries, constructors, references, kind words and taint marks.
+// The temporaries stack and the value constructors.
 #include "values/sv_new.h"
 
 #include <cstring>
 
+#include "core/jump.h"
 #include "core/memory.h"
 #include "core/messages.h"
-#include "values/mg.h"
 #include "values/sv_convert.h"
+#include "values/sv_format.h"
 #include "values/sv_free.h"
 #include "values/sv_set.h"
 
@@ -29,6 +30,19 @@ SV* new_head(uint32_t flags) {
   return sv;
 }
 
+// Assigns src into the new value copy; a die in the assignment frees copy
+// and gives src back the flags it had.
+void assign_new_copy(SV* copy, SV* src, uint32_t src_flags_cleared) {
+  try {
+    sv_assign(copy, src);
+  } catch (const tarn_jump&) {
+    src->FLAGS |= src_flags_cleared;
+    sv_release(copy);
+    throw;
+  }
+  src->FLAGS |= src_flags_cleared;
+}
+
 }  // namespace
 
 SV* sv_new_temp() {
@@ -43,6 +57,13 @@ SV* sv_make_temp(SV* sv) {
   return sv;
 }
 
+SV* sv_temp_copy(SV* sv) {
+  SV* copy = new_head(0);
+  assign_new_copy(copy, sv, 0);
+  temps_push(copy);
+  return copy;
+}
+
 SV* sv_new_bytes(const char* bytes, size_t len) {
   SV* sv = new_head(0);
   if (len == 0 && bytes) len = std::strlen(bytes);
@@ -50,65 +71,22 @@ SV* sv_new_bytes(const char* bytes, size_t len) {
   return sv;
 }
 
-SV* sv_new_integer(IV iv) {
-  SV* sv = new_head(0);
-  sv_set_integer(sv, iv);
-  return sv;
-}
-
-SV* sv_new_number(NV nv) {
-  SV* sv = new_head(0);
-  sv_set_number(sv, nv);
-  return sv;
-}
-
-SV* sv_reference_taking(SV* target) {
-  SV* sv = new_head(0);
-  sv_raise_type(sv, SVt_RV);
-  if (target) target->FLAGS &= ~TEMP;
-  sv_RV(sv) = target;
-  sv->FLAGS |= ROK;
-  return sv;
-}
-
-SV* sv_reference_to(SV* target) {
-  if (target) ++target->REFCNT;
-  return sv_reference_taking(target);
-}
-
-void sv_drop_ref(SV* sv) {
-  SV* target = sv_RV(sv);
-  sv_RV(sv) = nullptr;
-  sv->FLAGS &= ~(ROK | OVERLOAD);
-  if (!target) return;
-  if (target->REFCNT == 1 && !(target->FLAGS & READONLY))
-    sv_make_temp(target);
-  else
-    sv_release(target);
-}
-
-const char* sv_kind_name(SV* sv, bool use_class) {
-  if (use_class && (sv->FLAGS & OBJECT)) return sv_hv(sv_STASH(sv))->NAME;
-  switch (sv_kind(sv)) {
-    case SVt_NULL:
-    case SVt_IV:
-    case SVt_NV:
-    case SVt_RV:
-    case SVt_PV:
-    case SVt_PVIV:
-    case SVt_PVNV:
-    case SVt_PVMG:
-    case SVt_PVBM: return (sv->FLAGS & ROK) ? "REF" : "SCALAR";
-    case SVt_PVLV: return "LVALUE";
-    case SVt_PVAV: return "ARRAY";
-    case SVt_PVHV: return "HASH";
-    case SVt_PVCV: return "CODE";
-    case SVt_PVGV: return "GLOB";
-    case SVt_PVFM: return "FORMAT";
-    default: return "UNKNOWN";
+SV* sv_new_copy(SV* sv) {
+  if (!sv) return nullptr;
+  if (sv_is_free(sv)) {
+    warn_message("semi-panic: attempt to dup freed string");
+    return nullptr;
   }
+  SV* copy = new_head(0);
+  // A temporary's buffer would be taken over by the assignment.
+  const uint32_t temp = sv->FLAGS & TEMP;
+  sv->FLAGS &= ~TEMP;
+  assign_new_copy(copy, sv, temp);
+  return copy;
 }
 
-void sv_mark_tainted(SV* sv) { sv_attach_magic(sv, nullptr, 't', nullptr, 0); }
-
-__attribute__((weak)) void sv_glob_to_plain(SV*) { fatal_error("panic: sv_glob_to_plain"); }
+SV* sv_new_formatted_list(const char* fmt, const fmt_list* args) {
+  SV* sv = new_head(0);
+  sv_set_formatted_list(sv, fmt, std::strlen(fmt), args, nullptr, 0, nullptr);
+  return sv;
+}

@@ -9,8 +9,8 @@
 
 #include "values/sv.h"
 
-// Magic: frees the whole magic chain of a value; the result is 0.
-int mg_release_all(SV* sv);
+// Magic: records, runners and TN_localize_phase live in the magic header.
+#include "values/mg.h"
 
 // Hashes: removes every entry and frees the bucket array and the name.
 void hv_destroy_body(HV* hv);
@@ -18,18 +18,176 @@ void hv_destroy_body(HV* hv);
 // Code values: frees the sub's body, pad list and outside link.
 void cv_destroy_body(CV* cv);
 
-// Globs: drops the glob's share of its GP record (nothing without one).
-void gp_release(GV* gv);
-// True when the SV, AV, HV, IO or CV slot of the record (in that order)
-// holds a blessed value.
-bool gp_holds_object(GP* gp);
+// Globs, packages and method lookup: GP, gp_share, gp_release,
+// gp_holds_object, gv_lookup, the stash functions, gv_find_method and their
+// globals (TN_main_package, TN_current_package, TN_env_glob,
+// TN_method_generation) live in the globs' headers.
+#include "values/gv.h"
+#include "values/method.h"
 
 // I/O: closes the handle's streams; true on success.
 bool io_close_streams(IO* io);
 
-// Coercion: makes the value a plain modifiable string; returns its buffer
-// and stores its length.
-char* sv_force_string(SV* sv, int32_t* len);
+// Coercion: sv_force_string now lives in the coercions' header.
+#include "values/sv_coerce.h"
+
+// The save stack and scopes now live in the save stack's header.
+#include "core/savestack.h"
 
 // Taint checks are on (-T).
 extern bool TN_taint_mode;
+
+// Overloading: flags of the dispatcher (overload_call_flags).
+namespace ovl {
+constexpr int32_t NO_RIGHT = 0x1;        // do not consult the right operand's table
+constexpr int32_t NO_LEFT = 0x2;         // do not consult the left operand's table
+constexpr int32_t ASSIGN_VARIANT = 0x4;  // the assignment form, as in +=
+constexpr int32_t UNARY = 0x8;           // one operand; the right one is TN_sv_undef
+}  // namespace ovl
+// Calls the overloading method of operation op (an index of the operation
+// names) for left and right; null when the caller is to do its own work.
+SV* overload_call(SV* left, SV* right, int32_t op, int32_t flags);
+
+// ---- Used by assignment ----
+
+// Code values: the value of a constant sub, or null.
+SV* cv_constant_result(CV* cv);
+// The single constant a sub body starting at start yields, or null.
+SV* op_tree_constant_result(OP* start, CV* cv);
+// Warns "Prototype mismatch: ..." when the prototypes differ.
+void cv_compare_proto(CV* cv, GV* gv, const char* proto);
+
+// Sort: the first op of the comparison being run.
+extern OP* TN_active_sort_sub;
+
+// ---- Used by the conversions ----
+
+// Patterns: how many embedded-code blocks a pattern compiled at run time
+// may hold.
+extern int32_t TN_regex_code_ok;
+// eval: compiles the code of a pattern's code block as an eval block named
+// after the prefix; returns the first op to run, stores the root op (made a
+// null op) and the code's pad (with one more count).
+OP* eval_compile_code_block(SV* code, OP** root_out, const char* name, AV** pad_out);
+// Compiler: frees an op and all its kids.
+void op_tree_free(OP* op);
+
+// ---- Used by release, destruction, comparison and blessing ----
+
+// Overloading: 0 until some package's overload table changes; a package's
+// table brought up to date, true when the package overloads.
+extern uint32_t TN_overload_generation;
+bool overload_table_refresh(HV* stash);
+
+// Locale: the collation locale is "C" or "POSIX"; its change count; the
+// transform of len bytes (four bytes of the generation, the key, a NUL),
+// freed by the caller, or null with *out_len 0 when it fails. *out_len
+// excludes the generation and the NUL.
+extern bool TN_collation_is_c;
+extern uint32_t TN_collation_generation;
+char* collation_transform(const char* bytes, int32_t len, int32_t* out_len);
+
+// ---- Used by the coercions and reset ----
+
+// Compiler: starts compiling a new sub and returns the save-stack floor;
+// an SVOP of the type that takes over the caller's count on sv; installs
+// a compiled sub (body null: a declaration) and returns it, or null.
+int32_t begin_subroutine_compile(int32_t is_format, int32_t flags);
+OP* op_make_sv(int32_t type, int32_t flags, SV* sv);
+CV* define_subroutine(int32_t floor, OP* name, OP* proto, OP* body);
+
+// Arrays: av_empty now lives in the arrays' header.
+#include "values/av.h"
+
+// ---- Used by the pattern executor ----
+
+// Pads: the element array of the current pad.
+extern SV** TN_pad_slots;
+// The ^R glob, whose scalar holds the result of the last code block.
+extern GV* TN_regex_result_glob;
+
+// ---- Used by hashes ----
+
+// Tied variables: EXISTS for the element's key (its p record), the result
+// copied into value.
+void tie_exists(SV* value, magic_record* mg);
+// Tied variables: FIRSTKEY when key is undefined, else NEXTKEY with it; the
+// result is copied into key.
+void tie_next_key(HV* hv, magic_record* mg, SV* key);
+
+// ---- Used by the jump chain and the call interface ----
+
+// eval: non-zero while an eval compiles or runs (bit 0x4: keep $@); the
+// root op of the innermost eval.
+extern int32_t TN_eval_state;
+extern OP* TN_eval_root_op;
+// Patterns: the last successful match op.
+extern PMOP* TN_current_match;
+// Globs: the glob of $@.
+extern GV* TN_eval_error_glob;
+// Switches: $^P, and the text of -e.
+extern int32_t TN_debugger_flags;
+extern SV* TN_dash_e_text;
+// Compiler: the BEGIN, INIT and END subs waiting to run.
+extern AV* TN_begin_subs;
+extern AV* TN_init_subs;
+extern AV* TN_end_subs;
+// Lexer: the line buffer of the code being compiled.
+extern SV* TN_lex_line;
+// Contexts: pops every entry above index of the current level, undoing each.
+void context_unwind_to(int32_t index);
+
+// ---- Used by the messages ----
+
+// I/O: the glob of the handle read last (messages cite it); the ARGV glob.
+extern GV* TN_recent_input_glob;
+extern GV* TN_argv_glob;
+
+// ---- Used by the save stack ----
+
+// Pads: the pad of the sub being compiled or run (its elements are
+// TN_pad_slots).
+extern AV* TN_current_pad;
+// Compiler: the compile-time hints ($^H) and the glob of %^H.
+extern uint32_t TN_hint_bits;
+extern GV* TN_hint_glob;
+
+// ---- Used by globs and packages ----
+
+// Compiler: the code value being compiled.
+extern CV* TN_compiling_sub;
+// Interpreter: the version text that $] holds, and the characters after
+// which a format field may break its line ($:).
+extern const char* TN_version_string;
+extern const char* TN_chop_chars;
+// Signals: gives the %SIG hash an undefined entry for every signal name
+// (index 1 up to the end of the names) and clears the handler and name
+// tables at those indexes.
+void signal_names_seed_hash(HV* sig_hash);
+
+// ---- Used by the interpreter's life cycle ----
+
+// Pads: the pad-name array of the sub being compiled and its scan state.
+extern AV* TN_pad_names;
+extern int32_t TN_pad_name_fill;
+extern int32_t TN_pad_intro_first;
+extern int32_t TN_pad_scan_index;
+
+// ---- Used by the start-up and the switches ----
+
+#include <cstdio>
+
+// Lexer: a source filter appends text to buf (at most maxlen bytes, one
+// line with 0): > 0 when it did, 0 at the end, < 0 on error.
+using source_filter_fn = int32_t (*)(int32_t index, SV* buf, int32_t maxlen);
+// The filter list (element 0 the newest); pushes a filter, returns data.
+extern AV* TN_source_filters;
+SV* filter_add(source_filter_fn fn, SV* data);
+// Starts a compile unit on the text of line.
+void lex_begin(SV* line);
+// The name of the sub being compiled.
+extern SV* TN_compiling_sub_name;
+// Environment: sets (value null: deletes) an environment entry.
+void env_set(const char* name, const char* value);
+// Pipes: runs the command with a pipe to it ("w") or from it ("r").
+FILE* pipe_open(const char* command, const char* mode);

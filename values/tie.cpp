@@ -3,10 +3,24 @@
 
 #include "core/messages.h"
 
-__attribute__((weak)) bool tie_array_extend(AV*, int32_t) {
+__attribute__((weak)) void tie_array_extend(magic_record*, int32_t) {
   fatal_error("panic: tie_array_extend");
 }
 
-__attribute__((weak)) bool tie_array_store_size(AV*, int32_t) {
+__attribute__((weak)) void tie_array_store_size(magic_record*, int32_t) {
   fatal_error("panic: tie_array_store_size");
+}
+
+__attribute__((weak)) void tie_array_push(magic_record*, SV*) {
+  fatal_error("panic: tie_array_push");
+}
+
+__attribute__((weak)) SV* tie_array_pop(magic_record*) { fatal_error("panic: tie_array_pop"); }
+
+__attribute__((weak)) SV* tie_array_shift(magic_record*) {
+  fatal_error("panic: tie_array_shift");
+}
+
+__attribute__((weak)) void tie_array_unshift(magic_record*, int32_t) {
+  fatal_error("panic: tie_array_unshift");
 }

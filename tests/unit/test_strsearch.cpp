@@ -230,16 +230,12 @@ TEST_F(BmBuild, StoresTheSkipTableAfterTheNul) {
   const unsigned char* table = bm_skip_table(sv);
   for (int b = 0; b < 256; ++b)
     EXPECT_EQ(table[b], b == 'a' ? 1 : b == 'b' ? 0 : b == 'c' ? 2 : 5) << b;
-  // Attaching the search magic is not available yet; once it is, the value
-  // must come out compiled with its rarest byte.
-  if (!died.empty()) {
-    EXPECT_EQ(died, "panic: sv_attach_magic");
-  } else {
-    EXPECT_NE(sv->FLAGS & COMPILED, 0u);
-    EXPECT_EQ(sv_bm(sv)->RARE, 'b');
-    EXPECT_EQ(sv_bm(sv)->PREVIOUS, 1);
-    EXPECT_EQ(err, "rarest char b at 1\n");
-  }
+  // The value comes out compiled, with its rarest byte.
+  EXPECT_EQ(died, "");
+  EXPECT_NE(sv->FLAGS & COMPILED, 0u);
+  EXPECT_EQ(sv_bm(sv)->RARE, 'b');
+  EXPECT_EQ(sv_bm(sv)->PREVIOUS, 1);
+  EXPECT_EQ(err, "rarest char b at 1\n");
   sv_release(sv);
 }
 

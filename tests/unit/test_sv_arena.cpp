@@ -158,7 +158,7 @@ TEST_F(ArenaTest, HeadFreeUnderTraceDRefusesHeadsOutsideEveryArena) {
   SV* list_before = TN_sv_free_heads;
   std::string err = stderr_of([&] { sv_head_free(&outside); });
   char expected[64];
-  std::snprintf(expected, sizeof expected, "Attempt to free non-arena SV: 0x%lx",
+  std::snprintf(expected, sizeof expected, "Attempt to free non-arena SV: 0x%lx.\n",
                 static_cast<unsigned long>(reinterpret_cast<uintptr_t>(&outside)));
   EXPECT_EQ(err, expected);
   EXPECT_EQ(TN_sv_free_heads, list_before);

@@ -130,7 +130,7 @@ TEST_F(ValueBasics, BigBodiesAndOffsetBuffersAreFreed) {
 TEST_F(ValueBasics, ReleaseWarnings) {
   SV* sv = sv_new_integer(1);
   sv->REFCNT = 0;
-  EXPECT_EQ(stderr_of([&] { sv_release(sv); }), "Attempt to free unreferenced scalar");
+  EXPECT_EQ(stderr_of([&] { sv_release(sv); }), "Attempt to free unreferenced scalar.\n");
   EXPECT_EQ(sv_kind(sv), SVt_IV);
 
   sv->FLAGS |= LOWCOUNT;
@@ -142,7 +142,7 @@ TEST_F(ValueBasics, ReleaseWarnings) {
 
   SV* temp = sv_new_temp();
   EXPECT_EQ(stderr_of([&] { sv_release(temp); }),
-            "Attempt to free temp prematurely: SV " + address_text(temp));
+            "Attempt to free temp prematurely: SV " + address_text(temp) + ".\n");
   EXPECT_FALSE(sv_is_free(temp));
   TN_temps[TN_temps_top] = nullptr;  // the stack no longer owns it
 }

@@ -14,6 +14,7 @@
 #include "core/memory.h"
 #include "core/messages.h"
 #include "core/stacks.h"
+#include "values/hv.h"
 #include "values/sv.h"
 #include "values/sv_new.h"
 
@@ -36,6 +37,7 @@ class IsolatedValues : public ::testing::Test {
     saved_.temps_watermark = TN_temps_watermark;
     saved_.temps_capacity = TN_temps_capacity;
     saved_.debug = TN_debug_flags;
+    saved_.shared_strings = TN_shared_strings;
 
     TN_sv_arenas = nullptr;
     TN_sv_free_heads = nullptr;
@@ -50,6 +52,7 @@ class IsolatedValues : public ::testing::Test {
     TN_temps_watermark = -1;
     TN_temps_capacity = 0;
     TN_debug_flags = 0;
+    TN_shared_strings = nullptr;  // made afresh in this test's arenas
     sv_immortals_init();
   }
 
@@ -76,6 +79,7 @@ class IsolatedValues : public ::testing::Test {
     TN_temps_watermark = saved_.temps_watermark;
     TN_temps_capacity = saved_.temps_capacity;
     TN_debug_flags = saved_.debug;
+    TN_shared_strings = saved_.shared_strings;
   }
 
   // A new undefined value with a count of 1.
@@ -128,5 +132,6 @@ class IsolatedValues : public ::testing::Test {
     SV** temps;
     int32_t temps_top, temps_watermark, temps_capacity;
     uint32_t debug;
+    HV* shared_strings;
   } saved_{};
 };

@@ -1,0 +1,21 @@
+// The undo steps of leave_scope that move values and magic back into
+// place. Each is called after the entry's words were popped, so a die
+// from script code they run unwinds through the rest of the stack.
+#pragma once
+
+#include <cstdint>
+
+#include "values/sv.h"
+
+// Scalar restore: saved (holding the entry's count) goes back into slot.
+void save_restore_scalar(SV** slot, SV* saved);
+// Aggregate restore into the glob's array or hash slot.
+void save_restore_glob_array(GV* gv, AV* saved);
+void save_restore_glob_hash(GV* gv, HV* saved);
+// Element restore; key is null for an array element.
+void save_restore_array_elem(AV* av, int32_t index, SV* saved);
+void save_restore_hash_elem(HV* hv, SV* key, SV* saved);
+// Glob-body restore.
+void save_restore_glob_body(GV* gv, GP* saved, char* pv, int32_t cur, int32_t len);
+// Pad-slot clear of slot index of TN_pad_slots.
+void save_restore_pad_clear(intptr_t index);

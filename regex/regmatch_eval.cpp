@@ -1,0 +1,104 @@
+// Code blocks in patterns: an EVAL node runs the block's ops through the
+// run loop and either sets the condition switch or stores $^R. Script code
+// run by the block may start another match, so the executor state, the
+// noted group starts and the pattern's groups are kept across the call.
+#include <cstdio>
+#include <cstring>
+
+#include "compiler/op.h"
+#include "core/memory.h"
+#include "core/messages.h"
+#include "core/runloop.h"
+#include "core/savestack.h"
+#include "core/stacks.h"
+#include "regex/regexec.h"
+#include "values/sv_convert.h"
+#include "values/sv_pending.h"
+#include "values/sv_set.h"
+
+namespace {
+
+// The snapshot of the arrays lives on the save stack as a raw block, so
+// that a die out of the block frees nothing by hand; it is read back in
+// place and left for the trial's own undo to drop.
+int32_t push_group_snapshot(const regex_exec_state& st) {
+  const int32_t groups = static_cast<int32_t>(st.group_count) + 1;
+  const int32_t words = groups * 3;
+  re_save_room(words + 2);
+  const int32_t base = TN_save_top;
+  for (int32_t p = 0; p < groups; ++p) {
+    TN_save_entries[TN_save_top++].ptr = TN_regex_saved_starts[p];
+    TN_save_entries[TN_save_top++].ptr = st.group_starts[p];
+    TN_save_entries[TN_save_top++].ptr = st.group_ends[p];
+  }
+  TN_save_entries[TN_save_top++].iv = words;
+  TN_save_entries[TN_save_top++].iv = RE_CAPTURE_BLOCK_KIND;
+  return base;
+}
+
+void read_group_snapshot(const regex_exec_state& st, int32_t base) {
+  const int32_t groups = static_cast<int32_t>(st.group_count) + 1;
+  const save_word* w = TN_save_entries + base;
+  for (int32_t p = 0; p < groups; ++p) {
+    TN_regex_saved_starts[p] = static_cast<char*>(w[3 * p].ptr);
+    st.group_starts[p] = static_cast<char*>(w[3 * p + 1].ptr);
+    st.group_ends[p] = static_cast<char*>(w[3 * p + 2].ptr);
+  }
+}
+
+}  // namespace
+
+void re_run_code_block(uint32_t n, bool* logical, int* sw) {
+  regex_exec_state& st = TN_regex_exec;
+  data_slots* data = st.data;
+  if (!data || static_cast<uint64_t>(n) + 2 >= data->count)
+    fatal_error("/%.127s/: %s", st.pattern_text ? st.pattern_text : "", "regexp memory corruption");
+
+  OP* const saved_op = TN_current_op;
+  COP* const saved_stmt = TN_current_stmt;
+  SV** const saved_pad = TN_pad_slots;
+
+  TN_current_op = static_cast<OP*>(data->slot[n]);
+  if (st.narrate)
+    std::fprintf(stderr, "  re_eval 0x%lx\n", reinterpret_cast<unsigned long>(TN_current_op));
+  TN_pad_slots = sv_av(static_cast<SV*>(data->slot[n + 1]))->ARRAY;
+
+  // Keep what a nested match would overwrite.
+  const regex_exec_state saved_state = st;
+  const int32_t saved_depth = TN_regex_depth;
+  regexp* const rx = st.pattern;
+  const uint32_t saved_last_group = *st.last_group;
+  const uint16_t saved_locale_bit = rx ? (rx->rx_flags & rxf::LOCALE_USED) : 0;
+  char* const saved_copy = rx ? rx->subject_copy : nullptr;
+  char* const saved_begin = rx ? rx->subject_begin : nullptr;
+  char* const saved_end = rx ? rx->subject_end : nullptr;
+  if (rx) rx->subject_copy = nullptr;  // a nested match of this pattern must not free it
+  const int32_t snapshot = push_group_snapshot(st);
+
+  TN_run_loop();
+
+  TN_regex_depth = saved_depth;
+  st = saved_state;
+  read_group_snapshot(st, snapshot);
+  *st.last_group = saved_last_group;
+  if (rx) {
+    if (rx->subject_copy) guarded_free(rx->subject_copy);
+    rx->subject_copy = saved_copy;
+    rx->subject_begin = saved_begin;
+    rx->subject_end = saved_end;
+    rx->rx_flags = static_cast<uint16_t>((rx->rx_flags & ~rxf::LOCALE_USED) | saved_locale_bit);
+  }
+
+  SV* result = *TN_argstack_top--;
+  if (*logical) {
+    *logical = false;
+    *sw = result && sv_to_truth(result);
+  } else {
+    SV* slot = save_glob_scalar(TN_regex_result_glob);
+    sv_assign(slot, result);
+  }
+
+  TN_current_op = saved_op;
+  TN_current_stmt = saved_stmt;
+  TN_pad_slots = saved_pad;
+}

@@ -1,0 +1,55 @@
+// Truncating, extending and clearing arrays.
+#include "core/messages.h"
+#include "values/av.h"
+#include "values/av_internal.h"
+#include "values/mg.h"
+#include "values/tie.h"
+
+void av_set_last_index(AV* av, int32_t f) {
+  if (!av) fatal_error("panic: null array");
+  if (f < -1) f = -1;
+  if (magic_record* tie = av_tie_record(av)) {
+    tie_array_store_size(tie, f + 1);
+    return;
+  }
+  av_body* b = sv_av(av);
+  if (f > b->MAX) {
+    // The store grows, fills, sets FILL and runs the set magic.
+    av_store_index(av, f, &TN_sv_undef);
+    return;
+  }
+  if (b->FLAGS & AV_REAL) {
+    // Highest first, keeping FILL right while each release may run code.
+    while (b->FILL > f) {
+      SV* elem = b->ARRAY[b->FILL];
+      b->ARRAY[b->FILL] = &TN_sv_undef;
+      --b->FILL;
+      av_release_element(elem);
+    }
+  } else {
+    av_fill_placeholders(b->ARRAY, static_cast<int64_t>(b->FILL) + 1, f);
+  }
+  b->FILL = f;
+  if (av->FLAGS & SMG) mg_run_set(av);
+}
+
+void av_empty(AV* av) {
+  if (av && av->REFCNT == 0) warn_message("Attempt to clear deleted array");
+  if (!av) return;
+  if (av->FLAGS & READONLY) av_die_read_only();
+  if (av->FLAGS & RMG) mg_run_clear(av);
+  av_body* b = sv_av(av);
+  if (b->MAX < 0) return;
+  if (b->FLAGS & AV_REAL) {
+    while (b->FILL >= 0) {
+      SV* elem = b->ARRAY[b->FILL];
+      b->ARRAY[b->FILL] = &TN_sv_undef;
+      --b->FILL;
+      av_release_element(elem);
+    }
+  }
+  // Take back the slots shifted off the front.
+  b->MAX = static_cast<int32_t>(b->MAX + (b->ARRAY - b->ALLOC));
+  b->ARRAY = b->ALLOC;
+  b->FILL = -1;
+}

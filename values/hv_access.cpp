@@ -1,0 +1,249 @@
+// Hash access: fetch, store, delete and exists, by key bytes and by key
+// value, with the paths of tied and magical hashes.
+#include "core/memory.h"
+#include "core/runloop.h"
+#include "values/hv.h"
+#include "values/hv_internal.h"
+#include "values/mg.h"
+#include "values/sv_convert.h"
+#include "values/sv_free.h"
+#include "values/sv_new.h"
+#include "values/sv_pending.h"
+
+namespace {
+
+// The one slot every tied fetch by bytes returns.
+SV* tied_fetch_slot = nullptr;
+// The one entry, and its value-key record, every tied fetch by value
+// returns.
+hash_entry tied_fetch_entry = {nullptr, nullptr, nullptr};
+
+const char* value_key_text(SV* keysv) { return reinterpret_cast<const char*>(keysv); }
+
+// A new undefined value with a count of 1.
+SV* new_undefined() {
+  SV* sv = sv_head_take();
+  sv->body = nullptr;
+  sv->REFCNT = 1;
+  sv->FLAGS = SVt_NULL;
+  return sv;
+}
+
+// A temporary element of a tied hash: FETCH runs when it is read.
+SV* tied_element(HV* hv, const char* key, int32_t len) {
+  SV* elem = sv_new_temp();
+  mg_copy_to_element(hv, elem, key, len);
+  return elem;
+}
+
+// The entry holding the key, or null.
+hash_entry* find_entry(hv_body* b, uint32_t hash, const char* key, int32_t len) {
+  for (hash_entry* entry = *hv_bucket_head(b, hash); entry; entry = entry->next) {
+    if (hv_key_matches(entry->key, hash, key, len)) return entry;
+  }
+  return nullptr;
+}
+
+// The store shared by both key forms. keysv, when not null, is the key as
+// a value, handed to the element magic as a copy.
+hash_entry* store_entry(HV* hv, const char* key, int32_t len, SV* val, uint32_t hash, SV* keysv) {
+  hv_body* b = sv_hv(hv);
+  if (hv->FLAGS & SV_MAGICAL_BITS) {
+    bool element_magic = false;
+    bool stores_locally = true;
+    hv_magic_kind(hv, &element_magic, &stores_locally);
+    if (element_magic && val) {
+      if (keysv) {
+        const bool was_tainted = TN_expr_tainted;
+        if (TN_taint_mode) TN_expr_tainted = sv_carries_taint(keysv);
+        SV* key_copy = sv_temp_copy(keysv);
+        if (TN_taint_mode && was_tainted) TN_expr_tainted = true;
+        mg_copy_to_element(hv, val, value_key_text(key_copy), HASH_KEY_VALUE);
+      } else {
+        mg_copy_to_element(hv, val, key, len);
+      }
+    }
+    if (!b->ARRAY && !stores_locally) return nullptr;
+  }
+  if (hash == 0) hash = hash_function(key, len);
+  if (!b->ARRAY) hv_bucket_array_create(b);
+  if (hash_entry* entry = find_entry(b, hash, key, len)) {
+    sv_release(entry->value);
+    entry->value = val;
+    return entry;
+  }
+  hash_entry* entry = hash_entry_take();
+  entry->key = (hv->FLAGS & SHAREKEYS) ? shared_key_acquire(key, len, hash)
+                                       : hash_key_create(key, len, hash);
+  entry->value = val;
+  hv_link_new_entry(hv, entry, hash);
+  return entry;
+}
+
+// Fetch shared by both key forms, for hashes that are not tied.
+hash_entry* fetch_entry(HV* hv, const char* key, int32_t len, bool lvalue, uint32_t hash,
+                        SV* keysv) {
+  hv_body* b = sv_hv(hv);
+  if (!b->ARRAY) {
+    if (!lvalue) return nullptr;
+    hv_bucket_array_create(b);
+  }
+  if (hash == 0) hash = hash_function(key, len);
+  if (hash_entry* entry = find_entry(b, hash, key, len)) return entry;
+  if (!lvalue) return nullptr;
+  SV* fresh = new_undefined();
+  hash_entry* entry = store_entry(hv, key, len, fresh, hash, keysv);
+  if (!entry) sv_release(fresh);
+  return entry;
+}
+
+// The magical step of delete: the element's clear hooks run (DELETE of a
+// tie, removal of an environment variable, forgetting a signal handler).
+// A hash that does not store locally ends the delete here: *done is set
+// and the result returned.
+SV* delete_through_magic(SV* elem, bool stores_locally, bool* done) {
+  if (elem) mg_run_clear(elem);
+  *done = !stores_locally;
+  if (stores_locally) return nullptr;
+  if (elem && mg_lookup(elem, 'p')) {
+    sv_detach_magic(elem, 'p');
+    return elem;
+  }
+  return nullptr;
+}
+
+// The plain step of delete, shared by both key forms.
+SV* delete_entry(HV* hv, const char* key, int32_t len, int32_t flags, uint32_t hash) {
+  hv_body* b = sv_hv(hv);
+  if (!b->ARRAY) return nullptr;
+  if (hash == 0) hash = hash_function(key, len);
+  hash_entry** head = hv_bucket_head(b, hash);
+  for (hash_entry** link = head; *link; link = &(*link)->next) {
+    hash_entry* entry = *link;
+    if (!hv_key_matches(entry->key, hash, key, len)) continue;
+    *link = entry->next;
+    if (link == head && !*head) --b->FILL;
+    SV* result = nullptr;
+    if (!(flags & HV_DELETE_DISCARD) && entry->value) result = sv_temp_copy(entry->value);
+    if (entry == b->EITER) {
+      hv->FLAGS |= LAZYDEL;
+    } else {
+      hv_entry_release(hv, entry);
+    }
+    --b->KEYS;
+    return result;
+  }
+  return nullptr;
+}
+
+// The tie's answer to EXISTS for the key.
+bool tied_exists(HV* hv, const char* key, int32_t len) {
+  SV* elem = tied_element(hv, key, len);
+  tie_exists(elem, mg_lookup(elem, 'p'));
+  return sv_to_truth(elem);
+}
+
+}  // namespace
+
+// ---- By key bytes ----
+
+SV** hv_fetch_bytes(HV* hv, const char* key, int32_t len, bool lvalue) {
+  if (!hv) return nullptr;
+  if (hv_is_tied(hv)) {
+    tied_fetch_slot = tied_element(hv, key, len);
+    return &tied_fetch_slot;
+  }
+  hash_entry* entry = fetch_entry(hv, key, len, lvalue, 0, nullptr);
+  return entry ? &entry->value : nullptr;
+}
+
+SV** hv_store_bytes(HV* hv, const char* key, int32_t len, SV* val, uint32_t hash) {
+  if (!hv) return nullptr;
+  hash_entry* entry = store_entry(hv, key, len, val, hash, nullptr);
+  return entry ? &entry->value : nullptr;
+}
+
+SV* hv_delete_bytes(HV* hv, const char* key, int32_t len, int32_t flags) {
+  if (!hv) return nullptr;
+  if (hv->FLAGS & RMG) {
+    bool element_magic = false;
+    bool stores_locally = true;
+    hv_magic_kind(hv, &element_magic, &stores_locally);
+    if (element_magic) {
+      SV** slot = hv_fetch_bytes(hv, key, len, true);
+      bool done = false;
+      SV* result = delete_through_magic(slot ? *slot : nullptr, stores_locally, &done);
+      if (done) return result;
+    }
+  }
+  return delete_entry(hv, key, len, flags, 0);
+}
+
+bool hv_exists_bytes(HV* hv, const char* key, int32_t len) {
+  if (!hv) return false;
+  if (hv_is_tied(hv)) return tied_exists(hv, key, len);
+  hv_body* b = sv_hv(hv);
+  if (!b->ARRAY) return false;
+  return find_entry(b, hash_function(key, len), key, len) != nullptr;
+}
+
+// ---- By key value ----
+
+hash_entry* hv_fetch_by_value(HV* hv, SV* keysv, bool lvalue, uint32_t hash) {
+  if (!hv) return nullptr;
+  if (hv_is_tied(hv)) {
+    SV* key_copy = sv_temp_copy(keysv);
+    SV* elem = tied_element(hv, value_key_text(key_copy), HASH_KEY_VALUE);
+    if (!tied_fetch_entry.key) {
+      tied_fetch_entry.key = static_cast<hash_key*>(
+          guarded_malloc(static_cast<ptrdiff_t>(HASH_KEY_VALUE_SIZE)));
+      tied_fetch_entry.key->hash = 0;
+      tied_fetch_entry.key->len = HASH_KEY_VALUE;
+    }
+    hash_key_set_value(tied_fetch_entry.key, key_copy);
+    tied_fetch_entry.value = elem;
+    return &tied_fetch_entry;
+  }
+  int32_t len = 0;
+  const char* key = sv_string_of(keysv, &len);
+  return fetch_entry(hv, key, len, lvalue, hash, keysv);
+}
+
+hash_entry* hv_store_by_value(HV* hv, SV* keysv, SV* val, uint32_t hash) {
+  if (!hv) return nullptr;
+  int32_t len = 0;
+  const char* key = sv_string_of(keysv, &len);
+  return store_entry(hv, key, len, val, hash, keysv);
+}
+
+SV* hv_delete_by_value(HV* hv, SV* keysv, int32_t flags, uint32_t hash) {
+  if (!hv) return nullptr;
+  if (hv->FLAGS & RMG) {
+    bool element_magic = false;
+    bool stores_locally = true;
+    hv_magic_kind(hv, &element_magic, &stores_locally);
+    if (element_magic) {
+      hash_entry* entry = hv_fetch_by_value(hv, keysv, true, hash);
+      bool done = false;
+      SV* result = delete_through_magic(entry ? entry->value : nullptr, stores_locally, &done);
+      if (done) return result;
+    }
+  }
+  int32_t len = 0;
+  const char* key = sv_string_of(keysv, &len);
+  return delete_entry(hv, key, len, flags, hash);
+}
+
+bool hv_exists_by_value(HV* hv, SV* keysv, uint32_t hash) {
+  if (!hv) return false;
+  if (hv_is_tied(hv)) {
+    SV* key_copy = sv_temp_copy(keysv);
+    return tied_exists(hv, value_key_text(key_copy), HASH_KEY_VALUE);
+  }
+  hv_body* b = sv_hv(hv);
+  if (!b->ARRAY) return false;
+  int32_t len = 0;
+  const char* key = sv_string_of(keysv, &len);
+  if (hash == 0) hash = hash_function(key, len);
+  return find_entry(b, hash, key, len) != nullptr;
+}

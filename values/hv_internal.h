@@ -1,0 +1,44 @@
+// Steps shared by the hash files: bucket arrays, lookup and linking.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "values/hv.h"
+
+// Bytes of a bucket array of n buckets: from 8 buckets on, room for 2n - 4
+// heads (the allocator-friendly size), else exactly n.
+inline size_t hv_bucket_array_bytes(int64_t n) {
+  const int64_t slots = n >= 8 ? 2 * n - 4 : n;
+  return static_cast<size_t>(slots) * sizeof(hash_entry*);
+}
+
+// The bucket count of a hash.
+inline int64_t hv_bucket_count(const hv_body* b) { return int64_t{b->MAX} + 1; }
+
+// The head of the bucket that a hash number falls into.
+inline hash_entry** hv_bucket_head(hv_body* b, uint32_t hash) {
+  return &b->ARRAY[hash & static_cast<uint32_t>(b->MAX)];
+}
+
+// True when the key record holds these bytes: hash first, then length,
+// then the bytes.
+inline bool hv_key_matches(const hash_key* key, uint32_t hash, const char* bytes, int32_t len) {
+  if (static_cast<uint32_t>(key->hash) != hash || key->len != len) return false;
+  return len <= 0 || std::memcmp(hash_key_bytes(key), bytes, static_cast<size_t>(len)) == 0;
+}
+
+// Creates the zeroed bucket array of MAX + 1 heads.
+void hv_bucket_array_create(hv_body* b);
+
+// Frees a replaced bucket array of n buckets, or hands it to the
+// value-head arena as its next block (64 buckets or more, none waiting).
+void hv_bucket_array_retire(hash_entry** old, int64_t n);
+
+// Links entry at the head of its bucket and counts it; doubles the hash
+// when the bucket was empty and KEYS then exceeds MAX.
+void hv_link_new_entry(HV* hv, hash_entry* entry, uint32_t hash);
+
+// Releases the private entry a tied hash iterates with.
+void hv_tied_entry_release(hash_entry* entry);

@@ -1,0 +1,146 @@
+// Reading a record into a value: the whole stream, a paragraph, a record
+// of fixed size, or up to and including a separator.
+#include "values/sv_readline.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "values/sv_coerce.h"
+#include "values/sv_convert.h"
+#include "values/sv_new.h"
+#include "values/sv_set.h"
+
+SV* TN_record_sep = nullptr;
+
+namespace {
+
+constexpr size_t CHUNK_BYTES = 8192;
+
+enum class record_kind { whole, fixed, separated };
+
+struct record_rule {
+  record_kind kind = record_kind::whole;
+  bool paragraph = false;
+  uint64_t fixed_size = 0;
+  std::string separator;  // a copy: the value read into may be $/ itself
+};
+
+record_rule rule_of(SV* rs) {
+  record_rule rule;
+  if (!rs || !sv_defined_bits(rs)) return rule;
+  if (rs->FLAGS & ROK) {
+    SV* target = sv_RV(rs);
+    const IV n = target ? sv_integer_of(target) : 0;
+    // A size of 0 or less reads the whole stream, which cannot loop.
+    if (n > 0) {
+      rule.kind = record_kind::fixed;
+      rule.fixed_size = static_cast<uint64_t>(n);
+    }
+    return rule;
+  }
+  int32_t len = 0;
+  const char* text = sv_string_of(rs, &len);
+  rule.kind = record_kind::separated;
+  if (len == 0) {
+    rule.paragraph = true;
+    rule.separator = "\n\n";
+  } else {
+    rule.separator.assign(text, static_cast<size_t>(len));
+  }
+  return rule;
+}
+
+bool stream_done(FILE* stream) { return std::feof(stream) || std::ferror(stream); }
+
+// Reads up to n bytes after the first append bytes of the value.
+char* read_fixed(SV* sv, FILE* stream, size_t append, uint64_t n) {
+  const size_t size = sv_checked_length(sv_checked_length(append, n), 1);
+  char* pv = sv_reserve(sv, size);
+  const size_t got = std::fread(pv + append, 1, static_cast<size_t>(n), stream);
+  const size_t cur = append + got;
+  pv[cur] = '\0';
+  sv_CUR(sv) = static_cast<int32_t>(cur);
+  sv->FLAGS &= ~SV_FORGET_BITS;
+  sv->FLAGS |= SV_STR_PAIR;
+  sv_apply_taint_rule(sv);
+  return got == 0 ? nullptr : pv;
+}
+
+// Paragraph mode passes over newlines; false at the end of the stream.
+bool skip_newlines(FILE* stream) {
+  for (;;) {
+    const int c = std::getc(stream);
+    if (c == '\n') continue;
+    if (c == EOF) return false;
+    std::ungetc(c, stream);
+    return true;
+  }
+}
+
+bool ends_with(SV* sv, const std::string& tail) {
+  const auto cur = static_cast<size_t>(sv_CUR(sv));
+  return cur >= tail.size() && std::memcmp(sv_PV(sv) + cur - tail.size(), tail.data(), tail.size()) == 0;
+}
+
+}  // namespace
+
+char* sv_read_line(SV* sv, FILE* stream, int32_t append) {
+  if (sv->FLAGS & SV_WRITE_GUARD_BITS) sv_make_writable(sv);
+  if (sv_kind(sv) < SVt_PV)
+    sv_raise_type(sv, SVt_PV);
+  else if (sv_kind(sv) == SVt_PVGV && (sv->FLAGS & FAKE))
+    sv_glob_to_plain(sv);  // a glob copy read into becomes a plain string
+  sv->FLAGS &= ~SCREAM;
+  // The bytes kept are those of the value's string, never more.
+  if (append < 0) append = 0;
+  if (append > 0) {
+    int32_t cur = 0;
+    if (sv->FLAGS & POK)
+      cur = sv_CUR(sv);
+    else
+      sv_force_string(sv, &cur);
+    if (append > cur) append = cur;
+  }
+
+  const record_rule rule = rule_of(TN_record_sep);
+  if (rule.kind == record_kind::fixed)
+    return read_fixed(sv, stream, static_cast<size_t>(append), rule.fixed_size);
+
+  if (rule.paragraph && (stream_done(stream) || !skip_newlines(stream))) return nullptr;
+
+  const bool separated = rule.kind == record_kind::separated;
+  const int sep_last = separated ? static_cast<unsigned char>(rule.separator.back()) : 0;
+  char buf[CHUNK_BYTES];
+  bool appending = append != 0;
+  for (;;) {
+    size_t count = 0;
+    int last = EOF;
+    if (separated) {
+      // One character at a time, stopping at candidate ends.
+      while (count < sizeof buf) {
+        last = std::getc(stream);
+        if (last == EOF) break;
+        buf[count++] = static_cast<char>(last);
+        if (last == sep_last) break;
+      }
+    } else {
+      count = std::fread(buf, 1, sizeof buf, stream);
+      last = count ? static_cast<unsigned char>(buf[count - 1]) : EOF;
+    }
+    if (appending)
+      sv_append_bytes(sv, buf, count);
+    else
+      sv_set_bytes(sv, buf, count);
+    appending = true;
+
+    if (last == EOF) break;
+    if (separated && last == sep_last && ends_with(sv, rule.separator)) break;
+    if (std::ferror(stream)) break;
+    if (count != sizeof buf && std::feof(stream)) break;
+  }
+
+  if (rule.paragraph) skip_newlines(stream);
+  return sv_CUR(sv) == append ? nullptr : sv_PV(sv);
+}
