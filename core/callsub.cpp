@@ -141,6 +141,41 @@ bool debugger_wants_call(SV* sv, int32_t flags) {
   return true;
 }
 
+// The catcher of a call run under EVAL: runs the blank op's handler; a die
+// caught here resumes at TN_restartop, or leaves the results of a caught
+// die; an exit is reported and passed on. Returns the result count.
+int32_t run_catching(jump_record* rec, OP* blank, op_handler start, int32_t old_mark,
+                     int32_t flags) {
+  int32_t count = 0;
+  jump_push(rec);
+  int code = JUMP_NONE;
+  for (;;) {
+    try {
+      bool caught = false;
+      if (code == JUMP_EXIT) catch_exit_in_call(rec);
+      if (code == JUMP_RESUME) {
+        if (TN_restartop) {
+          TN_current_op = TN_restartop;
+          TN_restartop = nullptr;
+        } else {
+          count = results_of_caught_die(old_mark, flags);
+          caught = true;
+        }
+      }
+      if (!caught) {
+        run_from_blank_op(blank, start);
+        count = static_cast<int32_t>(TN_argstack_top - TN_argstack_base) - old_mark;
+        if (!(flags & callf::KEEP_ERROR)) sv_set_text(eval_error_sv(), "");
+      }
+      return count;
+    } catch (const tarn_jump& j) {
+      if (TN_top_env != rec) throw;  // meant for an outer catcher
+      code = j.code;
+      rec->result = code;
+    }
+  }
+}
+
 }  // namespace
 
 int32_t call_sub(SV* sv, int32_t flags) {
@@ -181,33 +216,7 @@ int32_t call_sub(SV* sv, int32_t flags) {
       sv_set_text(eval_error_sv(), "");
     ++TN_mark_top;
 
-    jump_push(&rec);
-    int code = JUMP_NONE;
-    for (;;) {
-      try {
-        bool caught = false;
-        if (code == JUMP_EXIT) catch_exit_in_call(&rec);
-        if (code == JUMP_RESUME) {
-          if (TN_restartop) {
-            TN_current_op = TN_restartop;
-            TN_restartop = nullptr;
-          } else {
-            count = results_of_caught_die(old_mark, flags);
-            caught = true;
-          }
-        }
-        if (!caught) {
-          run_from_blank_op(&myop, TN_call_entry_handler);
-          count = static_cast<int32_t>(TN_argstack_top - TN_argstack_base) - old_mark;
-          if (!(flags & callf::KEEP_ERROR)) sv_set_text(eval_error_sv(), "");
-        }
-        break;
-      } catch (const tarn_jump& j) {
-        if (TN_top_env != &rec) throw;  // meant for an outer catcher
-        code = j.code;
-        rec.result = code;
-      }
-    }
+    count = run_catching(&rec, &myop, TN_call_entry_handler, old_mark, flags);
     if (TN_scope_depth > old_scope) pop_eval_entry();
     jump_pop(&rec);
   } else {
@@ -264,33 +273,7 @@ int32_t eval_string_value(SV* code_text, int32_t flags) {
 
   int32_t count = 0;
   jump_record rec;
-  jump_push(&rec);
-  int code = JUMP_NONE;
-  for (;;) {
-    try {
-      bool caught = false;
-      if (code == JUMP_EXIT) catch_exit_in_call(&rec);
-      if (code == JUMP_RESUME) {
-        if (TN_restartop) {
-          TN_current_op = TN_restartop;
-          TN_restartop = nullptr;
-        } else {
-          count = results_of_caught_die(old_mark, flags);
-          caught = true;
-        }
-      }
-      if (!caught) {
-        run_from_blank_op(&myop, TN_eval_entry_handler);
-        count = static_cast<int32_t>(TN_argstack_top - TN_argstack_base) - old_mark;
-        if (!(flags & callf::KEEP_ERROR)) sv_set_text(eval_error_sv(), "");
-      }
-      break;
-    } catch (const tarn_jump& j) {
-      if (TN_top_env != &rec) throw;  // meant for an outer catcher
-      code = j.code;
-      rec.result = code;
-    }
-  }
+  count = run_catching(&rec, &myop, TN_eval_entry_handler, old_mark, flags);
   jump_pop(&rec);
 
   if (flags & callf::DISCARD) {

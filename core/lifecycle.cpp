@@ -20,6 +20,7 @@
 #include "core/stacks.h"
 #include "core/startup.h"
 #include "core/switches.h"
+#include "regex/regexp.h"
 #include "values/av.h"
 #include "values/gv.h"
 #include "values/hv.h"
@@ -51,17 +52,9 @@ __attribute__((weak)) void dump_program();
 
 namespace {
 
-void scope_enter_traced(int line) {
-  scope_enter();
-  if (TN_debug_flags & dbg::l)
-    debug_printf("ENTER scope %ld at %s:%d\n", static_cast<long>(TN_scope_depth), LIFECYCLE_SOURCE_NAME, line);
-}
+void scope_enter_traced(int line) { scope_enter_at(LIFECYCLE_SOURCE_NAME, line); }
 
-void scope_exit_traced(int line) {
-  if (TN_debug_flags & dbg::l)
-    debug_printf("LEAVE scope %ld at %s:%d\n", static_cast<long>(TN_scope_depth), LIFECYCLE_SOURCE_NAME, line);
-  scope_exit();
-}
+void scope_exit_traced(int line) { scope_exit_at(LIFECYCLE_SOURCE_NAME, line); }
 
 void release_temps_above_floor() {
   if (TN_temps_top > TN_temps_watermark) release_temps();
@@ -205,6 +198,8 @@ interp_handle interpreter_create() {
 void interpreter_init(interp_handle h) {
   TN_active_interp = h != nullptr;
   if (!h) return;
+  // The locale switch may leave errno set; a failure status reads it.
+  const int saved_errno = errno;
 
   TN_lex_line = sv_create(79);
   sv_raise_type(TN_lex_line, SVt_PVIV);
@@ -212,6 +207,8 @@ void interpreter_init(interp_handle h) {
   TN_reaped_status = hv_create();
   if (!TN_shared_strings) shared_strings_create();
   TN_current_stmt = &TN_compiling_stmt;
+  TN_regex_compile_hook = re_compile;
+  TN_regex_exec_hook = re_execute;
 
   TN_record_sep_default = sv_new_bytes("\n", 1);
   TN_record_sep = TN_record_sep_default;
@@ -227,6 +224,7 @@ void interpreter_init(interp_handle h) {
   TN_version_string = version_text;
   TN_pipe_pids = av_create();
   scope_enter_traced(__LINE__);
+  errno = saved_errno;
 }
 
 int32_t interpreter_load_program(interp_handle h, extension_hook hook, int32_t argc, char** argv,

@@ -34,7 +34,6 @@ extern int32_t TN_bytecode_obj_max;
 extern char* TN_op_mask;
 extern HV* TN_reaped_status;            // statuses of children reaped early
 extern AV* TN_pipe_pids;                // child pid per descriptor of piped opens
-extern AV* TN_source_filters;           // the lexer's source filters
 extern char* TN_output_field_sep;       // $, (plain bytes)
 extern GV* TN_stat_cache_glob;          // handle of the last stat
 extern GV* TN_argvout_glob;             // ARGVOUT of in-place editing

@@ -24,17 +24,9 @@ namespace {
 
 std::string g_last_die;
 
-void scope_enter_traced(int line) {
-  scope_enter();
-  if (TN_debug_flags & dbg::l)
-    debug_printf("ENTER scope %ld at %s:%d\n", static_cast<long>(TN_scope_depth), "messages.cpp", line);
-}
+void scope_enter_traced(int line) { scope_enter_at("messages.cpp", line); }
 
-void scope_leave_traced(int line) {
-  if (TN_debug_flags & dbg::l)
-    debug_printf("LEAVE scope %ld at %s:%d\n", static_cast<long>(TN_scope_depth), "messages.cpp", line);
-  scope_exit();
-}
+void scope_leave_traced(int line) { scope_exit_at("messages.cpp", line); }
 
 // The hook's sub, resolved with the hook slot cleared so that a failure
 // while resolving cannot call the hook again.

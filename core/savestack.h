@@ -77,6 +77,9 @@ int32_t save_stack_check(int32_t base);
 void scope_enter();
 // Leaves the innermost scope, undoing what was saved inside it.
 void scope_exit();
+// The same with the -Dl trace lines naming the source place of the pair.
+void scope_enter_at(const char* file, int line);
+void scope_exit_at(const char* file, int line);
 // Undoes entries until TN_save_top is at base.
 void leave_scope(int32_t base);
 

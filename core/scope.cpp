@@ -8,6 +8,7 @@
 #include "core/runloop.h"
 #include "core/save_restore.h"
 #include "core/savestack.h"
+#include "core/debug.h"
 #include "core/stacks.h"
 #include "values/hv.h"
 #include "values/mg.h"
@@ -188,4 +189,16 @@ void leave_scope(int32_t base) {
     if (words > TN_save_top || (words == SAVE_WORDS_COUNTED && TN_save_top < 1)) inconsistent();
     undo_one(kind);
   }
+}
+
+void scope_enter_at(const char* file, int line) {
+  scope_enter();
+  if (TN_debug_flags & dbg::l)
+    debug_printf("ENTER scope %ld at %s:%d\n", static_cast<long>(TN_scope_depth), file, line);
+}
+
+void scope_exit_at(const char* file, int line) {
+  if (TN_debug_flags & dbg::l)
+    debug_printf("LEAVE scope %ld at %s:%d\n", static_cast<long>(TN_scope_depth), file, line);
+  scope_exit();
 }

@@ -107,6 +107,9 @@ const char* const USAGE_TABLE[] = {
   std::exit(0);
 }
 
+// The text of TARN5OPT being scanned.
+char* env_options_text = nullptr;
+
 bool running_setid() { return TN_effective_uid != TN_real_uid || TN_effective_gid != TN_real_gid; }
 
 // -0: the record separator from up to three octal digits after the "0".
@@ -435,9 +438,16 @@ void switches_read_command_line(int32_t argc, char** argv, SV* inc_text, switch_
             char* copy = dup_string_len(dir, end - dir);
             add_inc_dirs(copy, 1);
             if (inc_text) {
-              sv_append_text(inc_text, "-I");
-              sv_append_text(inc_text, copy);
-              sv_append_text(inc_text, " ");
+              // One quoted shell word each: the -P route hands them to a shell.
+              std::string word = "-I'";
+              for (const char* c = copy; *c; ++c) {
+                if (*c == '\'')
+                  word += "'\\''";
+                else
+                  word += *c;
+              }
+              word += "' ";
+              sv_append_bytes(inc_text, word.data(), word.size());
             }
             guarded_free(copy);
           }
@@ -507,9 +517,11 @@ void switches_read_env_options() {
   if (TN_taint_mode) return;
   const char* env = std::getenv("TARN5OPT");
   if (!env || !*env) return;
-  // Switches keep copies of what they need, so the scanned text can go.
-  char* text = dup_string(env);
-  char* s = text;
+  // The copy stays until the next scan: a switch error leaves through a
+  // jump from the middle of it.
+  guarded_free(env_options_text);
+  env_options_text = dup_string(env);
+  char* s = env_options_text;
   while (s && *s) {
     while (is_space(*s)) ++s;
     if (*s == '-') {
@@ -520,5 +532,4 @@ void switches_read_env_options() {
     if (!std::strchr("DIMUdmw", *s)) fatal_error("Illegal switch in TARN5OPT: -%c", *s);
     s = parse_switch(s);
   }
-  guarded_free(text);
 }

@@ -265,7 +265,8 @@ def missing_case_file_is_a_failure():
 def list_parses_the_real_case_files():
     r = run("--list", ROOT / "tests" / "scripts", tarn=False)
     expect(r.rc == 0, "every case file under tests/scripts is well formed", r)
-    expect("tests/scripts/smoke/hello.t: print from -e" in r.lines, "smoke case listed", r)
+    expect("tests/scripts/cli/lifecycle.t: a missing program file ends with the error number as status"
+           in r.lines, "a real case listed", r)
     r = run("--list", write_case_file("listbad.t", "=== a\n--- stdot\n"), tarn=False)
     expect(r.rc == 1 and "unknown section kind" in r.out, "--list reports errors", r)
 

@@ -18,16 +18,8 @@ constexpr uint32_t SAVED_BITS = READONLY | GMG | SMG | RMG;
 constexpr uint32_t PRIVATE_OK_BITS = pIOK | pNOK | pPOK;
 
 // The traced scope pair around the hook calls (-Dl).
-void scope_enter_traced(int line) {
-  scope_enter();
-  if (TN_debug_flags & dbg::l)
-    debug_printf("ENTER scope %ld at %s:%d\n", static_cast<long>(TN_scope_depth), "mg", line);
-}
-void scope_leave_traced(int line) {
-  if (TN_debug_flags & dbg::l)
-    debug_printf("LEAVE scope %ld at %s:%d\n", static_cast<long>(TN_scope_depth), "mg", line);
-  scope_exit();
-}
+void scope_enter_traced(int line) { scope_enter_at("mg", line); }
+void scope_leave_traced(int line) { scope_exit_at("mg", line); }
 #define MG_ENTER() scope_enter_traced(__LINE__)
 #define MG_LEAVE() scope_leave_traced(__LINE__)
 

@@ -137,3 +137,5 @@ __attribute__((weak)) void lex_begin(SV* line) {
 __attribute__((weak)) void env_set(const char*, const char*) { fatal_error("panic: env_set"); }
 
 __attribute__((weak)) FILE* pipe_open(const char*, const char*) { fatal_error("panic: pipe_open"); }
+
+__attribute__((weak)) int32_t pipe_close(FILE*) { fatal_error("panic: pipe_close"); }

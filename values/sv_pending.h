@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 
 #include "values/sv.h"
 
@@ -27,6 +28,8 @@ void cv_destroy_body(CV* cv);
 
 // I/O: closes the handle's streams; true on success.
 bool io_close_streams(IO* io);
+// Closes a stream opened on a pipe and waits for its child: the status.
+int32_t pipe_close(FILE* stream);
 
 // Coercion: sv_force_string now lives in the coercions' header.
 #include "values/sv_coerce.h"

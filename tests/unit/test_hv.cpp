@@ -755,7 +755,7 @@ TEST_F(HashTest, CopyBucketCountFollowsTheSourceFill) {
 // Runs in a fresh process: memory is capped at what the process has
 // mapped, so the big bucket array a doubling or pre-size asks for cannot
 // be had, while the store's small allocations are made beforehand.
-void grow_without_memory() {
+[[maybe_unused]] void grow_without_memory() {
   HV* hv = hv_create();
   hv_presize(hv, 1 << 15);
   hv_body* b = sv_hv(hv);

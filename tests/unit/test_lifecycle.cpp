@@ -12,6 +12,7 @@
 #include "core/memory.h"
 #include "core/startup.h"
 #include "core/switches.h"
+#include "values/sv_free.h"
 
 namespace {
 
@@ -145,6 +146,34 @@ TEST_F(LifecycleRunTest, DebugFlagsAnnounceExecution) {
   TN_debug_flags = 0;
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
             "Omitting $` $& $' support.\n\nEXECUTING...\n\n");
+}
+
+// Stands in for the sub-call op: an END block that notes it ran.
+OP* h_end_block() {
+  g_steps.push_back(9);
+  SV* callee = *TN_argstack_top--;
+  (void)callee;
+  TN_argstack_top = TN_argstack_base + mark_pop();
+  return nullptr;
+}
+
+TEST_F(LifecycleRunTest, EndBlocksRunAfterTheMainProgramExits) {
+  if (!scopes_work()) GTEST_SKIP() << "scopes not built";
+  first_.ppaddr = h_exit_3;
+  const op_handler saved = TN_call_entry_handler;
+  TN_call_entry_handler = h_end_block;
+  TN_end_subs = av_create();
+  av_append(TN_end_subs, new_value());
+  av_append(TN_end_subs, new_value());
+  scope_enter();  // the runner's save entries release the subs at its exit
+  const int32_t status = run();
+  scope_exit();
+  TN_call_entry_handler = saved;
+  EXPECT_EQ(status, 3);
+  EXPECT_EQ(g_steps, (std::vector<int>{1, 9, 9}));
+  EXPECT_EQ(av_last_index(TN_end_subs), -1);
+  sv_release(TN_end_subs);
+  TN_end_subs = nullptr;
 }
 
 TEST(LifecycleHandle, NullHandleMakesEveryStepAnEmptyOne) {
