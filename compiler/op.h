@@ -157,7 +157,7 @@ constexpr uint8_t USED = 0x01;
 constexpr uint8_t TAINTED = 0x02;
 }  // namespace pmr
 
-// ---- the spec word of each op type ----
+// ---- each op type's word in TN_op_specs: bits, class code, argument kinds ----
 namespace ops {
 constexpr uint32_t SPEC_MARK = 0x01;
 constexpr uint32_t SPEC_FOLD = 0x02;

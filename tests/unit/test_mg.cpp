@@ -13,6 +13,7 @@
 #include "core/memory.h"
 #include "core/messages.h"
 #include "core/savestack.h"
+#include "tests/unit/savestack_fixture.h"
 #include "tests/unit/value_test_support.h"
 #include "values/av.h"
 #include "values/hv.h"
@@ -86,16 +87,7 @@ class Magic : public IsolatedValues {
  protected:
   void SetUp() override {
     IsolatedValues::SetUp();
-    saved_ = {TN_scope_marks,  TN_scope_depth, TN_scope_capacity, TN_save_entries,
-              TN_save_top,     TN_save_capacity, TN_current_stmt, TN_localize_phase};
-    TN_scope_marks = static_cast<int32_t*>(guarded_malloc(32 * sizeof(int32_t)));
-    TN_scope_depth = 0;
-    TN_scope_capacity = 32;
-    TN_save_entries = static_cast<save_word*>(guarded_malloc(128 * sizeof(save_word)));
-    TN_save_top = 0;
-    TN_save_capacity = 128;
-    TN_current_stmt = nullptr;  // run time
-    TN_localize_phase = 0;
+    save_stack_.install();
     g_log.clear();
     g_flags_seen = 0;
   }
@@ -103,16 +95,7 @@ class Magic : public IsolatedValues {
   void TearDown() override {
     EXPECT_EQ(TN_scope_depth, 0);
     EXPECT_EQ(TN_save_top, 0);
-    guarded_free(TN_scope_marks);
-    guarded_free(TN_save_entries);
-    TN_scope_marks = saved_.marks;
-    TN_scope_depth = saved_.depth;
-    TN_scope_capacity = saved_.scope_capacity;
-    TN_save_entries = saved_.entries;
-    TN_save_top = saved_.top;
-    TN_save_capacity = saved_.save_capacity;
-    TN_current_stmt = saved_.stmt;
-    TN_localize_phase = saved_.phase;
+    save_stack_.restore();
     IsolatedValues::TearDown();
   }
 
@@ -147,14 +130,7 @@ class Magic : public IsolatedValues {
   static SV* str(const char* text) { return sv_new_bytes(text, std::strlen(text)); }
 
  private:
-  struct {
-    int32_t* marks;
-    int32_t depth, scope_capacity;
-    save_word* entries;
-    int32_t top, save_capacity;
-    COP* stmt;
-    int32_t phase;
-  } saved_{};
+  PrivateSaveStack save_stack_;
 };
 
 // ---- Attaching and the letter map ----
