@@ -10,6 +10,7 @@ ROOT = Path(__file__).resolve().parent.parent
 # (generator script, arguments) pairs; each exits non-zero when out of sync.
 GENERATORS = [
     ("tools/gen_op_tables.py", ["--check"]),
+    ("tools/gen_keywords.py", ["--check"]),
 ]
 
 
