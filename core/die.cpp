@@ -60,7 +60,7 @@ void append_cleanup_message(SV* err, const char* message) {
   if (!(count->FLAGS & IOK)) {
     sv_set_integer(count, 0);
     if (!(err->FLAGS & POK)) sv_set_text(err, "");
-    sv_grow(err, static_cast<size_t>(sv_CUR(err)) + mlen + 15);
+    sv_reserve(err, static_cast<size_t>(sv_CUR(err)) + mlen + 15);
     sv_append_bytes(err, "\t(in cleanup) ", 14);
     sv_append_bytes(err, message, mlen);
   }

@@ -134,7 +134,7 @@ void create_main_stash() {
 
   format_message_static("%240s", "");
   SV* errsv = record(TN_eval_error_glob)->SV;
-  sv_grow(errsv, 240);
+  sv_reserve(errsv, 240);
   sv_set_bytes(errsv, "", 0);
 
   TN_current_package = TN_main_package;

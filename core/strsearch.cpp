@@ -7,6 +7,7 @@
 #include "core/debug.h"
 #include "values/mg.h"
 #include "values/sv_set.h"
+#include "values/sv_convert.h"
 
 int32_t* TN_study_first = nullptr;
 int32_t* TN_study_next = nullptr;
@@ -117,7 +118,7 @@ void bm_build_table(SV* sv) {
   sv_raise_type(sv, SVt_PVBM);
   if (len <= 0 || len > 255) return;
   if (len > 2) {
-    sv_grow(sv, static_cast<size_t>(len) + 258);
+    sv_reserve(sv, static_cast<size_t>(len) + 258);
     const uchar* s = as_bytes(sv_PV(sv));
     bm_fill_skip_table(s, len, bm_skip_table(sv));
   }

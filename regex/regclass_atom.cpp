@@ -23,11 +23,6 @@ int32_t decimal_at(const char* p, const char* end) {
   return static_cast<int32_t>(n);
 }
 
-size_t digits_room(const char* p, const char* end, size_t most) {
-  const ptrdiff_t left = end - p;
-  return left < static_cast<ptrdiff_t>(most) ? static_cast<size_t>(left > 0 ? left : 0) : most;
-}
-
 // A quantifier starts at p.
 bool quantifier_at(const char* p) {
   const char* end = TN_regex_comp.parse_end;
@@ -118,16 +113,12 @@ pattern_node* literal_run(char* p, int32_t* flags_out) {
             break;
           case 'x': {
             p += 2;
-            size_t used = 0;
-            ender = static_cast<unsigned char>(parse_hex_digits(p, digits_room(p, end, 2), &used));
-            p += used;
+            ender = re_hex_escape(p, end);
             break;
           }
           case 'c': {
             p += 2;
-            int ctl = p < end ? static_cast<unsigned char>(*p++) : 0;
-            if (ctl >= 'a' && ctl <= 'z') ctl -= 'a' - 'A';
-            ender = static_cast<unsigned char>(ctl ^ 64);
+            ender = re_control_escape(p, end);
             break;
           }
           case '0':
@@ -143,10 +134,7 @@ pattern_node* literal_run(char* p, int32_t* flags_out) {
             if (e == '0' ||
                 (p + 2 < end && is_digit(p[2]) && decimal_at(p + 1, end) >= c.next_group)) {
               ++p;
-              size_t used = 0;
-              ender =
-                  static_cast<unsigned char>(parse_octal_digits(p, digits_room(p, end, 3), &used));
-              p += used;
+              ender = re_octal_escape(p, end);
             } else {
               goto done;  // a back-reference
             }

@@ -27,11 +27,6 @@ void set_matching(class_body& body, bool (*test)(unsigned char), bool want) {
     if (test(static_cast<unsigned char>(c)) == want) body.set(c);
 }
 
-size_t digits_room(const char* p, const char* end, size_t most) {
-  const ptrdiff_t left = end - p;
-  return left < static_cast<ptrdiff_t>(most) ? static_cast<size_t>(left > 0 ? left : 0) : most;
-}
-
 }  // namespace
 
 pattern_node* re_parse_class() {
@@ -125,16 +120,11 @@ pattern_node* re_parse_class() {
         case 'e': cls = 27; break;
         case 'a': cls = 7; break;
         case 'x': {
-          size_t used = 0;
-          cls = static_cast<int>(parse_hex_digits(c.parse, digits_room(c.parse, end, 2), &used) &
-                                 0xFF);
-          c.parse += used;
+          cls = re_hex_escape(c.parse, end);
           break;
         }
         case 'c': {
-          int ctl = c.parse < end ? static_cast<unsigned char>(*c.parse++) : 0;
-          if (ctl >= 'a' && ctl <= 'z') ctl -= 'a' - 'A';
-          cls = ctl ^ 64;
+          cls = re_control_escape(c.parse, end);
           break;
         }
         case '0':
@@ -148,10 +138,7 @@ pattern_node* re_parse_class() {
         case '8':
         case '9': {
           --c.parse;
-          size_t used = 0;
-          cls = static_cast<int>(parse_octal_digits(c.parse, digits_room(c.parse, end, 3), &used) &
-                                 0xFF);
-          c.parse += used;
+          cls = re_octal_escape(c.parse, end);
           break;
         }
         default: break;  // the escaped character itself

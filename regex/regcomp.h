@@ -71,6 +71,11 @@ pattern_node* re_parse_quantified(int32_t* flags_out);
 pattern_node* re_parse_atom(int32_t* flags_out);
 // Called with parse just after '['; returns the ANYOF node.
 pattern_node* re_parse_class();
+// The byte values of the escapes literal runs and classes share; each reads
+// from p (bounded by end) and moves p past what it used.
+unsigned char re_hex_escape(char*& p, const char* end);      // up to 2 hex digits
+unsigned char re_octal_escape(char*& p, const char* end);    // up to 3 octal digits
+unsigned char re_control_escape(char*& p, const char* end);  // the letter of \cX
 
 // ---- lexical functions ----
 

@@ -5,12 +5,11 @@ Writes compiler/keywords.h and compiler/keywords_table.cpp. With --check
 nothing is written: the script exits 1 when a committed file differs from
 what the data produces.
 """
-import argparse
 import re
 import sys
-from pathlib import Path
 
-ROOT = Path(__file__).resolve().parent.parent
+from gen_support import DataError, data_rows, generator_main
+
 DATA = "compiler/keyword_table.txt"
 OP_DATA = "compiler/op_table.txt"
 KEYWORD_COUNT = 249
@@ -33,10 +32,6 @@ NEEDS_OP = {"UNIOP", "LIST_TERM", "LIST_REF", "FUNC0", "LOOPEX", "RELOP",
 WORD_RE = re.compile(r"[A-Za-z_][A-Za-z0-9_]*\Z")
 
 
-class DataError(Exception):
-    pass
-
-
 class Word:
     def __init__(self, number, word, kind, action, op, line):
         self.number = number
@@ -47,16 +42,9 @@ class Word:
         self.line = line
 
 
-def parse(text):
+def parse():
     words = []
-    for lineno, raw in enumerate(text.splitlines(), 1):
-        line = raw.strip()
-        if not line or line.startswith("#"):
-            continue
-        where = f"{DATA}:{lineno}"
-        cols = [c.strip() for c in line.split("|")]
-        if len(cols) != 5:
-            raise DataError(f"{where}: expected 5 columns, found {len(cols)}")
+    for lineno, where, cols in data_rows(DATA, 5):
         num, word, kind, action, op = cols
         if not num.isdigit():
             raise DataError(f"{where}: bad number {num!r}")
@@ -71,15 +59,7 @@ def parse(text):
 
 
 def op_names():
-    names = set()
-    for raw in (ROOT / OP_DATA).read_text(encoding="ascii").splitlines():
-        line = raw.strip()
-        if not line or line.startswith("#"):
-            continue
-        cols = [c.strip() for c in line.split("|")]
-        if len(cols) >= 2:
-            names.add(cols[1])
-    return names
+    return {cols[1] for _, _, cols in data_rows(OP_DATA, 7)}
 
 
 def validate(words, ops):
@@ -244,33 +224,11 @@ OUTPUTS = [
 ]
 
 
-def main():
-    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    ap.add_argument("--check", action="store_true",
-                    help="compare with the committed files instead of writing")
-    opts = ap.parse_args()
-    try:
-        words = parse((ROOT / DATA).read_text(encoding="ascii"))
-        validate(words, op_names())
-        results = [(path, gen(words)) for path, gen in OUTPUTS]
-    except (DataError, UnicodeDecodeError) as e:
-        print(f"gen_keywords: {e}", file=sys.stderr)
-        return 2
-    status = 0
-    for path, text in results:
-        target = ROOT / path
-        old = target.read_text(encoding="ascii") if target.exists() else None
-        if old == text:
-            continue
-        if opts.check:
-            print(f"gen_keywords: {path} differs from {DATA}", file=sys.stderr)
-            status = 1
-        else:
-            target.parent.mkdir(parents=True, exist_ok=True)
-            target.write_text(text, encoding="ascii")
-            print(f"wrote {path}")
-    return status
+def build():
+    words = parse()
+    validate(words, op_names())
+    return [(path, gen(words)) for path, gen in OUTPUTS]
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(generator_main("gen_keywords", DATA, build))

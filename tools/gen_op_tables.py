@@ -5,12 +5,11 @@ Writes compiler/opcodes.h, compiler/op_tables.cpp, ops/pp.h, ops/pp_stubs.cpp,
 compiler/ck.h and compiler/ck_stubs.cpp. With --check nothing is written: the
 script exits 1 when a committed file differs from what the data produces.
 """
-import argparse
 import re
 import sys
-from pathlib import Path
 
-ROOT = Path(__file__).resolve().parent.parent
+from gen_support import DataError, data_rows, generator_main
+
 DATA = "compiler/op_table.txt"
 OP_COUNT = 348
 MAX_ARGS = 5
@@ -58,10 +57,6 @@ STUB_SECTION = "tarn_unbuilt_ops"
 NAME_RE = re.compile(r"[a-z][a-z0-9_]*\Z")
 
 
-class DataError(Exception):
-    pass
-
-
 class Op:
     def __init__(self, number, name, klass, bits, args, check, desc, line):
         self.number = number
@@ -84,16 +79,9 @@ class Op:
         return word
 
 
-def parse(text):
+def parse():
     ops = []
-    for lineno, raw in enumerate(text.splitlines(), 1):
-        line = raw.strip()
-        if not line or line.startswith("#"):
-            continue
-        where = f"{DATA}:{lineno}"
-        cols = [c.strip() for c in line.split("|", 6)]
-        if len(cols) != 7:
-            raise DataError(f"{where}: expected 7 columns, found {len(cols)}")
+    for _, where, cols in data_rows(DATA, 7):
         num, name, klass, bits, args, check, desc = cols
         if not num.isdigit():
             raise DataError(f"{where}: bad op number {num!r}")
@@ -300,32 +288,10 @@ OUTPUTS = [
 ]
 
 
-def main():
-    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    ap.add_argument("--check", action="store_true",
-                    help="compare with the committed files instead of writing")
-    opts = ap.parse_args()
-    try:
-        ops = parse((ROOT / DATA).read_text(encoding="ascii"))
-        results = [(path, gen(ops)) for path, gen in OUTPUTS]
-    except (DataError, UnicodeDecodeError) as e:
-        print(f"gen_op_tables: {e}", file=sys.stderr)
-        return 2
-    status = 0
-    for path, text in results:
-        target = ROOT / path
-        old = target.read_text(encoding="ascii") if target.exists() else None
-        if old == text:
-            continue
-        if opts.check:
-            print(f"gen_op_tables: {path} differs from {DATA}", file=sys.stderr)
-            status = 1
-        else:
-            target.parent.mkdir(parents=True, exist_ok=True)
-            target.write_text(text, encoding="ascii")
-            print(f"wrote {path}")
-    return status
+def build():
+    ops = parse()
+    return [(path, gen(ops)) for path, gen in OUTPUTS]
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(generator_main("gen_op_tables", DATA, build))

@@ -8,6 +8,7 @@
 #include "core/memory.h"
 #include "core/messages.h"
 #include "values/av.h"
+#include "values/hv.h"
 #include "values/sv_convert.h"
 #include "values/sv_pending.h"
 

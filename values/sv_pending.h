@@ -13,9 +13,6 @@
 // Magic: records, runners and TN_localize_phase live in the magic header.
 #include "values/mg.h"
 
-// Hashes: removes every entry and frees the bucket array and the name.
-void hv_destroy_body(HV* hv);
-
 // Code values: frees the sub's body, pad list and outside link.
 void cv_destroy_body(CV* cv);
 

@@ -20,8 +20,6 @@ SV* sv_create(size_t size);
 // held reference. Stores call it when the value has READONLY or ROK.
 void sv_make_writable(SV* sv);
 
-// Room for newlen bytes in the value's own buffer; the same as sv_reserve.
-inline char* sv_grow(SV* sv, size_t newlen) { return sv_reserve(sv, newlen); }
 
 // Copies src into dst (null src: undefined): scalar assignment, with glob
 // aliasing for a glob source and slot assignment for a reference stored

@@ -414,7 +414,7 @@ TEST_F(ValueBasics, ReserveOnAnOffsetStringLeavesRoomAhead) {
   // Without an offset the size is taken as asked.
   sv_reserve(sv, 400);
   EXPECT_EQ(sv_LEN(sv), 400);
-  EXPECT_EQ(sv_grow(sv, 100), sv_PV(sv));
+  EXPECT_EQ(sv_reserve(sv, 100), sv_PV(sv));
   EXPECT_EQ(sv_LEN(sv), 400);
 }
 
