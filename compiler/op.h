@@ -85,7 +85,7 @@ struct COP : OP {
   GV* filegv;      // source-file glob (counted)
   uint32_t cop_seq;
   int32_t arybase; // $[ in effect
-  uint16_t line;
+  uint32_t line;   // 32-bit: no wrap past 65535 lines
 };
 
 // ---- op_flags ----

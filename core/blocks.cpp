@@ -24,7 +24,7 @@ void leave_scopes_to(int32_t old_scope) {
 }
 
 // The compile-time statement with the line the runner started on.
-void restore_compiling_stmt(uint16_t line) {
+void restore_compiling_stmt(uint32_t line) {
   TN_current_stmt = &TN_compiling_stmt;
   TN_compiling_stmt.line = line;
 }
@@ -32,7 +32,7 @@ void restore_compiling_stmt(uint16_t line) {
 }  // namespace
 
 void run_block_list(int32_t old_scope, AV* list) {
-  const uint16_t old_line = TN_current_stmt ? TN_current_stmt->line : 0;
+  const uint32_t old_line = TN_current_stmt ? TN_current_stmt->line : 0;
   while (av_last_index(list) >= 0) {
     SV* sub = av_remove_first(list);
     save_release_scalar(sub);

@@ -41,7 +41,7 @@ GP* glob_record(GV* gv) {
   return gp;
 }
 
-uint16_t line_in_effect() {
+uint32_t line_in_effect() {
   const COP* stmt = TN_current_stmt ? TN_current_stmt : &TN_compiling_stmt;
   return stmt->line;
 }
