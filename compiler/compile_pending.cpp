@@ -203,3 +203,6 @@ __attribute__((weak)) OP* op_err_too_many_args(OP*, const char*) { fatal_error("
 __attribute__((weak)) OP* op_err_arg_type(int32_t, const char*, const char*, OP*) { fatal_error("panic: op_err_arg_type"); }
 __attribute__((weak)) const char* op_gv_display_name(GV*) { fatal_error("panic: op_gv_display_name"); }
 __attribute__((weak)) void op_peephole(OP*) { fatal_error("panic: op_peephole"); }
+__attribute__((weak)) OP* op_alloc(int32_t, size_t) { fatal_error("panic: op_alloc"); }
+__attribute__((weak)) OP* TN_eval_first_op = nullptr;
+__attribute__((weak)) int32_t TN_lvalue_count = 0;

@@ -105,7 +105,7 @@ extern int32_t TN_pending_ident;      // a scanned variable name waits in TN_tok
 extern int32_t TN_in_my_declaration;
 extern HV* TN_my_class_stash;
 extern SV* TN_bareword_proto;
-extern GV* TN_core_global_package;
+extern HV* TN_core_global_package;  // the stash of CORE::GLOBAL (core/startup.cpp)
 extern SV* TN_compiling_sub_name;
 extern int32_t TN_preamble_done;
 extern int32_t TN_study_seen;
@@ -138,6 +138,33 @@ void lex_line_directive(lex_pos line_start);
 void lex_keep_line_for_debugger(lex_pos line_start, lex_pos line_end);
 void lex_queue_token(int32_t token);
 const char* lex_debugger_preamble();
+// Stores value in the next queue slot and queues token ("panic: token
+// queue overflow" past five pending tokens).
+void lex_queue_push(int32_t token, parse_cell value);
+// The TOKENQUEUED state: takes the token queued last, sets TN_token_value
+// from its cell, and puts the deferred state and expectation back when the
+// queue is empty.
+int32_t lex_queue_next();
+// The function of a filter's data value.
+source_filter_fn filter_function(SV* data);
+// Closes a source stream: standard input is only cleared of its error and
+// end-of-file state; via_pipe closes a preprocessor pipe (waiting for it).
+void lex_close_stream(FILE* stream, bool via_pipe);
+// The stream now belongs to a handle (DATA): a scope exit must not bring
+// it back as the script stream.
+void lex_stream_handed_over(FILE* stream);
+// Scope-exit hooks of lex_begin: the saved stream, the saved expectation
+// (for TN_lexer_expect and for TN_deferred_expect).
+void lex_restore_input(void* saved_stream);
+void lex_undo_expect(void* saved_expect);
+void lex_undo_deferred_expect(void* saved_expect);
+// Sets the line buffer's length (NUL-terminated there); a value that is
+// not a string kind is an internal error reported with the caller's line.
+void lex_set_length(SV* buf, lex_pos len, int line);
+// The line buffer becomes the text; every position goes to its start and
+// the buffer end to its end.
+void lex_set_buffer(const char* text, size_t len);
+void lex_set_text(const char* text);
 
 // ---- the tokenizer ----
 int32_t yylex();
@@ -153,6 +180,14 @@ int32_t lex_newline_or_comment(lex_pos p);
 int32_t lex_doc_block(lex_pos p);
 // __END__ and __DATA__: hands the rest of the stream to the DATA handle.
 int32_t lex_data_marker(bool is_data);
+// The program preamble: the buffer becomes the debugger text, the -M/-m
+// lines and the opening of the -n/-p loop, lexed from its start.
+void lex_build_preamble();
+// Examines the #! line in the buffer (line 1 of a program): runs another
+// interpreter named there, or applies the switches after "tarn -"; when
+// they turn on the debugger or the -n/-p loop the buffer is emptied so
+// that the preamble is built again.
+void lex_shebang_line();
 
 // ---- scanners ----
 lex_pos scan_delimited(lex_pos p);  // -1: input ended first

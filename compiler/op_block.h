@@ -17,3 +17,14 @@ OP* op_make_local(OP* decl, bool is_my);
 OP* op_join_subscripts(OP* subscript);
 OP* op_fold_constant_subtree(OP* op);
 OP* op_make_constant_list(OP* op);
+
+// The compile-time hint bits ($^H) the compiler reads.
+namespace hint {
+constexpr uint32_t INTEGER = 0x1;
+constexpr uint32_t STRICT_REFS = 0x2;
+constexpr uint32_t BLOCK_SCOPE = 0x100;  // the block needs a scope of its own
+constexpr uint32_t LOCALE = 0x800;
+constexpr uint32_t LOCALIZE_HH = 0x20000;  // %^H is scoped per block
+constexpr uint32_t RE_TAINT = 0x100000;
+constexpr uint32_t RE_EVAL = 0x200000;
+}  // namespace hint

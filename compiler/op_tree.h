@@ -29,3 +29,37 @@ OP* op_make_bind(int32_t type, OP* left, OP* right);
 inline OP* op_first_kid(OP* op) {
   return (op && (op->flags & opf::KIDS)) ? static_cast<UNOP*>(op)->first : nullptr;
 }
+
+// The last kid of an op with kids (null for one without).
+inline OP* op_last_kid(OP* op) {
+  OP* kid = op_first_kid(op);
+  if (kid)
+    while (kid->sibling) kid = kid->sibling;
+  return kid;
+}
+
+// Nesting limit of the recursive tree walks: a deeper tree dies with a
+// message instead of running off the native stack.
+constexpr int32_t OP_WALK_DEPTH_LIMIT = 20000;
+[[noreturn]] void op_walk_too_deep();
+// Counts one level of native recursion for as long as it lives; it tracks
+// the native stack only, so unwinding a die through it stays correct.
+class op_walk_level {
+ public:
+  op_walk_level() {
+    if (++depth_ > OP_WALK_DEPTH_LIMIT) {
+      --depth_;
+      op_walk_too_deep();
+    }
+  }
+  ~op_walk_level() { --depth_; }
+  op_walk_level(const op_walk_level&) = delete;
+  op_walk_level& operator=(const op_walk_level&) = delete;
+
+ private:
+  static inline int32_t depth_ = 0;
+};
+
+// Reports a counted compile error (the parser's reporter) from a message
+// formatted here.
+void op_compile_error(const char* fmt, const char* a, const char* b = nullptr);

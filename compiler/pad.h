@@ -26,3 +26,15 @@ int32_t pad_lookup_lexical(const char* name);
 int32_t pad_find_outer(const char* name, int32_t slot, uint32_t seq, CV* sub, int32_t cx_index);
 uint32_t pad_intro_pending();
 void pad_close_scope_names(int32_t name_index);
+
+// ---- Pad names ----
+// A name's high bound while it is in scope (and its low bound while its
+// declaration is pending).
+constexpr int32_t PAD_NAME_IN_SCOPE = 999999999;
+// The visible range of a name entry: low < s <= high (unsigned).
+uint32_t pad_name_high(SV* entry);
+bool pad_name_visible_at(SV* entry, uint32_t seq);
+// The name entry of a slot, or null for an unnamed slot.
+SV* pad_name_at(AV* names, int32_t index);
+// A new name entry: the text, its low and high bounds.
+SV* pad_name_create(const char* name, double low, int32_t high);

@@ -54,7 +54,10 @@ void free_main_program() {
     if (TN_main_sub && sv_cv(TN_main_sub)->PADLIST) {
       AV* padlist = reinterpret_cast<AV*>(sv_cv(TN_main_sub)->PADLIST);
       SV** pad = av_fetch_index(padlist, 1, false);
-      if (pad && *pad) TN_pad_slots = sv_av(*pad)->ARRAY;
+      if (pad && *pad) {
+        TN_current_pad = reinterpret_cast<AV*>(*pad);
+        TN_pad_slots = sv_av(*pad)->ARRAY;
+      }
     }
     op_tree_free(TN_main_root_op);
     TN_main_root_op = nullptr;

@@ -11,6 +11,7 @@ ROOT = Path(__file__).resolve().parent.parent
 GENERATORS = [
     ("tools/gen_op_tables.py", ["--check"]),
     ("tools/gen_keywords.py", ["--check"]),
+    ("tools/gen_parser.py", ["--check"]),
 ]
 
 

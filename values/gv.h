@@ -27,6 +27,7 @@ struct GP {
   int32_t LASTEXPR;
   uint32_t LINE;    // line of the statement that created the glob
   ::GV* FILEGV;     // file glob of that statement (not counted)
+  uint32_t ASSIGN_STAMP;  // compile-time common-variable stamp of list assignments
 };
 
 // lookup_flags, the second argument of gv_lookup. Any non-zero word creates.
