@@ -4,7 +4,6 @@
 #include "compiler/op_tree.h"
 #include "compiler/pad.h"
 #include "core/memory.h"
-#include "core/messages.h"
 #include "values/sv_free.h"
 
 namespace {

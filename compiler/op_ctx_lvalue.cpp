@@ -10,6 +10,11 @@
 #include "core/savestack.h"
 #include "values/gv.h"
 #include "values/sv_convert.h"
+
+// The parked right side of the assignment being built, and its counted
+// scalar targets.
+OP* TN_eval_first_op = nullptr;
+int32_t TN_lvalue_count = 0;
 #include "values/sv_pending.h"
 
 namespace {

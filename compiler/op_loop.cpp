@@ -1,10 +1,8 @@
 // Loops: the statement-modifier form, while/until/C-style for, foreach,
 // and the loop-exit ops; with the redo, next and last links of the loop
 // record and the back edge of the body.
-#include <cstring>
-
-#include "compiler/op_block.h"
 #include "compiler/lexer.h"
+#include "compiler/op_block.h"
 #include "compiler/op_build.h"
 #include "compiler/op_pattern.h"
 #include "compiler/op_tables.h"

@@ -26,6 +26,7 @@
 #include "values/sv_free.h"
 #include "values/sv_new.h"
 #include "values/sv_pending.h"
+#include "values/sv_readline.h"
 #include "values/sv_set.h"
 
 using namespace op_sub_detail;
@@ -194,10 +195,12 @@ void run_begin_block(CV* cv, GP* gp) {
   scope_enter();
   save_svptr_slot(reinterpret_cast<SV**>(&TN_compiling_stmt.filegv));
   save_i32_slot(reinterpret_cast<int32_t*>(&TN_compiling_stmt.line));
-  if (GV* rs = gv_lookup("/", LOOKUP_ADD, SVt_PV)) {
-    SV* sep = save_glob_scalar(rs);
-    if (TN_record_sep_default) sv_assign(sep, TN_record_sep_default);
-    mg_run_set(sep);
+  if (TN_record_sep && TN_record_sep_default) {
+    // The input record separator reads as its default while BEGIN runs.
+    SV* fresh = save_scalar_ref_slot(&TN_record_sep);
+    TN_record_sep = TN_record_sep_default;
+    ++TN_record_sep->REFCNT;
+    sv_release(fresh);
   }
   block_list_append(&TN_begin_subs, cv);
   if (gp && gp->CV == cv) gp->CV = nullptr;  // the list holds its count now

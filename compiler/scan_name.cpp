@@ -4,6 +4,7 @@
 
 #include "compiler/keywords.h"
 #include "compiler/lexer.h"
+#include "compiler/toke.h"
 #include "core/callsub.h"
 #include "core/messages.h"
 
@@ -153,9 +154,8 @@ lex_pos scan_variable_name(lex_pos p, lex_pos end, char* dest, int32_t dest_size
         warn_message("Ambiguous use of %c{%s%s} resolved to %c%s%s", sigil, dest, form, sigil, dest,
                      form);
       }
-      if (TN_bracket_depth >= TN_bracket_stack_size) fatal_error("panic: bracket stack overflow");
       TN_fake_bracket = TN_bracket_depth + 1;
-      TN_bracket_stack[TN_bracket_depth++] = static_cast<char>(xp::OPERATOR);
+      lex_bracket_push(xp::OPERATOR);
       return s;
     }
   }

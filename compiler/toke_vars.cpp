@@ -17,6 +17,12 @@
 #include "values/sv_new.h"
 #include "values/sv_pending.h"
 
+// A variable name scanned by the last call, resolved at the next one; the
+// state of a `my` declaration in progress and its class.
+int32_t TN_pending_ident = 0;
+int32_t TN_in_my_declaration = 0;
+HV* TN_my_class_stash = nullptr;
+
 namespace {
 
 bool expecting_operator() { return TN_lexer_expect == xp::OPERATOR; }

@@ -3,24 +3,16 @@
 #include "compiler/opcodes.h"
 #include "core/lifecycle.h"
 
-__attribute__((weak)) int32_t TN_lexer_state = 11;
 __attribute__((weak)) int32_t TN_exec_keep_fd_limit = 2;
-__attribute__((weak)) COP* TN_debugger_caller_stmt = nullptr;
-__attribute__((weak)) uint32_t TN_construct_line = 0xffff;
 __attribute__((weak)) int32_t TN_stat_cache_status = -1;
 __attribute__((weak)) int32_t TN_stat_cache_op = OP_stat;
 __attribute__((weak)) uint32_t TN_assign_generation = 100;
 __attribute__((weak)) int32_t TN_bytecode_overflow = 0;
 __attribute__((weak)) int32_t TN_bytecode_obj_max = -1;
-__attribute__((weak)) char* TN_op_mask = nullptr;
 __attribute__((weak)) HV* TN_reaped_status = nullptr;
 __attribute__((weak)) AV* TN_pipe_pids = nullptr;
-__attribute__((weak)) AV* TN_source_filters = nullptr;
 __attribute__((weak)) char* TN_output_field_sep = nullptr;
 __attribute__((weak)) GV* TN_stat_cache_glob = nullptr;
 __attribute__((weak)) GV* TN_argvout_glob = nullptr;
 __attribute__((weak)) void* TN_tied_key_record = nullptr;
 
-// Until the parser exists the program compiles to nothing: the main
-// program is empty and only the BEGIN/INIT/END machinery around it runs.
-__attribute__((weak)) int32_t parse_program() { return 0; }

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "compiler/op_tree.h"
 #include "compiler/scan_text.h"
 #include "core/jump.h"
 #include "core/messages.h"
@@ -36,6 +37,12 @@ class InterpStates : public InterpFixture {
     start("");
   }
 
+  // The ops the tokens carried: the parser would have taken them.
+  void TearDown() override {
+    for (OP* o : owned_) op_tree_free(o);
+    InterpFixture::TearDown();
+  }
+
   // A scanned text as the scanners leave it.
   static SV* text(const std::string& body, int32_t delim = '"') {
     SV* sv = scan_text_new(delim);
@@ -54,6 +61,10 @@ class InterpStates : public InterpFixture {
       const int32_t first = lex_quote_start();
       out->emplace_back(first, TN_token_value);
       for (const auto& t : lex_all()) out->push_back(t);
+      for (const auto& t : *out) {
+        if ((t.first == tok::THING || t.first == tok::WORD) && t.second.opval)
+          owned_.push_back(t.second.opval);
+      }
     } catch (const tarn_jump&) {
       while (TN_scope_depth > depth) scope_exit();
       if (unbuilt_piece(last_die_message())) {
@@ -99,6 +110,7 @@ class InterpStates : public InterpFixture {
   }
 
   std::string skipped_;
+  std::vector<OP*> owned_;
 };
 
 #define RUN_OR_SKIP(call)                                   \
@@ -212,6 +224,18 @@ TEST_F(InterpStates, PatternSubscriptOrCharacterClass) {
     RUN_OR_SKIP(run(OP_match, &pm, &toks));
     EXPECT_EQ(token_names(toks), c.tokens) << c.text;
   }
+}
+
+TEST_F(InterpStates, NestedConstructInASubscript) {
+  TN_scanned_text = text("a$h{\"b$x\"}c", '}');
+  token_list toks;
+  RUN_OR_SKIP(run(OP_stringify, nullptr, &toks));
+  EXPECT_EQ(token_names(toks),
+            "FUNC '(' THING ADDOP '$' WORD '{' FUNC '(' THING ADDOP '$' WORD ')' ';' '}' "
+            "ADDOP THING ')'");
+  EXPECT_EQ(things(toks), "a|b|c");
+  EXPECT_EQ(TN_lexer_state, lxs::MAINCODE);
+  EXPECT_EQ(TN_bracket_depth, 0);
 }
 
 TEST_F(InterpStates, ConstantOnlyAndEmptyTexts) {

@@ -315,7 +315,9 @@ TEST_F(OpBuildTest, WrapInListNullsTheListAndKeepsThePushmark) {
   EXPECT_EQ(name_of(l), "null(was list)");
   op_tree_free(l);
 
-  EXPECT_EQ(name_of(op_make_empty_list()), "stub");
+  OP* empty = op_make_empty_list();
+  EXPECT_EQ(name_of(empty), "stub");
+  op_tree_free(empty);
 }
 
 TEST_F(OpBuildTest, SliceOfAnEmptyListHoldsOnlyAPushmark) {

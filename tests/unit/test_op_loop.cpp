@@ -13,6 +13,9 @@ class OpLoopTest : public OpBuildFixture {
     EXPECT_EQ(null_op->type, OP_null);
     return static_cast<LOGOP*>(first(null_op));
   }
+  static OP* array_var(const char* name) {
+    return op_make_unary(OP_rv2av, 0, op_make_gv(OP_gv, 0, gv_lookup(name, LOOKUP_ADD, SVt_PVAV)));
+  }
   static OP* not_from_unless(OP* cond) { return op_make_unary(OP_not, opf::SPECIAL, cond); }
   std::string warnings_of(const std::function<void()>& f) {
     TN_warnings_on = true;
@@ -121,6 +124,44 @@ TEST_F(OpLoopTest, ValuesThatCanBeZeroWarnWithTheConstructLine) {
             std::string::npos)
       << w;
   EXPECT_EQ(TN_compiling_stmt.line, 7u);
+}
+
+TEST_F(OpLoopTest, AssignOperatorsRunTheAssignmentBackwardsAndXorIsBinary) {
+  OP* target = scalar_var("t");
+  OP* assign = op_make_unary(OP_sassign, 0, scalar_var("v"));
+  OP* o = op_make_logical(OP_orassign, 0, target, assign);
+  LOGOP* l = logop_under(o);
+  EXPECT_EQ(l->type, OP_orassign);
+  EXPECT_EQ(l->first, target);
+  EXPECT_TRUE(assign->private_ & opp::SASSIGN_BACKWARDS);
+  EXPECT_EQ(op_record_class(assign), OPC_UNOP);
+  EXPECT_EQ(assign->next, o);
+  op_tree_free(o);
+
+  OP* a = scalar_var("a");
+  OP* b = scalar_var("b");
+  OP* x = op_make_logical(OP_xor, 0, a, b);
+  EXPECT_EQ(x->type, OP_xor);
+  EXPECT_EQ(first(x), a);
+  EXPECT_EQ(a->sibling, b);
+  EXPECT_EQ(want(a), opf::WANT_SCALAR);
+  EXPECT_EQ(want(b), opf::WANT_SCALAR);
+  op_tree_free(x);
+}
+
+TEST_F(OpLoopTest, WantarrayConditionGivesTheBranchesTheirContexts) {
+  // Arrays: their context is still open when the branches are built.
+  OP* t = array_var("t");
+  OP* f = array_var("f");
+  OP* o = op_make_cond(0, op_make_base(OP_wantarray, 0), t, f);
+  EXPECT_EQ(want(t), opf::WANT_LIST);
+  EXPECT_EQ(want(f), opf::WANT_SCALAR);
+  op_tree_free(o);
+
+  OP* other = array_var("o");
+  OP* l = op_make_logical(OP_and, 0, op_make_base(OP_wantarray, 0), other);
+  EXPECT_EQ(want(other), opf::WANT_LIST);
+  op_tree_free(l);
 }
 
 TEST_F(OpLoopTest, ConditionalJoinsBothBranchesAtItsNullOp) {

@@ -41,6 +41,8 @@ class TokeWordsTest : public TokeTest {
     TN_bareword_proto = nullptr;
   }
   void TearDown() override {
+    sv_release(TN_package_name);
+    sv_release(TN_compiling_sub_name);
     TN_core_global_package = saved_core_global_;
     TN_inc_glob = saved_inc_;
     TN_package_name = saved_package_name_;

@@ -1,0 +1,57 @@
+// Bare blocks: a context entry and a scope of their own, and a result
+// shaped by the wanted context.
+#include "ops/pp.h"
+#include "ops/pp_block.h"
+#include "values/sv_new.h"
+
+OP* pp_enter() {
+  const uint8_t want = pp_want_of_block();
+  pp_scope_with_floor();
+  pp_block_push(CXT_BLOCK, static_cast<int32_t>(TN_argstack_top - TN_argstack_base), want);
+  return TN_current_op->next;
+}
+
+namespace {
+
+// Results that may leave a block as they are.
+constexpr uint32_t kKeptAsIs = TEMP | PADTMP;
+
+}  // namespace
+
+OP* pp_leave() {
+  stack_record* rec = TN_current_stack_record;
+  if (TN_current_op->flags & opf::SPECIAL)
+    rec->contexts[rec->context_index].old_match = TN_current_match;
+  const context_entry* cx = pp_block_pop();
+  const int32_t base = cx->argstack_offset;
+  PMOP* const old_match = cx->old_match;
+  const uint8_t want = pp_want_of_block();
+
+  TN_expr_tainted = false;
+  SV** top = TN_argstack_top;
+  SV** const first = TN_argstack_base + base + 1;
+  if (want == CXW_VOID) {
+    top = first - 1;
+  } else if (want == CXW_SCALAR) {
+    if (top >= first) {
+      SV* sv = *top;
+      *first = (sv->FLAGS & kKeptAsIs) ? sv : sv_temp_copy(sv);
+    } else {
+      TN_argstack_top = top;
+      top = argstack_room(top, 1);
+      TN_argstack_base[base + 1] = &TN_sv_undef;
+    }
+    top = TN_argstack_base + base + 1;
+  } else {
+    for (SV** p = first; p <= top; ++p) {
+      if (!((*p)->FLAGS & kKeptAsIs)) {
+        *p = sv_temp_copy(*p);
+        TN_expr_tainted = false;
+      }
+    }
+  }
+  TN_argstack_top = top;
+  TN_current_match = old_match;
+  scope_exit();
+  return TN_current_op->next;
+}

@@ -1,0 +1,90 @@
+// Steps shared by the block, iteration and call handlers: the want of an
+// op, and the push and pop of a context entry.
+#pragma once
+
+#include <cstdint>
+
+#include "compiler/op.h"
+#include "core/context.h"
+#include "core/debug.h"
+#include "core/runloop.h"
+#include "core/savestack.h"
+#include "core/stacks.h"
+#include "values/sv_pending.h"
+
+// The want of the innermost sub call or eval (0x80 void, 0 scalar, 1 list;
+// void when there is none). Owned by the context searches.
+int32_t context_want_of_sub();
+
+// The want byte that op_flags bits 0-1 give, or -1 for bits 0 (the
+// enclosing context decides).
+inline int32_t pp_want_of_flags(uint8_t flags) {
+  switch (flags & opf::WANT_MASK) {
+    case opf::WANT_VOID: return CXW_VOID;
+    case opf::WANT_SCALAR: return CXW_SCALAR;
+    case opf::WANT_LIST: return CXW_LIST;
+    default: return -1;
+  }
+}
+
+// The want of the current op, asking the enclosing sub or eval for bits 0.
+inline uint8_t pp_want_of_sub_call() {
+  const int32_t want = pp_want_of_flags(TN_current_op->flags);
+  return static_cast<uint8_t>(want >= 0 ? want : context_want_of_sub());
+}
+
+// The want of the current op, taking bits 0 from the innermost context
+// entry of any kind (scalar when there is none).
+inline uint8_t pp_want_of_block() {
+  const int32_t want = pp_want_of_flags(TN_current_op->flags);
+  if (want >= 0) return static_cast<uint8_t>(want);
+  const stack_record* rec = TN_current_stack_record;
+  return rec->context_index >= 0 ? rec->contexts[rec->context_index].want
+                                 : static_cast<uint8_t>(CXW_SCALAR);
+}
+
+// Takes the next context entry and fills its common part; offset is the
+// argument-stack position in slots from the base.
+inline context_entry* pp_block_push(uint32_t kind, int32_t offset, uint8_t want) {
+  stack_record* rec = TN_current_stack_record;
+  const int32_t index =
+      rec->context_index < rec->context_max ? rec->context_index + 1 : context_array_grow();
+  rec->context_index = index;
+  context_entry* cx = &rec->contexts[index];
+  cx->type = kind;
+  cx->argstack_offset = offset;
+  cx->old_stmt = TN_current_stmt;
+  cx->return_ops_depth = TN_return_ops_top;
+  cx->mark_offset = static_cast<int32_t>(TN_mark_top - TN_mark_base);
+  cx->scope_depth = TN_scope_depth;
+  cx->old_match = TN_current_match;
+  cx->want = want;
+  if (TN_debug_flags & dbg::l)
+    debug_printf("Entering block %ld, type %s\n", static_cast<long>(index), TN_block_type_names[kind]);
+  return cx;
+}
+
+// Pops the innermost entry, restoring the statement, the mark top, the
+// scope depth and the return-op depth from it. The entry stays readable
+// until the next push.
+inline context_entry* pp_block_pop() {
+  stack_record* rec = TN_current_stack_record;
+  const int32_t index = rec->context_index--;
+  context_entry* cx = &rec->contexts[index];
+  TN_current_stmt = cx->old_stmt;
+  TN_mark_top = TN_mark_base + cx->mark_offset;
+  TN_scope_depth = cx->scope_depth;
+  TN_return_ops_top = cx->return_ops_depth;
+  if (TN_debug_flags & dbg::l)
+    debug_printf("Leaving block %ld, type %s\n", static_cast<long>(index),
+                 TN_block_type_names[cx->type < CXT_KIND_COUNT ? cx->type : 0]);
+  return cx;
+}
+
+// Enters a scope whose temporaries floor is the current temporaries top;
+// the old floor comes back when the scope ends.
+inline void pp_scope_with_floor() {
+  scope_enter();
+  save_int_slot(&TN_temps_watermark);
+  TN_temps_watermark = TN_temps_top;
+}

@@ -1,0 +1,134 @@
+// One step of a foreach loop: the next item of an array, of a listed
+// list on the argument stack, or of a numeric or string range.
+#include <cstring>
+
+#include "core/messages.h"
+#include "ops/pp.h"
+#include "ops/pp_block.h"
+#include "values/av.h"
+#include "values/mg.h"
+#include "values/sv_convert.h"
+#include "values/sv_free.h"
+#include "values/sv_incdec.h"
+#include "values/sv_new.h"
+#include "values/sv_set.h"
+
+namespace {
+
+// The deferred element that stands for a missing element index of av,
+// reusing the loop's own when nothing else holds it.
+SV* deferred_element(context_loop& loop, AV* av, int32_t index) {
+  SV* lv = loop.iter_lvalue;
+  if (lv && lv->REFCNT > 1) {
+    sv_release(lv);
+    lv = nullptr;
+  }
+  if (lv) {
+    sv_release(sv_lv(lv)->TARG);
+  } else {
+    lv = sv_create(0);
+    sv_raise_type(lv, SVt_PVLV);
+    sv_attach_magic(lv, nullptr, 'y', nullptr, 0);
+    sv_lv(lv)->TYPE = 'y';
+    loop.iter_lvalue = lv;
+  }
+  ++av->REFCNT;
+  pvlv_body* b = sv_lv(lv);
+  b->TARG = av;
+  b->TARGOFF = index;
+  b->TARGLEN = -1;
+  return lv;
+}
+
+bool next_of_array(context_entry* cx) {
+  context_loop& loop = cx->loop;
+  AV* av = static_cast<AV*>(loop.iter_array);
+  const bool on_stack = av == TN_current_argstack;
+  int32_t last;
+  if (on_stack) {
+    last = cx->argstack_offset;
+  } else if (av->FLAGS & RMG) {
+    last = mg_run_size(av);
+  } else {
+    last = sv_av(av)->FILL;
+  }
+  if (loop.iter_index >= last) return false;
+  sv_release(*loop.iter_var);
+  const int32_t index = ++loop.iter_index;
+  SV* elem;
+  if (sv_magical(av)) {
+    SV** slot = av_fetch_index(av, index, false);
+    elem = slot ? *slot : nullptr;
+  } else {
+    elem = sv_av(av)->ARRAY[index];
+  }
+  if (elem) {
+    elem->FLAGS &= ~TEMP;
+  } else {
+    elem = &TN_sv_undef;
+  }
+  if (!on_stack && sv_is_immortal(elem)) elem = deferred_element(loop, av, index);
+  ++elem->REFCNT;
+  *loop.iter_var = elem;
+  return true;
+}
+
+bool next_of_numbers(context_loop& loop) {
+  if (loop.iter_index > loop.iter_max) return false;
+  SV* var = *loop.iter_var;
+  if (var->REFCNT == 1) {
+    sv_set_integer(var, loop.iter_index);
+  } else {
+    sv_release(var);
+    *loop.iter_var = sv_new_integer(loop.iter_index);
+  }
+  loop.iter_index = static_cast<int32_t>(static_cast<uint32_t>(loop.iter_index) + 1u);
+  return true;
+}
+
+bool next_of_strings(context_loop& loop) {
+  SV* cur = loop.iter_lvalue;
+  SV* end = loop.iter_array;
+  int32_t end_len = 0;
+  const char* end_text = sv_string_of(end, &end_len);
+  if (cur->FLAGS & (IOK | NOK)) return false;
+  int32_t cur_len = 0;
+  const char* cur_text = sv_string_of(cur, &cur_len);
+  if (cur_len > end_len) return false;
+  SV* var = *loop.iter_var;
+  if (var->REFCNT == 1) {
+    sv_assign(var, cur);
+  } else {
+    sv_release(var);
+    *loop.iter_var = sv_new_copy(cur);
+  }
+  cur_text = sv_string_of(cur, &cur_len);
+  end_text = sv_string_of(end, &end_len);
+  if (cur_len == end_len && std::memcmp(cur_text, end_text, static_cast<size_t>(cur_len)) == 0) {
+    sv_set_integer(cur, 0);
+  } else {
+    sv_auto_increment(cur);
+  }
+  return true;
+}
+
+}  // namespace
+
+OP* pp_iter() {
+  TN_argstack_top = argstack_room(TN_argstack_top, 1);
+  stack_record* rec = TN_current_stack_record;
+  if (rec->context_index < 0 || rec->contexts[rec->context_index].type != CXT_LOOP)
+    return die_unwind("panic: pp_iter");
+  context_entry* cx = &rec->contexts[rec->context_index];
+  context_loop& loop = cx->loop;
+  bool more;
+  if (loop.iter_array && sv_kind(loop.iter_array) == SVt_PVAV) {
+    more = next_of_array(cx);
+  } else if (!loop.iter_lvalue) {
+    more = next_of_numbers(loop);
+  } else {
+    more = next_of_strings(loop);
+  }
+  argstack_push(more ? &TN_sv_yes : &TN_sv_no);
+  return TN_current_op->next;
+}

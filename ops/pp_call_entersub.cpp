@@ -1,0 +1,255 @@
+// The subroutine-call op: resolves the callee, runs a native function at
+// once, or enters a script sub (context entry, depth, pad, @_).
+#include <cstring>
+
+#include "core/callsub.h"
+#include "core/memory.h"
+#include "core/messages.h"
+#include "core/startup.h"
+#include "core/switches.h"
+#include "ops/pp.h"
+#include "ops/pp_block.h"
+#include "ops/pp_call.h"
+#include "values/av.h"
+#include "values/gv.h"
+#include "values/sv_coerce.h"
+#include "values/sv_convert.h"
+#include "values/sv_new.h"
+
+namespace {
+
+bool cv_is_defined(CV* cv) {
+  const cv_body* b = sv_cv(cv);
+  return b->ROOT || b->XSUB;
+}
+
+// The callee named by a value that is neither code, glob nor container.
+CV* callee_of_name(SV* item) {
+  const char* name = nullptr;
+  int32_t len = 0;
+  if (item->FLAGS & GMG) {
+    if (item->FLAGS & pPOK) {
+      name = sv_PV(item);
+      len = sv_CUR(item);
+    }
+  } else if (sv_defined_bits(item)) {
+    name = sv_string_of(item, &len);
+  }
+  if (!name) fatal_error("Can't use an undefined value as %s reference", "a subroutine");
+  if (TN_current_op->private_ & opp::STRICT_REFS)
+    fatal_error("Can't use string (\"%.32s\") as %s ref while \"strict refs\" in use", name,
+                "a subroutine");
+  return get_sub_by_name(name, true);
+}
+
+// Follows redefinitions and AUTOLOAD until the callee has a body.
+CV* defined_callee(CV* cv) {
+  while (!cv_is_defined(cv)) {
+    cv_body* b = sv_cv(cv);
+    if ((b->FLAGS & CV_ANON) || !b->GV) fatal_error("Undefined subroutine called");
+    GV* gv = b->GV;
+    GP* gp = sv_gv(gv)->GP;
+    if (gp && gp->CV && gp->CV != cv && gp->CVGEN == 0) {
+      cv = gp->CV;
+      continue;
+    }
+    gv_body* g = sv_gv(gv);
+    GV* autogv = gv_find_autoload(g->GVSTASH, g->NAME, g->NAMELEN, false);
+    CV* autocv = autogv ? sv_gv(autogv)->GP->CV : nullptr;
+    if (!autocv) {
+      SV* name = sv_new_temp();
+      gv_effective_qualified_name(name, gv, nullptr);
+      int32_t len = 0;
+      fatal_error("Undefined subroutine &%s called", sv_string_of(name, &len));
+    }
+    cv = autocv;
+  }
+  return cv;
+}
+
+// Runs a native function; the callee item is on top of the stack.
+OP* call_native(CV* cv, uint8_t want) {
+  cv_body* b = sv_cv(cv);
+  OP* const op = TN_current_op;
+  SV** top = TN_argstack_top;
+  if (b->FLAGS & CV_POSITIONAL_CALL) {
+    const int32_t mark = mark_pop();
+    const int32_t count = static_cast<int32_t>(top - TN_argstack_base) - mark - 1;
+    SV** first = TN_argstack_base + mark + 1;
+    std::memmove(first + 1, first, static_cast<size_t>(count) * sizeof(SV*));
+    TN_argstack_top = first;
+    // The positional form stores its own signature in the XSUB slot.
+    auto fn = reinterpret_cast<xsub_positional_fn>(reinterpret_cast<void (*)()>(b->XSUB));
+    const int32_t last = fn(b->XSUBANY, mark + 1, count);
+    TN_argstack_top = TN_argstack_base + last;
+  } else {
+    const int32_t mark = *TN_mark_top;
+    --top;
+    if (!(op->flags & opf::STACKED)) {
+      AV* args = sv_gv(TN_underscore_glob)->GP->AV;
+      if (args) {
+        av_body* ab = sv_av(args);
+        const int32_t count = ab->FILL + 1;
+        if (count > 0) {
+          top = argstack_room(top, count);
+          for (int32_t i = 0; i < count; ++i) {
+            SV* sv = sv_av(args)->ARRAY[i];
+            *++top = sv ? sv : &TN_sv_undef;
+          }
+        }
+      }
+    }
+    TN_argstack_top = top;
+    if (TN_debugger_caller_stmt) {
+      save_svptr_slot(reinterpret_cast<SV**>(&TN_current_stmt));
+      TN_current_stmt = TN_debugger_caller_stmt;
+      TN_debugger_caller_stmt = nullptr;
+    }
+    b->XSUB(cv);
+    if (want == CXW_SCALAR) {
+      const int32_t result = mark + 1;
+      if (TN_argstack_top < TN_argstack_base + result) {
+        TN_argstack_top = argstack_room(TN_argstack_top, 1);
+        TN_argstack_base[result] = &TN_sv_undef;
+      } else {
+        TN_argstack_base[result] = *TN_argstack_top;
+      }
+      TN_argstack_top = TN_argstack_base + result;
+    }
+  }
+  scope_exit();
+  return TN_current_op->next;
+}
+
+// Points this depth's @_ at the count arguments from first on (aliases).
+void fill_call_args(context_entry* cx, AV* args, SV** first, int32_t count) {
+  av_body* ab = sv_av(args);
+  if (ab->FLAGS & AV_REAL) {
+    av_empty(args);
+    ab->FLAGS &= static_cast<uint8_t>(~AV_REAL);
+  }
+  GP* gp = sv_gv(TN_underscore_glob)->GP;
+  cx->sub.caller_args = gp->AV;
+  gp->AV = args;
+  ++args->REFCNT;
+  cx->sub.call_args = args;
+  if (count > ab->MAX + 1) {
+    if (ab->ARRAY != ab->ALLOC) {
+      ab->MAX = static_cast<int32_t>(ab->MAX + (ab->ARRAY - ab->ALLOC));
+      ab->ARRAY = ab->ALLOC;
+    }
+    if (count > ab->MAX + 1) {
+      ab->ALLOC = static_cast<SV**>(guarded_realloc(ab->ALLOC, static_cast<size_t>(count) * sizeof(SV*)));
+      ab->ARRAY = ab->ALLOC;
+      ab->MAX = count - 1;
+    }
+  }
+  for (int32_t i = 0; i < count; ++i) {
+    SV* sv = first[i];
+    ab->ARRAY[i] = sv;
+    if (sv) sv->FLAGS &= ~TEMP;
+  }
+  ab->FILL = count - 1;
+}
+
+// Enters a script sub; the callee item is on top of the stack.
+OP* call_script(CV* cv, uint8_t want) {
+  OP* const op = TN_current_op;
+  SV** const top = TN_argstack_top;
+  const int32_t mark = mark_pop();
+  const int32_t count = static_cast<int32_t>(top - TN_argstack_base) - mark - 1;
+  return_stack_push(op->next);
+  cv_body* b = sv_cv(cv);
+  context_entry* cx = pp_block_push(CXT_SUB, mark, want);
+  cx->sub.sub = cv;
+  cx->sub.glob = nullptr;
+  cx->sub.saved_output_glob = nullptr;
+  cx->sub.caller_args = nullptr;
+  cx->sub.call_args = nullptr;
+  cx->sub.saved_depth = b->DEPTH;
+  cx->sub.has_args = (op->flags & opf::STACKED) ? 1 : 0;
+
+  const int32_t depth = ++b->DEPTH;
+  AV* padlist = reinterpret_cast<AV*>(b->PADLIST);
+  if (depth == 1) {
+    ++cv->REFCNT;
+  } else {
+    if (depth == CALL_DEEP_RECURSION && TN_warnings_on) {
+      const bool db_sub = (TN_debugger_flags & DEBUGGER_SUB_ENTRY) && TN_db_sub_glob &&
+                          sv_gv(TN_db_sub_glob)->GP->CV == cv;
+      if (!db_sub) warn_deep_recursion(cv);
+    }
+    if (depth > sv_av(padlist)->FILL) call_pad_for_depth(cv, depth);
+  }
+  AV* pad = static_cast<AV*>(sv_av(padlist)->ARRAY[depth]);
+  save_svptr_slot(reinterpret_cast<SV**>(&TN_pad_slots));
+  save_avptr_slot(&TN_current_pad);
+  TN_current_pad = pad;
+  TN_pad_slots = sv_av(pad)->ARRAY;
+  if (op->flags & opf::STACKED) {
+    AV* args = static_cast<AV*>(sv_av(pad)->ARRAY[0]);
+    fill_call_args(cx, args, TN_argstack_base + mark + 1, count);
+  }
+  TN_argstack_top = top - 1;
+  return b->START;
+}
+
+}  // namespace
+
+OP* pp_entersub() {
+  OP* const op = TN_current_op;
+  SV** top = TN_argstack_top;
+  SV* item = *top;
+  if (!item) return die_unwind("Not a CODE reference");
+  CV* cv = nullptr;
+  switch (sv_kind(item)) {
+    case SVt_PVAV:
+    case SVt_PVHV:
+      return die_unwind("Not a CODE reference");
+    case SVt_PVCV:
+      cv = static_cast<CV*>(item);
+      break;
+    case SVt_PVGV: {
+      GP* gp = sv_gv(item)->GP;
+      cv = (gp && gp->CVGEN == 0) ? gp->CV : nullptr;
+      if (!cv) {
+        HV* stash = nullptr;
+        GV* gv = nullptr;
+        cv = sv_to_code(item, &stash, &gv, LOOKUP_ADD);
+      }
+      break;
+    }
+    default:
+      if (item->FLAGS & GMG) mg_run_get(item);
+      if (item->FLAGS & ROK) {
+        SV* target = sv_RV(item);
+        if (sv_kind(target) != SVt_PVCV) return die_unwind("Not a CODE reference");
+        cv = static_cast<CV*>(target);
+        break;
+      }
+      if (item == &TN_sv_yes) {
+        if (op->flags & opf::STACKED) {
+          TN_argstack_top = TN_argstack_base + mark_pop();
+        } else {
+          TN_argstack_top = top - 1;
+        }
+        return op->next;
+      }
+      cv = callee_of_name(item);
+      break;
+  }
+
+  pp_scope_with_floor();
+  if (!cv) fatal_error("Not a CODE reference");
+  cv = defined_callee(cv);
+  const uint8_t want = pp_want_of_sub_call();
+  if ((op->private_ & opp::ENTERSUB_DB) && TN_db_sub_glob) {
+    CV* dbsub = sv_gv(TN_db_sub_glob)->GP->CV;
+    if (dbsub && cv_is_defined(dbsub) && !(sv_cv(cv)->FLAGS & CV_NODEBUG)) {
+      cv = debugger_sub_target(TN_argstack_top, cv);
+      if (!cv) fatal_error("No DBsub routine");
+    }
+  }
+  if (sv_cv(cv)->XSUB) return call_native(cv, want);
+  return call_script(cv, want);
+}

@@ -1,0 +1,87 @@
+// The most frequent ops that push a value or branch: null, const, gv,
+// gvsv, padsv, pushmark, and, or, cond_expr and pushre.
+#include "core/savestack.h"
+#include "ops/pp.h"
+#include "ops/pp_conventions.h"
+#include "values/gv.h"
+#include "values/sv_new.h"
+
+OP* pp_null() { return TN_current_op->next; }
+
+OP* pp_const() {
+  SV** top = argstack_room(TN_argstack_top, 1);
+  *++top = static_cast<SVOP*>(TN_current_op)->sv;
+  TN_argstack_top = top;
+  return TN_current_op->next;
+}
+
+OP* pp_gv() {
+  SV** top = argstack_room(TN_argstack_top, 1);
+  *++top = static_cast<GVOP*>(TN_current_op)->gv;
+  TN_argstack_top = top;
+  return TN_current_op->next;
+}
+
+OP* pp_gvsv() {
+  GV* gv = static_cast<GVOP*>(TN_current_op)->gv;
+  SV** top = argstack_room(TN_argstack_top, 1);
+  if (TN_current_op->private_ & opp::INTRO) {
+    TN_argstack_top = top;
+    SV* fresh = save_glob_scalar(gv);
+    top = TN_argstack_top;
+    *++top = fresh;
+  } else {
+    *++top = sv_gv(gv)->GP->SV;
+  }
+  TN_argstack_top = top;
+  return TN_current_op->next;
+}
+
+OP* pp_padsv() {
+  OP* op = TN_current_op;
+  SV** top = argstack_room(TN_argstack_top, 1);
+  SV* sv = pad_sv(static_cast<int32_t>(op->targ));
+  *++top = sv;
+  TN_argstack_top = top;
+  if (op->flags & opf::MOD) {
+    if (op->private_ & opp::INTRO)
+      save_pad_clear(&TN_pad_slots[op->targ]);
+    else if (op->private_ & opp::DEREF_MASK)
+      sv_autovivify_deref(sv, op->private_ & opp::DEREF_MASK);
+  }
+  return op->next;
+}
+
+OP* pp_pushmark() {
+  mark_push(TN_argstack_top);
+  return TN_current_op->next;
+}
+
+OP* pp_and() {
+  if (!pp_truth(*TN_argstack_top)) return TN_current_op->next;
+  --TN_argstack_top;
+  return static_cast<LOGOP*>(TN_current_op)->other;
+}
+
+OP* pp_or() {
+  if (pp_truth(*TN_argstack_top)) return TN_current_op->next;
+  --TN_argstack_top;
+  return static_cast<LOGOP*>(TN_current_op)->other;
+}
+
+OP* pp_cond_expr() {
+  SV* cond = *TN_argstack_top--;
+  auto* op = static_cast<CONDOP*>(TN_current_op);
+  return pp_truth(cond) ? op->trueop : op->falseop;
+}
+
+OP* pp_pushre() {
+  SV** top = argstack_room(TN_argstack_top, 1);
+  TN_argstack_top = top;
+  SV* carrier = sv_new_temp();
+  sv_raise_type(carrier, SVt_PVLV);
+  sv_lv(carrier)->TYPE = '/';
+  sv_lv(carrier)->TARGOFF = reinterpret_cast<intptr_t>(TN_current_op);
+  *++TN_argstack_top = carrier;
+  return TN_current_op->next;
+}

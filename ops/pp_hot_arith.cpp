@@ -1,0 +1,51 @@
+// Addition, numeric equality and preincrement.
+#include <cstdint>
+
+#include "ops/pp.h"
+#include "ops/pp_conventions.h"
+#include "values/sv_incdec.h"
+
+OP* pp_add() {
+  SV* left = TN_argstack_top[-1];
+  SV* right = TN_argstack_top[0];
+  const bool assign_form = (TN_current_op->flags & opf::STACKED) != 0;
+  SV* targ = pp_target_or_left(left);
+  if (pp_overload_binary(ovl_op::ADD, assign_form)) return TN_current_op->next;
+
+  const NV r = sv_number_of(right);
+  // x += y on an undefined x counts x as 0 without a conversion, so
+  // without an uninitialized-value warning.
+  NV l = 0.0;
+  if (!assign_form || sv_defined_bits(left) || (left->FLAGS & GMG)) l = sv_number_of(left);
+  sv_set_number(targ, l + r);
+  pp_set_magic(targ);
+  *--TN_argstack_top = targ;
+  return TN_current_op->next;
+}
+
+OP* pp_eq() {
+  if (pp_overload_binary(ovl_op::NUM_EQ, false)) return TN_current_op->next;
+  SV* left = TN_argstack_top[-1];
+  SV* right = TN_argstack_top[0];
+  const NV r = sv_number_of(right);
+  const NV l = sv_number_of(left);
+  *--TN_argstack_top = l == r ? &TN_sv_yes : &TN_sv_no;
+  return TN_current_op->next;
+}
+
+OP* pp_preinc() {
+  SV* sv = *TN_argstack_top;
+  pp_require_modifiable(sv);
+  if ((sv->FLAGS & (IOK | NOK | POK)) == IOK && sv_IV(sv) != INT32_MAX) {
+    ++sv_IV(sv);
+    sv->FLAGS &= ~(pNOK | pPOK);
+  } else {
+    sv_auto_increment(sv);
+  }
+  pp_set_magic(sv);
+  return TN_current_op->next;
+}
+
+// The integer form has the same result: 2147483647 leaves the fast path
+// and becomes a number, never a wrapped integer.
+OP* pp_i_preinc() { return pp_preinc(); }

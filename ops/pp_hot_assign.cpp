@@ -1,0 +1,83 @@
+// Scalar assignment, stringification and concatenation.
+#include <string>
+
+#include "ops/pp.h"
+#include "ops/pp_conventions.h"
+#include "values/sv_coerce.h"
+#include "values/sv_new.h"
+#include "values/sv_set.h"
+
+OP* pp_sassign() {
+  SV** top = TN_argstack_top;
+  SV* dst = top[0];
+  SV* src = top[-1];
+  if (TN_current_op->private_ & opp::SASSIGN_BACKWARDS) {
+    SV* t = dst;
+    dst = src;
+    src = t;
+  }
+  // The copy taints the destination only when the source itself is tainted.
+  if (TN_taint_mode && TN_expr_tainted &&
+      (!src || !(src->FLAGS & SV_MAGICAL_BITS) || !sv_carries_taint(src)))
+    TN_expr_tainted = false;
+  *--top = dst;
+  TN_argstack_top = top;
+  if (dst != src) {
+    sv_assign(dst, src);
+    pp_set_magic(dst);
+  }
+  return TN_current_op->next;
+}
+
+OP* pp_stringify() {
+  SV* sv = *TN_argstack_top;
+  SV* targ = pp_target();
+  int32_t len = 0;
+  const char* s = sv_string_of(sv, &len);
+  sv_set_bytes(targ, s, static_cast<size_t>(len));
+  pp_set_magic(targ);
+  *TN_argstack_top = targ;
+  return TN_current_op->next;
+}
+
+OP* pp_concat() {
+  SV* left = TN_argstack_top[-1];
+  SV* right = TN_argstack_top[0];
+  SV* targ = pp_target_or_left(left);
+  if (pp_overload_binary(ovl_op::CONCAT)) return TN_current_op->next;
+
+  int32_t len = 0;
+  if (targ != left) {
+    // A target that is also the right operand would lose the right string
+    // to the copy of the left one: keep it first.
+    std::string right_copy;
+    const bool keep_right = targ == right;
+    if (keep_right) {
+      const char* r = sv_string_of(right, &len);
+      right_copy.assign(r, static_cast<size_t>(len));
+    }
+    const char* l = sv_string_of(left, &len);
+    sv_set_bytes(targ, l, static_cast<size_t>(len));
+    if (keep_right) {
+      sv_append_bytes(targ, right_copy.data(), right_copy.size());
+      pp_set_magic(targ);
+      *--TN_argstack_top = targ;
+      return TN_current_op->next;
+    }
+  } else if (targ->FLAGS & GMG) {
+    mg_run_get(targ);
+  } else if (!sv_defined_bits(targ) && sv_kind(targ) <= SVt_PVMG) {
+    // x .= y on an undefined x: no uninitialized-value warning.
+    sv_set_text(targ, "");
+    if (!(targ->FLAGS & POK) || (targ->FLAGS & (ROK | READONLY))) sv_force_string(targ, nullptr);
+  }
+
+  const char* r = sv_string_of(right, &len);
+  if (sv_defined_bits(targ))
+    sv_append_bytes(targ, r, static_cast<size_t>(len));
+  else
+    sv_set_bytes(targ, r, static_cast<size_t>(len));
+  pp_set_magic(targ);
+  *--TN_argstack_top = targ;
+  return TN_current_op->next;
+}
