@@ -98,7 +98,7 @@ extern int32_t TN_string_start_line;
 extern int32_t TN_string_end_line;
 extern FILE* TN_script_stream;
 extern AV* TN_source_filters;
-extern uint32_t TN_construct_line;    // 0xffff: none
+extern uint32_t TN_construct_line;    // NO_LINE: none
 
 // ---- state of the word, variable and keyword handlers ----
 extern int32_t TN_pending_ident;      // a scanned variable name waits in TN_token_text

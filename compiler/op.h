@@ -203,6 +203,11 @@ enum op_arg_kind : uint8_t {
   ARG_OPTIONAL = 0x8,
 };
 
+// "No line": TN_construct_line and the line arguments of the loop
+// constructors when no construct line is known. Lines are 32-bit, so the
+// marker lies above every real line.
+constexpr uint32_t NO_LINE = 0xffffffff;
+
 // The statement op that holds, while compiling, the package, file glob, $[
 // and line in effect; and the statement in effect at run time.
 extern COP TN_compiling_stmt;

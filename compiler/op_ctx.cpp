@@ -286,7 +286,7 @@ OP* op_warn_assign_cond(OP* op) {
     if (value && value->type == OP_const) {
       COP* stmt = TN_current_stmt;
       const uint32_t old_line = stmt ? stmt->line : 0;
-      if (stmt && TN_construct_line != 0xffff) stmt->line = TN_construct_line;
+      if (stmt && TN_construct_line != NO_LINE) stmt->line = TN_construct_line;
       warn_message("Found = in conditional, should be ==");
       if (stmt) stmt->line = old_line;
     }

@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr uint32_t NO_LINE = 0xffff;
 
 // A loop condition that reads a value which can be false though defined
 // becomes a test of `defined`: a bare line read or glob assigns to $_.

@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr uint32_t NO_LINE = 0xffff;
 
 // The kind of operation whose value can be "0" though it is defined, when
 // the condition is one; 0 otherwise.

@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr uint32_t NO_LINE = 0xffff;
 constexpr int32_t DEBUGGER_KEEP_LINES = 0x2;
 
 // The package being compiled is the debugger's own.

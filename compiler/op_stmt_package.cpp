@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr uint32_t NO_LINE = 0xffff;
 
 SV* const_value(OP* o) { return static_cast<SVOP*>(o)->sv; }
 

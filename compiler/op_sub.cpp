@@ -14,6 +14,7 @@
 #include "compiler/peep.h"
 #include "core/callsub.h"
 #include "core/context.h"
+#include "core/debug.h"
 #include "core/messages.h"
 #include "core/savestack.h"
 #include "core/stacks.h"
@@ -30,6 +31,9 @@
 #include "values/sv_set.h"
 
 using namespace op_sub_detail;
+
+// The -Dx dump of one sub; absent until the dumps are linked in.
+__attribute__((weak)) void dump_named_sub(GV* gv);
 
 namespace {
 
@@ -163,7 +167,7 @@ void install_body(CV* cv, OP* body) {
 
 // Under the debugger: where the sub's source is, and the debugger's hook
 // for subs it waits for.
-void tell_debugger(CV* cv, GV* gv) {
+void tell_debugger(GV* gv) {
   if (!(TN_debugger_flags & DEBUGGER_SUB_LINES) || !TN_db_sub_glob) return;
   if (is_text(glob_package_name(gv), "DB")) return;
   SV* full = sv_create(0);
@@ -187,7 +191,6 @@ void tell_debugger(CV* cv, GV* gv) {
     }
   }
   sv_release(full);
-  (void)cv;
 }
 
 void run_begin_block(CV* cv, GP* gp) {
@@ -202,6 +205,7 @@ void run_begin_block(CV* cv, GP* gp) {
     ++TN_record_sep->REFCNT;
     sv_release(fresh);
   }
+  if ((TN_debug_flags & dbg::x) && dump_named_sub) dump_named_sub(sv_cv(cv)->GV);
   block_list_append(&TN_begin_subs, cv);
   if (gp && gp->CV == cv) gp->CV = nullptr;  // the list holds its count now
   run_block_list(old_scope, TN_begin_subs);
@@ -274,7 +278,7 @@ CV* define_subroutine(int32_t floor, OP* name_op, OP* proto_op, OP* body) {
       if (body) {
         prepare_pad(cv);
         install_body(cv, body);
-        if (name) tell_debugger(cv, gv);
+        if (name) tell_debugger(gv);
         if (is_text(base, "BEGIN")) {
           run_begin_block(cv, gp);
         } else if (is_text(base, "END")) {
@@ -288,7 +292,7 @@ CV* define_subroutine(int32_t floor, OP* name_op, OP* proto_op, OP* body) {
     }
   }
 
-  TN_construct_line = 0xffff;
+  TN_construct_line = NO_LINE;
   leave_scope(floor);
   return cv;
 }

@@ -49,6 +49,6 @@ void format_define(int32_t floor, OP* name_op, OP* body) {
   op_peephole(b->START);
 
   op_tree_free(name_op);
-  TN_construct_line = 0xffff;
+  TN_construct_line = NO_LINE;
   leave_scope(floor);
 }

@@ -38,7 +38,7 @@ const char* glob_package_name(GV* gv) {
 void warn_at_construct_line(const char* fmt, const char* name) {
   COP* stmt = TN_current_stmt ? TN_current_stmt : &TN_compiling_stmt;
   const uint32_t old_line = stmt->line;
-  if (TN_construct_line != 0xffff) stmt->line = TN_construct_line;
+  if (TN_construct_line != NO_LINE) stmt->line = TN_construct_line;
   warn_message(fmt, name);
   stmt->line = old_line;
 }

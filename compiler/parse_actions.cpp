@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr uint32_t NO_LINE = 0xffff;
 // The private bit AMPER of entersub, as op_coerce_cv takes it (upper byte).
 constexpr int32_t COERCE_AMPER = opp::ENTERSUB_AMPER << 8;
 constexpr int32_t STACKED = opf::STACKED;

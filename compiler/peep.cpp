@@ -113,6 +113,8 @@ void warn_after_exec(OP* o) {
   TN_current_stmt = old;
 }
 
+// The walk of one chain; each branch is a walk of its own, which puts the
+// current op and statement back when it ends.
 void peep_chain(OP* o) {
   op_walk_level level;
   OP* prev = nullptr;
@@ -172,29 +174,29 @@ void peep_chain(OP* o) {
         number(o);
         LOGOP* l = static_cast<LOGOP*>(o);
         while (l->other && l->other->type == OP_null) l->other = l->other->next;
-        peep_chain(l->other);
+        op_peephole(l->other);
         break;
       }
       case OP_cond_expr: {
         number(o);
         CONDOP* c = static_cast<CONDOP*>(o);
-        peep_chain(c->trueop);
-        peep_chain(c->falseop);
+        op_peephole(c->trueop);
+        op_peephole(c->falseop);
         break;
       }
       case OP_enterloop: {
         number(o);
         LOOP* l = static_cast<LOOP*>(o);
-        peep_chain(l->redoop);
-        peep_chain(l->nextop);
-        peep_chain(l->lastop);
+        op_peephole(l->redoop);
+        op_peephole(l->nextop);
+        op_peephole(l->lastop);
         break;
       }
       case OP_match:
       case OP_qr:
       case OP_subst:
         number(o);
-        peep_chain(static_cast<PMOP*>(o)->pmreplstart);
+        op_peephole(static_cast<PMOP*>(o)->pmreplstart);
         break;
       case OP_exec:
         number(o);

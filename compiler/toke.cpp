@@ -7,7 +7,7 @@
 #include "core/debug.h"
 #include "core/messages.h"
 
-uint32_t TN_construct_line = 0xffff;
+uint32_t TN_construct_line = NO_LINE;
 
 uint32_t lex_current_line() {
   const COP* stmt = TN_current_stmt ? TN_current_stmt : &TN_compiling_stmt;

@@ -165,7 +165,7 @@ int32_t lex_open_brace(lex_pos brace) {
   TN_token_value.ival = static_cast<int32_t>(lex_current_line());
   TN_lexer_cursor = s;
   const unsigned char c = lex_byte(s);
-  if (lex_is_space(c) || c == '#') TN_construct_line = 0xffff;
+  if (lex_is_space(c) || c == '#') TN_construct_line = NO_LINE;
   return '{';
 }
 

@@ -25,7 +25,7 @@ extern int32_t TN_lexer_state;   // 11: not parsing
 // definition replaces them).
 extern int32_t TN_exec_keep_fd_limit;   // $^F
 extern COP* TN_debugger_caller_stmt;
-extern uint32_t TN_construct_line;      // 0xffff: none
+extern uint32_t TN_construct_line;      // NO_LINE: none
 extern int32_t TN_stat_cache_status;
 extern int32_t TN_stat_cache_op;        // the stat op type
 extern uint32_t TN_assign_generation;

@@ -4,9 +4,12 @@
 #include "ops/pp_block.h"
 #include "values/sv_new.h"
 
+// The name the scope trace gives for this file.
+constexpr const char kSourceName[] = "pp_block.cpp";
+
 OP* pp_enter() {
   const uint8_t want = pp_want_of_block();
-  pp_scope_with_floor();
+  pp_scope_with_floor(kSourceName, __LINE__);
   pp_block_push(CXT_BLOCK, static_cast<int32_t>(TN_argstack_top - TN_argstack_base), want);
   return TN_current_op->next;
 }
@@ -52,6 +55,6 @@ OP* pp_leave() {
   }
   TN_argstack_top = top;
   TN_current_match = old_match;
-  scope_exit();
+  scope_exit_at(kSourceName, __LINE__);
   return TN_current_op->next;
 }

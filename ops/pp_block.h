@@ -10,11 +10,8 @@
 #include "core/runloop.h"
 #include "core/savestack.h"
 #include "core/stacks.h"
+#include "ops/pp_ctl.h"  // context_want_of_sub
 #include "values/sv_pending.h"
-
-// The want of the innermost sub call or eval (0x80 void, 0 scalar, 1 list;
-// void when there is none). Owned by the context searches.
-int32_t context_want_of_sub();
 
 // The want byte that op_flags bits 0-1 give, or -1 for bits 0 (the
 // enclosing context decides).
@@ -82,7 +79,15 @@ inline context_entry* pp_block_pop() {
 }
 
 // Enters a scope whose temporaries floor is the current temporaries top;
-// the old floor comes back when the scope ends.
+// the old floor comes back when the scope ends. file and line name the
+// caller in the scope trace.
+inline void pp_scope_with_floor(const char* file, int line) {
+  scope_enter_at(file, line);
+  save_int_slot(&TN_temps_watermark);
+  TN_temps_watermark = TN_temps_top;
+}
+
+// The same without naming the caller.
 inline void pp_scope_with_floor() {
   scope_enter();
   save_int_slot(&TN_temps_watermark);

@@ -5,6 +5,9 @@
 #include "ops/pp_block.h"
 #include "ops/pp_conventions.h"
 
+// The name the scope trace gives for this file.
+constexpr const char kSourceName[] = "pp_block_grep.cpp";
+
 OP* pp_grepwhile() {
   OP* const op = TN_current_op;
   SV** top = TN_argstack_top;
@@ -16,9 +19,9 @@ OP* pp_grepwhile() {
   }
   ++marks[0];
   TN_argstack_top = top;
-  scope_exit();
+  scope_exit_at(kSourceName, __LINE__);
   if (TN_argstack_base + marks[0] <= top) {
-    scope_enter();
+    scope_enter_at(kSourceName, __LINE__);
     save_svptr_slot(reinterpret_cast<SV**>(&TN_current_match));
     SV* item = TN_argstack_base[marks[0]];
     item->FLAGS &= ~TEMP;
@@ -26,7 +29,7 @@ OP* pp_grepwhile() {
     return static_cast<LOGOP*>(op)->other;
   }
   const uint8_t want = pp_want_of_sub_call();
-  scope_exit();
+  scope_exit_at(kSourceName, __LINE__);
   --TN_mark_top;  // the source index
   const int32_t kept = (*TN_mark_top - 1) - TN_mark_top[-1];
   TN_mark_top -= 2;

@@ -16,6 +16,9 @@
 #include "values/sv_convert.h"
 #include "values/sv_new.h"
 
+// The name the scope trace gives for this file.
+constexpr const char kSourceName[] = "pp_call_entersub.cpp";
+
 namespace {
 
 bool cv_is_defined(CV* cv) {
@@ -117,7 +120,7 @@ OP* call_native(CV* cv, uint8_t want) {
       TN_argstack_top = TN_argstack_base + result;
     }
   }
-  scope_exit();
+  scope_exit_at(kSourceName, __LINE__);
   return TN_current_op->next;
 }
 
@@ -170,7 +173,8 @@ OP* call_script(CV* cv, uint8_t want) {
   cx->sub.has_args = (op->flags & opf::STACKED) ? 1 : 0;
 
   const int32_t depth = ++b->DEPTH;
-  AV* padlist = reinterpret_cast<AV*>(b->PADLIST);
+  AV* const padlist = reinterpret_cast<AV*>(b->PADLIST);
+  if (!padlist) fatal_error("panic: pp_entersub: no pad list");
   if (depth == 1) {
     ++cv->REFCNT;
   } else {
@@ -239,7 +243,7 @@ OP* pp_entersub() {
       break;
   }
 
-  pp_scope_with_floor();
+  pp_scope_with_floor(kSourceName, __LINE__);
   if (!cv) fatal_error("Not a CODE reference");
   cv = defined_callee(cv);
   const uint8_t want = pp_want_of_sub_call();

@@ -7,6 +7,9 @@
 #include "values/sv_free.h"
 #include "values/sv_new.h"
 
+// The name the scope trace gives for this file.
+constexpr const char kSourceName[] = "pp_call_leavesub.cpp";
+
 namespace {
 
 // The scalar result of a call, made safe to outlive the call's scope.
@@ -72,6 +75,6 @@ OP* pp_leavesub() {
     if (saved_depth == 0) sv_release(cv);
   }
   TN_current_match = old_match;
-  scope_exit();
+  scope_exit_at(kSourceName, __LINE__);
   return return_stack_pop();
 }

@@ -52,9 +52,11 @@ OP* pp_padsv() {
   return op->next;
 }
 
+// Also called directly (constant lists, grep, overloading), possibly
+// while no op runs; those callers ignore the result.
 OP* pp_pushmark() {
   mark_push(TN_argstack_top);
-  return TN_current_op->next;
+  return TN_current_op ? TN_current_op->next : nullptr;
 }
 
 OP* pp_and() {

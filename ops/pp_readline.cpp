@@ -135,7 +135,12 @@ FILE* argv_start(GV* gv, io_body* b) {
 OP* do_line_input() {
   OP* op = TN_current_op;
   const int32_t want = op_want(op);
-  SV* target = (op->flags & opf::STACKED) ? *TN_argstack_top-- : pad_sv(static_cast<int32_t>(op->targ));
+  SV* target = nullptr;
+  if (op->flags & opf::STACKED) {
+    target = *TN_argstack_top--;
+  } else if (want == CXW_SCALAR) {
+    target = pad_sv(static_cast<int32_t>(op->targ));
+  }
   GV* gv = TN_recent_input_glob;
   const bool is_glob_op = op->type == OP_glob;
   if (gv && sv_kind(gv) != SVt_PVGV) gv = nullptr;

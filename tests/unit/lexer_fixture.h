@@ -98,7 +98,7 @@ class LexerFixture : public GlobFixture {
     TN_compile_only = TN_preprocess_source = TN_extract_script = 0;
     TN_prelude_lines = nullptr;
     TN_script_stream = nullptr;
-    TN_construct_line = 0xffff;
+    TN_construct_line = NO_LINE;
     TN_compiling_stmt.line = 1;
     TN_lexer_state = lxs::NOTLEXING;
     // Leftovers of an earlier unit that lex_begin does not reset.

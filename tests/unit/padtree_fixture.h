@@ -49,7 +49,7 @@ class PadTreeFixture : public GlobFixture {
     TN_in_my_declaration = 0;
     TN_my_class_stash = nullptr;
     TN_eval_state = 0;
-    TN_construct_line = 0xffff;
+    TN_construct_line = NO_LINE;
     TN_hint_glob = nullptr;
     TN_taint_mode = false;
     TN_current_op = nullptr;

@@ -8,11 +8,13 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 
 #include "core/lifecycle.h"
+#include "core/stacks.h"
 #include "sys/io.h"
 #include "tests/unit/glob_test_support.h"
 #include "tests/unit/savestack_fixture.h"
@@ -21,6 +23,8 @@ class IoFixture : public GlobFixture {
  protected:
   void SetUp() override {
     GlobFixture::SetUp();
+    guarded_free(TN_temps);
+    alloc_stacks();
     save_.install();
     scope_enter();
     saved_limit_ = TN_exec_keep_fd_limit;
@@ -35,8 +39,13 @@ class IoFixture : public GlobFixture {
     TN_number_format = saved_format_;
     scope_exit();
     save_.restore();
-    const std::string cmd = "rm -rf '" + dir_ + "'";
-    EXPECT_EQ(std::system(cmd.c_str()), 0);
+    TN_temps_watermark = -1;
+    release_temps();
+    free_stacks();
+    TN_temps = nullptr;
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+    EXPECT_FALSE(ec);
     GlobFixture::TearDown();
   }
 

@@ -215,4 +215,19 @@ TEST_F(IoOpen, ReopeningClosesTheOldStream) {
   EXPECT_TRUE(io_close_glob(gv, true));
 }
 
+TEST_F(IoOpen, AFailedCloseOfTheOldStreamIsReportedAndTheOpenGoesOn) {
+  write_file("n", "new\n");
+  GV* gv = handle("BROKEN");
+  ASSERT_TRUE(open_text(gv, ">" + path("old")));
+  TN_warnings_on = false;  // written whatever -w says
+  testing::internal::CaptureStderr();
+  std::fputs("unwritten", out_of(gv));
+  ::close(fileno(out_of(gv)));  // the flush at close fails
+  ASSERT_TRUE(open_text(gv, path("n")));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "Warning: unable to close filehandle BROKEN properly.\n");
+  EXPECT_EQ(slurp(in_of(gv)), "new\n");
+  EXPECT_TRUE(io_close_glob(gv, true));
+}
+
 }  // namespace

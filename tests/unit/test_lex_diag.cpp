@@ -66,7 +66,7 @@ TEST_F(LexDiag, ListOperatorFuncOrListop) {
     start(c.text);
     TN_queue_count = c.queued;
     TN_lexer_token_start = 0;
-    TN_construct_line = 0xffff;
+    TN_construct_line = NO_LINE;
     TN_compiling_stmt.line = 12;
     EXPECT_EQ(lex_list_operator(OP_print, xp::TERM, 5), c.want) << c.text;
     EXPECT_EQ(TN_token_value.ival, OP_print);

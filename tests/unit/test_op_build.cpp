@@ -139,7 +139,7 @@ TEST_F(OpBuildTest, OpMaskTrapsEveryWayOfBuildingTheType) {
       {OP_nextstate, [] { op_make_statement(0, nullptr, nullptr); }, "next statement"},
       {OP_and, [] { op_make_logical(OP_and, 0, scalar_var("a"), scalar_var("b")); },
        "logical and"},
-      {OP_enterloop, [] { op_make_while(0, 1, nullptr, 0xffff, nullptr, nullptr, nullptr); },
+      {OP_enterloop, [] { op_make_while(0, 1, nullptr, NO_LINE, nullptr, nullptr, nullptr); },
        "loop entry"},
       {OP_match, [] { op_alloc(OP_match, sizeof(PMOP)); }, "pattern match"},
   };

@@ -6,23 +6,24 @@ namespace {
 
 using OpAnonTest = OpBuildFixture;
 
-TEST_F(OpAnonTest, EmptyAnonymousArrayIsARefgenOverAPushmarkOnlyList) {
+TEST_F(OpAnonTest, AnonymousArrayOrHashIsASingleReferenceToItsList) {
+  // The anonymous list is one scalar result, so the reference op checks
+  // into its single-value form over the list wrapper.
   for (auto make : {op_make_anon_list, op_make_anon_hash}) {
     OP* r = make(nullptr);
-    ASSERT_EQ(r->type, OP_refgen);
+    ASSERT_EQ(r->type, OP_srefgen);
     OP* wrapper = first(r);
     EXPECT_EQ(name_of(wrapper), "null(was list)");
     std::vector<OP*> k = kids(wrapper);
-    ASSERT_EQ(k.size(), 2u);
-    EXPECT_EQ(k[0]->type, OP_pushmark);
-    OP* anon = k[1];
+    ASSERT_EQ(k.size(), 1u);
+    OP* anon = k[0];
     EXPECT_TRUE(anon->type == OP_anonlist || anon->type == OP_anonhash);
     EXPECT_EQ(kid_names(anon), "pushmark");
     EXPECT_EQ(children(anon), 0u);
     op_tree_free(r);
   }
   OP* two = op_make_anon_list(op_make_list(OP_list, 0, k_iv(1), k_iv(2)));
-  OP* anon = kids(first(two))[1];
+  OP* anon = kids(first(two))[0];
   EXPECT_EQ(anon->type, OP_anonlist);
   EXPECT_EQ(kid_names(anon), "pushmark const const");
   op_tree_free(two);

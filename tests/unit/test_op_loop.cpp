@@ -118,7 +118,7 @@ TEST_F(OpLoopTest, ValuesThatCanBeZeroWarnWithTheConstructLine) {
   EXPECT_NE(w.find("Value of <HANDLE> construct can be \"0\"; test with defined() at -e line 12"),
             std::string::npos)
       << w;
-  TN_construct_line = 0xffff;
+  TN_construct_line = NO_LINE;
   w = warnings_of([&] { op_tree_free(op_make_logical(OP_or, 0, dir_read(), k_iv(1))); });
   EXPECT_NE(w.find("Value of readdir() operator can be \"0\"; test with defined() at -e line 7"),
             std::string::npos)
@@ -291,7 +291,7 @@ TEST_F(OpLoopTest, WhileLoopSetsRedoNextAndLast) {
   OP* cond = scalar_var("c");
   OP* body = op_make_statement(0, nullptr, scalar_var("b"));
   OP* body_start = body;  // the statement op of the body runs first
-  OP* leave = op_make_while(0x0280, 1, nullptr, 0xffff, cond, body, nullptr);
+  OP* leave = op_make_while(0x0280, 1, nullptr, NO_LINE, cond, body, nullptr);
   ASSERT_EQ(leave->type, OP_leaveloop);
   EXPECT_EQ(leave->flags & 0x80, 0x80);
   EXPECT_EQ(leave->private_ & 0x02, 0x02);
@@ -323,10 +323,10 @@ TEST_F(OpLoopTest, WhileLoopWithContinueAndLine) {
 }
 
 TEST_F(OpLoopTest, WhileOnConstantsVanishesOrLoopsForever) {
-  EXPECT_EQ(op_make_while(0, 1, nullptr, 0xffff, k_iv(0), scalar_var("b"), nullptr), nullptr);
+  EXPECT_EQ(op_make_while(0, 1, nullptr, NO_LINE, k_iv(0), scalar_var("b"), nullptr), nullptr);
 
   OP* body = op_make_list(OP_lineseq, 0, scalar_var("b"), nullptr);
-  OP* leave = op_make_while(0, 1, nullptr, 0xffff, k_iv(1), body, nullptr);
+  OP* leave = op_make_while(0, 1, nullptr, NO_LINE, k_iv(1), body, nullptr);
   ASSERT_NE(leave, nullptr);
   LOOP* loop = loop_of(leave);
   OP* list = last(leave);
@@ -336,14 +336,14 @@ TEST_F(OpLoopTest, WhileOnConstantsVanishesOrLoopsForever) {
   op_tree_free(leave);
 
   // Without a condition the body runs until left: next defaults to leave.
-  OP* bare = op_make_while(0, 1, nullptr, 0xffff, nullptr, scalar_var("b"), nullptr);
+  OP* bare = op_make_while(0, 1, nullptr, NO_LINE, nullptr, scalar_var("b"), nullptr);
   EXPECT_EQ(loop_of(bare)->nextop, bare);
   op_tree_free(bare);
 }
 
 TEST_F(OpLoopTest, ForeachOverARangeCountsWithoutAList) {
   OP* range = op_make_range(0, scalar_var("lo"), scalar_var("hi"));
-  OP* stmt = op_make_foreach(0, dup_string("L"), 0xffff, nullptr, range, scalar_var("b"), nullptr);
+  OP* stmt = op_make_foreach(0, dup_string("L"), NO_LINE, nullptr, range, scalar_var("b"), nullptr);
   ASSERT_EQ(stmt->type, OP_lineseq);
   auto* cop = static_cast<COP*>(kids(stmt)[0]);
   EXPECT_STREQ(cop->label, "L");
@@ -373,7 +373,7 @@ TEST_F(OpLoopTest, ForeachOverAnArrayOrAListAndItsVariables) {
   OP* var = op_make_base(OP_padsv, 0);
   var->targ = static_cast<uint32_t>(slot);
   OP* array = op_make_unary(OP_rv2av, 0, op_make_gv(OP_gv, 0, gv_lookup("a", LOOKUP_ADD, SVt_PVAV)));
-  OP* stmt = op_make_foreach(0, nullptr, 0xffff, var, array, scalar_var("b"), nullptr);
+  OP* stmt = op_make_foreach(0, nullptr, NO_LINE, var, array, scalar_var("b"), nullptr);
   LOOP* it = loop_of(kids(stmt)[1]);
   EXPECT_TRUE(it->flags & opf::STACKED);  // the array is iterated in place
   EXPECT_EQ(it->targ, static_cast<uint32_t>(slot));
@@ -382,7 +382,7 @@ TEST_F(OpLoopTest, ForeachOverAnArrayOrAListAndItsVariables) {
 
   OP* list = op_make_list(OP_list, 0, k_iv(1), k_iv(2));
   OP* pkg_var = scalar_var("v");
-  OP* stmt2 = op_make_foreach(0, nullptr, 0xffff, pkg_var, list, scalar_var("b"), nullptr);
+  OP* stmt2 = op_make_foreach(0, nullptr, NO_LINE, pkg_var, list, scalar_var("b"), nullptr);
   LOOP* it2 = loop_of(kids(stmt2)[1]);
   EXPECT_FALSE(it2->flags & opf::STACKED);
   EXPECT_EQ(pkg_var->type, OP_rv2gv);  // the loop localises the glob
@@ -392,7 +392,7 @@ TEST_F(OpLoopTest, ForeachOverAnArrayOrAListAndItsVariables) {
   OP* bad = k_iv(1);
   OP* l3 = op_make_list(OP_list, 0, k_iv(1), nullptr);
   OP* b3 = scalar_var("b");
-  EXPECT_EQ(death_of([&] { op_make_foreach(0, nullptr, 0xffff, bad, l3, b3, nullptr); })
+  EXPECT_EQ(death_of([&] { op_make_foreach(0, nullptr, NO_LINE, bad, l3, b3, nullptr); })
                 .rfind("Can't use constant item for loop variable", 0),
             0u);
   op_tree_free(bad);

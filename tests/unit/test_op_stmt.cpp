@@ -79,12 +79,12 @@ TEST_F(OpStmtTest, ConstructLineWinsOnceAndIsThirtyTwoBits) {
   struct Case {
     uint32_t construct;
     uint32_t expected;
-  } cases[] = {{0xffff, 7}, {3, 3}, {70000, 70000}};
+  } cases[] = {{NO_LINE, 7}, {3, 3}, {70000, 70000}};
   for (const Case& c : cases) {
     TN_construct_line = c.construct;
     OP* o = op_make_statement(0, nullptr, nullptr);
     EXPECT_EQ(static_cast<COP*>(o)->line, c.expected);
-    EXPECT_EQ(TN_construct_line, 0xffffu);
+    EXPECT_EQ(TN_construct_line, NO_LINE);
     op_tree_free(o);
   }
 }
@@ -153,7 +153,7 @@ TEST_F(OpStmtTest, PackageDeclarationLastsUntilTheBlockEnds) {
   ASSERT_NE(foo, nullptr);
   EXPECT_EQ(TN_current_package, foo);
   EXPECT_STREQ(sv_to_string(TN_package_name, nullptr), "Foo::Bar");
-  EXPECT_EQ(TN_construct_line, 0xffffu);
+  EXPECT_EQ(TN_construct_line, NO_LINE);
   EXPECT_EQ(TN_lexer_expect, xp::STATE);
 
   scope_enter();

@@ -8,7 +8,9 @@
 #include "compiler/op_sub.h"
 #include "compiler/parser.h"
 #include "compiler/peep.h"
+#include "core/context.h"
 #include "core/messages.h"
+#include "core/switches.h"
 #include "tests/unit/op_build_fixture.h"
 #include "values/gv.h"
 #include "values/hv.h"
@@ -87,7 +89,7 @@ TEST_F(SubDefineTest, ANamedSubIsInstalledLinkedAndOptimised) {
   EXPECT_EQ(sv_av(args)->FLAGS & (AV_REAL | AV_REIFY), AV_REIFY);
   // The compile state of the enclosing code is back.
   EXPECT_EQ(TN_compiling_sub, main_);
-  EXPECT_EQ(TN_construct_line, 0xffffu);
+  EXPECT_EQ(TN_construct_line, NO_LINE);
 }
 
 TEST_F(SubDefineTest, ADeclaredStubTakesOverTheBodyAndWarnsAMismatch) {
@@ -106,6 +108,56 @@ TEST_F(SubDefineTest, ADeclaredStubTakesOverTheBodyAndWarnsAMismatch) {
   define("h", "$", nullptr);
   err = stderr_of([&] { define("h", nullptr, k_iv(1)); });
   EXPECT_EQ(err, "Prototype mismatch: sub main::h ($) vs none at -e line 7.\n");
+}
+
+TEST_F(SubDefineTest, ANestedSubFindsItsOuterVariablesThroughTheStub) {
+  define("n", nullptr, nullptr);
+  CV* stub = sub_of("n");
+  const int32_t floor = begin_subroutine_compile(0, 0);
+  CV* compiled = TN_compiling_sub;
+  AV* padlist = padlist_of(compiled);
+  ++compiled->REFCNT;  // a nested sub's outer link
+  define_subroutine(floor, k_pv("n"), nullptr, k_iv(1));
+  EXPECT_EQ(sub_of("n"), stub);
+  EXPECT_EQ(padlist_of(stub), padlist);
+  EXPECT_EQ(sv_cv(stub)->OUTSIDE, main_);
+  EXPECT_EQ(sv_cv(compiled)->OUTSIDE, stub);
+  EXPECT_EQ(sv_cv(compiled)->PADLIST, nullptr);
+  EXPECT_EQ(compiled->REFCNT, 1u);
+  sv_release(compiled);
+}
+
+TEST_F(SubDefineTest, PadValuesArePreparedForRunningOrCloning) {
+  // A plain sub: targets become busy temporaries, lexicals stay as they are.
+  int32_t floor = begin_subroutine_compile(0, 0);
+  CV* cv = TN_compiling_sub;
+  const int32_t my = declare("$m");
+  const int32_t tmp = pad_alloc(OP_add, PADTMP);
+  TN_pad_slots[tmp]->FLAGS &= ~(PADTMP | PADBUSY);
+  define_subroutine(floor, k_pv("plain"), nullptr, k_iv(1));
+  SV** slots = sv_av(pad_of(cv))->ARRAY;
+  EXPECT_EQ(slots[my]->FLAGS & (PADTMP | PADMY), PADMY);
+  EXPECT_EQ(slots[tmp]->FLAGS & (PADTMP | PADBUSY), PADTMP | PADBUSY);
+
+  // A closure prototype keeps only its captures and inner subs.
+  floor = begin_subroutine_compile(0, CV_ANON | CV_CLONE);
+  CV* proto = TN_compiling_sub;
+  const int32_t own = declare("$own");
+  const int32_t target = pad_alloc(OP_add, PADTMP);
+  const int32_t fake = pad_alloc(OP_padsv, PADMY);
+  SV* entry = pad_name_create("$far", 0, PAD_NAME_IN_SCOPE);
+  entry->FLAGS |= FAKE;
+  av_store_index(TN_pad_names, fake, entry);
+  SV* far = TN_pad_slots[fake];
+  CV* made = define_subroutine(floor, nullptr, nullptr, k_iv(1));
+  ASSERT_EQ(made, proto);
+  slots = sv_av(pad_of(proto))->ARRAY;
+  EXPECT_EQ(slots[own], &TN_sv_undef);
+  EXPECT_EQ(slots[target], &TN_sv_undef);
+  EXPECT_EQ(slots[fake], far);
+  // The name list covers the whole pad.
+  EXPECT_GE(av_last_index(names_of(proto)), av_last_index(pad_of(proto)));
+  sv_release(proto);
 }
 
 TEST_F(SubDefineTest, RedefinitionWarnings) {
@@ -151,10 +203,54 @@ TEST_F(SubDefineTest, RedefinitionWarningsUseTheConstructLineAndSpareAutouse) {
   TN_construct_line = 12;
   EXPECT_EQ(stderr_of([&] { define("w", nullptr, k_iv(2)); }),
             "Subroutine w redefined at -e line 12.\n");
-  EXPECT_EQ(TN_construct_line, 0xffffu);
+  EXPECT_EQ(TN_construct_line, NO_LINE);
   EXPECT_EQ(TN_compiling_stmt.line, 7u);
   define("autouse::f", nullptr, k_iv(1));
   EXPECT_EQ(stderr_of([&] { define("autouse::f", nullptr, k_iv(2)); }), "");
+}
+
+TEST_F(SubDefineTest, TheRunningSortComparisonCannotBeRedefined) {
+  CV* cv = define("by", nullptr, k_iv(1));
+  stack_record* rec = TN_current_stack_record;
+  const int32_t kind = rec->kind;
+  OP* saved_sort = TN_active_sort_sub;
+  rec->kind = SR_SORT;
+  TN_active_sort_sub = sv_cv(cv)->START;
+  EXPECT_EQ(death_unwound([&] { define("by", nullptr, k_iv(2)); }),
+            "Can't redefine active sort subroutine by");
+  EXPECT_EQ(sub_of("by"), cv);
+  // Another sub may be redefined while the sort runs.
+  define("other", nullptr, k_iv(1));
+  define("other", nullptr, k_iv(2));
+  rec->kind = kind;
+  TN_active_sort_sub = saved_sort;
+}
+
+TEST_F(SubDefineTest, ARunningSubCannotBeEmptied) {
+  CV* cv = define("busy", nullptr, k_iv(1));
+  sv_cv(cv)->DEPTH = 1;
+  EXPECT_EQ(death_unwound([&] { cv_destroy_body(cv); }), "Can't undef active subroutine");
+  sv_cv(cv)->DEPTH = 0;
+  cv_destroy_body(cv);
+  EXPECT_EQ(sv_cv(cv)->ROOT, nullptr);
+  EXPECT_EQ(sv_cv(cv)->PADLIST, nullptr);
+}
+
+TEST_F(SubDefineTest, TheDebuggerLearnsWhereEachSubIs) {
+  GV* saved_db = TN_db_sub_glob;
+  TN_db_sub_glob = gv_lookup("DB::sub", LOOKUP_ADD, SVt_PVHV);
+  TN_debugger_flags = 0x10;
+  const int32_t floor = begin_subroutine_compile(0, 0);
+  TN_compiling_stmt.line = 9;
+  define_subroutine(floor, k_pv("Dbg::where"), nullptr, k_iv(1));
+  define("DB::hidden", nullptr, k_iv(1));
+  HV* table = sv_gv(TN_db_sub_glob)->GP->HV;
+  SV** entry = hv_fetch_bytes(table, "Dbg::where", 10, false);
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(std::string(sv_string_of(*entry, nullptr)), "-e:7-9");
+  EXPECT_EQ(hv_fetch_bytes(table, "DB::hidden", 10, false), nullptr);
+  TN_debugger_flags = 0;
+  TN_db_sub_glob = saved_db;
 }
 
 TEST_F(SubDefineTest, ADeclarationOfADefinedSubChangesNothing) {
@@ -261,6 +357,7 @@ TEST_F(SubDefineTest, FormatsGoIntoTheFormatSlot) {
 
 // ---- prototypes and constants ----
 
+// Bodies are linked and optimised, as a sub's are before anything reads them.
 class SubProtoTest : public OpBuildFixture {};
 
 TEST_F(SubProtoTest, MismatchTexts) {
@@ -297,6 +394,7 @@ TEST_F(SubProtoTest, ConstantResultOfABody) {
   OP* root = unop(OP_leavesub, listop(OP_lineseq, {statement(1), c}));
   OP* start = op_link_exec(root);
   root->next = nullptr;
+  op_peephole(start);
   SV* sv = op_tree_constant_result(start, nullptr);
   ASSERT_EQ(sv, static_cast<SVOP*>(c)->sv);
   EXPECT_TRUE(sv->FLAGS & READONLY);
@@ -306,11 +404,13 @@ TEST_F(SubProtoTest, ConstantResultOfABody) {
   OP* two = unop(OP_leavesub, listop(OP_lineseq, {statement(1), k_iv(1), statement(2), k_iv(2)}));
   start = op_link_exec(two);
   two->next = nullptr;
+  op_peephole(start);
   EXPECT_EQ(op_tree_constant_result(start, nullptr), nullptr);
   op_tree_free(two);
   OP* sum = unop(OP_leavesub, binop(OP_add, k_iv(1), k_iv(2)));
   start = op_link_exec(sum);
   sum->next = nullptr;
+  op_peephole(start);
   EXPECT_EQ(op_tree_constant_result(start, nullptr), nullptr);
   op_tree_free(sum);
 
@@ -332,6 +432,7 @@ TEST_F(SubProtoTest, ALexicalIsConstantOnlyWhenNothingElseHoldsIt) {
     OP* root = unop(OP_leavesub, listop(OP_lineseq, {statement(1), pad_op(OP_padsv, slot)}));
     OP* start = op_link_exec(root);
     root->next = nullptr;
+    op_peephole(start);
     return std::pair<OP*, OP*>(root, start);
   };
   auto [root, start] = body();
@@ -354,6 +455,7 @@ TEST_F(SubProtoTest, ConstantSubsNeedAnEmptyPrototype) {
   sv_cv(cv)->START = op_link_exec(root);
   sv_cv(cv)->ROOT = root;
   root->next = nullptr;
+  op_peephole(sv_cv(cv)->START);
   EXPECT_EQ(cv_constant_result(cv), nullptr);
   sv_set_text(cv, "$");
   EXPECT_EQ(cv_constant_result(cv), nullptr);

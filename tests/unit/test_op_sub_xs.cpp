@@ -59,8 +59,8 @@ class XsubTest : public OpBuildFixture {
   }
 
   // Calls fn as the sub-call op would: mark, arguments, then the function.
-  // The index of the mark and the results left above it.
-  static std::vector<SV*> call(CV* cv, std::initializer_list<SV*> args, int32_t* mark = nullptr) {
+  // The results left above the mark.
+  static std::vector<SV*> call(CV* cv, std::initializer_list<SV*> args) {
     mark_push(TN_argstack_top);
     const int32_t at = *TN_mark_top;
     TN_argstack_top = argstack_room(TN_argstack_top, static_cast<int32_t>(args.size()));
@@ -68,7 +68,6 @@ class XsubTest : public OpBuildFixture {
     sv_cv(cv)->XSUB(cv);
     std::vector<SV*> out(TN_argstack_base + at + 1, TN_argstack_top + 1);
     TN_argstack_top = TN_argstack_base + at;
-    if (mark) *mark = at;
     return out;
   }
   static SV* temp_iv(IV iv) { return sv_make_temp(sv_new_integer(iv)); }
@@ -158,11 +157,11 @@ TEST_F(XsubTest, SpecialBlocksAreQueuedNotRun) {
 
 TEST_F(XsubTest, ResultsReplaceTheArgumentsAboveTheMark) {
   CV* sum = xsub_register("Ext::sum", xs_sum, "Ext.c");
-  int32_t mark = 0;
-  std::vector<SV*> out = call(sum, {temp_iv(2), temp_iv(40)}, &mark);
+  int32_t* marks = TN_mark_top;
+  std::vector<SV*> out = call(sum, {temp_iv(2), temp_iv(40)});
   ASSERT_EQ(out.size(), 1u);
   EXPECT_EQ(sv_integer_of(out[0]), 42);
-  EXPECT_EQ(*TN_mark_top, 0) << "the function pops its mark";
+  EXPECT_EQ(TN_mark_top, marks) << "the function pops its mark";
   out = call(sum, {temp_iv(2147483647), temp_iv(1)});
   EXPECT_EQ(sv_integer_of(out[0]), -2147483647 - 1);  // 32-bit wrap
 

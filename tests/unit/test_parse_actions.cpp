@@ -39,7 +39,7 @@ TEST_F(ParseFixture, AnEmptyStatementWithoutALabelIsNothing) {
   parse_cell label{};
   label.pval = nullptr;
   EXPECT_EQ(run_rule(12, {label, cell(';')}).opval, nullptr);
-  EXPECT_EQ(TN_construct_line, 0xffffu);
+  EXPECT_EQ(TN_construct_line, NO_LINE);
   EXPECT_EQ(TN_lexer_expect, xp::STATE);
   TN_construct_line = saved;
 }

@@ -151,7 +151,11 @@ TEST_F(PeepTest, NullOpsAreCutOutAndSequenceNumbersFollowTheChain) {
   OP* wrapped = unop(OP_scalar, unop(OP_null, c));
   OP* root = listop(OP_leave, {stmt(3), wrapped, stmt(4), kint(2)});
   OP* start = link(root);
+  COP* stmt_before = TN_current_stmt;
+  OP* op_before = TN_current_op;
   op_peephole(start);
+  EXPECT_EQ(TN_current_stmt, stmt_before);  // working variables are put back
+  EXPECT_EQ(TN_current_op, op_before);
   EXPECT_EQ(chain(start), "nextstate const nextstate const leave");
   std::vector<uint16_t> expect = {1, 2, 3, 4, 5};
   EXPECT_EQ(seqs(start), expect);

@@ -100,7 +100,7 @@ TEST_F(TokeTest, OpeningBraceCarriesTheLine) {
   EXPECT_EQ(t, '{');
   EXPECT_EQ(TN_token_value.ival, 12);
   EXPECT_EQ(TN_lexer_cursor, 1);
-  EXPECT_EQ(TN_construct_line, 0xffffu);  // white space after the brace
+  EXPECT_EQ(TN_construct_line, NO_LINE);  // white space after the brace
 
   at("{foo; }", xp::BLOCK);
   TN_construct_line = 3;

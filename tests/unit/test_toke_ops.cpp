@@ -105,7 +105,7 @@ TEST_F(TokeTest, LeadingBlanksAreSkippedBeforeTheToken) {
 TEST_F(TokeTest, PostIncrementNotesTheLine) {
   at("++;", O);
   TN_compiling_stmt.line = 7;
-  TN_construct_line = 0xffff;
+  TN_construct_line = NO_LINE;
   TOKE_RUN(yylex());
   EXPECT_EQ(TN_construct_line, 7u);
   // a later, higher line does not raise it

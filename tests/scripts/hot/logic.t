@@ -52,3 +52,12 @@ FFTTTTFFTF
 my $a = 5; my $r = $a == 1 ? "one" : $a == 5 ? "five" : "other"; print $r, "\n";
 --- stdout
 five
+
+=== not gives the empty string or 1
+--- e
+my $one = 1; my $zero = 0; my $s = "0.0"; my $e = "";
+print "[", !$one, "][", !$zero, "][", !$s, "][", !$e, "]\n";
+my $r = !!$one; print "[$r]\n";
+--- stdout
+[][1][][1]
+[1]

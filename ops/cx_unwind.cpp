@@ -1,0 +1,69 @@
+// Popping context entries above a given index, undoing what each kind of
+// block holds. The common part of the popped entries is not restored: the
+// caller restores from the entry it stops at.
+#include "core/debug.h"
+#include "core/stacks.h"
+#include "core/startup.h"
+#include "ops/pp_ctl.h"
+#include "values/av.h"
+#include "values/gv.h"
+#include "values/sv_free.h"
+
+namespace {
+
+void unwind_sub(const context_sub& sub) {
+  if (sub.has_args) {
+    GP* gp = sv_gv(TN_underscore_glob)->GP;
+    AV* mine = gp->AV;
+    gp->AV = sub.caller_args;
+    sv_release(mine);
+    av_empty(sub.call_args);
+    sv_av(sub.call_args)->FLAGS &= static_cast<uint8_t>(~AV_REAL);
+  }
+  if (sub.sub) {
+    sv_cv(sub.sub)->DEPTH = sub.saved_depth;
+    if (sub.saved_depth == 0) sv_release(sub.sub);
+  }
+}
+
+}  // namespace
+
+void cx_loop_release(const context_loop& loop) {
+  if (loop.iter_lvalue) sv_release(loop.iter_lvalue);
+  if (loop.iter_var) {
+    SV* current = *loop.iter_var;
+    *loop.iter_var = loop.iter_saved;
+    sv_release(current);
+  }
+  if (loop.iter_array && loop.iter_array != TN_current_argstack) sv_release(loop.iter_array);
+}
+
+void context_unwind_to(int32_t index) {
+  stack_record* rec = TN_current_stack_record;
+  while (rec->context_index > index) {
+    const int32_t top = rec->context_index;
+    // A copy: releasing values may run code that pushes entries.
+    const context_entry cx = rec->contexts[top];
+    if (TN_debug_flags & dbg::l)
+      debug_printf("Unwinding block %ld, type %s\n", static_cast<long>(top),
+                   TN_block_type_names[cx.type < CXT_KIND_COUNT ? cx.type : 0]);
+    rec->context_index = top - 1;
+    switch (cx.type) {
+      case CXT_SUBST:
+        subst_state_free(&rec->contexts[top].subst.saved_state);
+        break;
+      case CXT_SUB:
+        unwind_sub(cx.sub);
+        break;
+      case CXT_EVAL:
+        TN_eval_state = cx.eval.old_eval_state;
+        TN_eval_root_op = cx.eval.old_eval_root;
+        break;
+      case CXT_LOOP:
+        cx_loop_release(cx.loop);
+        break;
+      default:
+        break;
+    }
+  }
+}

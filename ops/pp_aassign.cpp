@@ -1,0 +1,188 @@
+// List assignment: aassign.
+#include <unistd.h>
+
+#include "core/messages.h"
+#include "core/startup.h"
+#include "ops/pp.h"
+#include "ops/pp_aassign.h"
+#include "ops/pp_conventions.h"
+#include "ops/pp_elem.h"
+#include "values/av.h"
+#include "values/hv.h"
+#include "values/sv_free.h"
+#include "values/sv_new.h"
+#include "values/sv_set.h"
+
+__attribute__((weak)) int32_t TN_deferred_id_changes = 0;
+
+namespace {
+
+// The values from the cursor to last (slot counts from the base) go into
+// the array; each becomes a new element that also replaces its stack slot.
+void aassign_array(AV* av, int64_t& cursor, int64_t last) {
+  av_empty(av);
+  const int64_t remaining = last - cursor + 1;
+  if (remaining > 0) av_grow_to(av, static_cast<int32_t>(remaining - 1));
+  const bool magical = sv_magical(av);
+  for (int32_t i = 0; cursor <= last; ++i, ++cursor) {
+    SV* value = TN_argstack_base[cursor];
+    if (!value) fatal_error("Assertion failed: file \"%s\", line %d", "pp_hot", 613);
+    SV* elem = sv_create(0);
+    sv_assign(elem, value);
+    TN_argstack_base[cursor] = elem;
+    SV** stored = av_store_index(av, i, elem);
+    if (magical) {
+      mg_run_set(elem);
+      if (!stored) sv_release(elem);
+    }
+    TN_expr_tainted = false;
+  }
+}
+
+// Stores one key and value into the hash; the value is a new one.
+void aassign_hash_store(HV* hv, SV* key, SV* from, bool magical, SV** value_slot) {
+  SV* value = sv_create(0);
+  if (from) sv_assign(value, from);
+  if (value_slot) *value_slot = value;
+  hash_entry* entry = hv_store_by_value(hv, key, value, 0);
+  if (magical) {
+    mg_run_set(value);
+    if (!entry) sv_release(value);
+  }
+  TN_expr_tainted = false;
+}
+
+void aassign_hash(HV* hv, int64_t& cursor, int64_t first, int64_t last) {
+  hv_empty(hv);
+  const bool magical = sv_magical(hv);
+  while (last - cursor >= 1) {
+    SV* key = TN_argstack_base[cursor];
+    if (!key) key = &TN_sv_no;
+    aassign_hash_store(hv, key, TN_argstack_base[cursor + 1], magical, &TN_argstack_base[cursor + 1]);
+    cursor += 2;
+  }
+  if (cursor == last && TN_argstack_base[cursor]) {
+    SV* key = TN_argstack_base[cursor];
+    if (TN_warnings_on) {
+      const bool container_ref = cursor == first && (key->FLAGS & ROK) &&
+                                 (sv_kind(sv_RV(key)) == SVt_PVAV || sv_kind(sv_RV(key)) == SVt_PVHV);
+      warn_message(container_ref ? "Reference found where even-sized list expected"
+                                 : "Odd number of elements in hash assignment");
+    }
+    aassign_hash_store(hv, key, nullptr, magical, nullptr);
+  }
+  cursor = last + 1;
+}
+
+// Applies the id changes the set hooks deferred; null, or the op of a die.
+OP* aassign_apply_ids() {
+  const int32_t changes = TN_deferred_id_changes;
+  if (changes & (id_change::REAL_UID | id_change::EFFECTIVE_UID)) {
+    if (TN_real_uid != TN_effective_uid) return die_unwind("No setreuid available");
+    (void)setuid(TN_real_uid);  // a refusal shows in the ids read back
+    TN_real_uid = getuid();
+    TN_effective_uid = geteuid();
+  }
+  if (changes & (id_change::REAL_GID | id_change::EFFECTIVE_GID)) {
+    if (TN_real_gid != TN_effective_gid) return die_unwind("No setregid available");
+    (void)setgid(TN_real_gid);
+    TN_real_gid = getgid();
+    TN_effective_gid = getegid();
+  }
+  if (TN_real_uid != 0 && (TN_real_uid != TN_effective_uid || TN_real_gid != TN_effective_gid))
+    TN_taint_mode = true;
+  return nullptr;
+}
+
+}  // namespace
+
+OP* pp_aassign() {
+  OP* op = TN_current_op;
+  // Positions are slot counts from the base: assignments may run magic
+  // that moves the stack.
+  const int64_t last_value = mark_pop();
+  const int64_t first_value = static_cast<int64_t>(mark_pop()) + 1;
+  const int64_t first_target = last_value + 1;
+  const int64_t last_target = TN_argstack_top - TN_argstack_base;
+  TN_deferred_id_changes = id_change::RUNNING;
+
+  if (op->private_ & opp::AASSIGN_COMMON) {
+    for (int64_t i = first_value; i <= last_value; ++i) {
+      if (!TN_argstack_base[i]) continue;
+      TN_expr_tainted = false;
+      TN_argstack_base[i] = sv_temp_copy(TN_argstack_base[i]);
+    }
+  }
+
+  const bool at_run_time = TN_current_stmt != &TN_compiling_stmt;
+  bool container_target = false;
+  int64_t cursor = first_value;
+  for (int64_t t = first_target; t <= last_target; ++t) {
+    SV* target = TN_argstack_base[t];
+    TN_expr_tainted = false;
+    switch (sv_kind(target)) {
+      case SVt_PVAV:
+        container_target = true;
+        aassign_array(static_cast<AV*>(target), cursor, last_value);
+        break;
+      case SVt_PVHV:
+        container_target = true;
+        aassign_hash(static_cast<HV*>(target), cursor, first_value, last_value);
+        break;
+      default:
+        if ((target->FLAGS & READONLY) && at_run_time) {
+          if (sv_is_immortal(target)) {
+            if (cursor <= last_value) ++cursor;
+            break;
+          }
+          TN_deferred_id_changes = 0;
+          return die_unwind(PP_READONLY_MESSAGE);
+        }
+        if (target->FLAGS & ROK) sv_drop_ref(target);
+        if (cursor <= last_value) {
+          SV* value = TN_argstack_base[cursor];
+          sv_assign(target, value ? value : &TN_sv_undef);
+          TN_argstack_base[cursor++] = target;
+        } else {
+          sv_assign(target, &TN_sv_undef);
+        }
+        pp_set_magic(target);
+        break;
+    }
+  }
+
+  if (TN_deferred_id_changes & ~id_change::RUNNING) {
+    if (OP* died = aassign_apply_ids()) {
+      TN_deferred_id_changes = 0;
+      return died;
+    }
+  }
+  TN_deferred_id_changes = 0;
+
+  switch (elem_want_three_way()) {
+    case opf::WANT_VOID:
+      TN_argstack_top = TN_argstack_base + first_value - 1;
+      break;
+    case opf::WANT_SCALAR: {
+      SV* targ = pp_target();
+      TN_argstack_top = argstack_room(TN_argstack_top, 1);  // () = () leaves no slot
+      sv_set_integer(targ, static_cast<IV>(last_value - first_value + 1));
+      pp_set_magic(targ);
+      TN_argstack_base[first_value] = targ;
+      TN_argstack_top = TN_argstack_base + first_value;
+      break;
+    }
+    default:
+      if (container_target) {
+        TN_argstack_top = TN_argstack_base + last_value;
+      } else {
+        // One item per target: consumed slots already hold their targets.
+        const int64_t targets = last_target - first_target + 1;
+        for (int64_t k = cursor - first_value; k < targets; ++k)
+          TN_argstack_base[first_value + k] = TN_argstack_base[first_target + k];
+        TN_argstack_top = TN_argstack_base + first_value + targets - 1;
+      }
+      break;
+  }
+  return op->next;
+}

@@ -1,0 +1,54 @@
+// String comparisons: bytewise, or by the locale's collation when the op
+// was compiled under the locale hint; eq and ne ignore the locale.
+#include "ops/pp.h"
+#include "ops/pp_arith.h"
+#include "values/sv_compare.h"
+
+namespace {
+
+// -1, 0 or 1 for the two top items.
+int compare_strings() {
+  SV* left = TN_argstack_top[-1];
+  SV* right = TN_argstack_top[0];
+  if (TN_current_op->private_ & opp::LOCALE) return sv_compare_collated(left, right);
+  return sv_compare_bytes(left, right);
+}
+
+}  // namespace
+
+OP* pp_slt() {
+  if (pp_overload_binary(ovl_arith::STR_LT, false)) return TN_current_op->next;
+  return pp_binary_truth(compare_strings() < 0);
+}
+
+OP* pp_sgt() {
+  if (pp_overload_binary(ovl_arith::STR_GT, false)) return TN_current_op->next;
+  return pp_binary_truth(compare_strings() > 0);
+}
+
+OP* pp_sle() {
+  if (pp_overload_binary(ovl_arith::STR_LE, false)) return TN_current_op->next;
+  return pp_binary_truth(compare_strings() <= 0);
+}
+
+OP* pp_sge() {
+  if (pp_overload_binary(ovl_arith::STR_GE, false)) return TN_current_op->next;
+  return pp_binary_truth(compare_strings() >= 0);
+}
+
+OP* pp_seq() {
+  if (pp_overload_binary(ovl_arith::STR_EQ, false)) return TN_current_op->next;
+  return pp_binary_truth(sv_strings_equal(TN_argstack_top[-1], TN_argstack_top[0]));
+}
+
+OP* pp_sne() {
+  if (pp_overload_binary(ovl_arith::STR_NE, false)) return TN_current_op->next;
+  return pp_binary_truth(!sv_strings_equal(TN_argstack_top[-1], TN_argstack_top[0]));
+}
+
+OP* pp_scmp() {
+  if (pp_overload_binary(ovl_arith::STR_CMP, false)) return TN_current_op->next;
+  SV* targ = pp_target();
+  sv_set_integer(targ, compare_strings());
+  return pp_binary_result(targ);
+}

@@ -1,0 +1,25 @@
+// Small control ops: statement lists and scopes that only pass on, the
+// logical exclusive or, and the &&= and ||= branches.
+#include "ops/pp.h"
+#include "ops/pp_conventions.h"
+
+OP* pp_lineseq() { return TN_current_op->next; }
+
+OP* pp_scope() { return TN_current_op->next; }
+
+OP* pp_xor() {
+  SV** top = TN_argstack_top;
+  const bool right = pp_truth(top[0]);
+  const bool left = pp_truth(top[-1]);
+  top[-1] = left != right ? &TN_sv_yes : &TN_sv_no;
+  TN_argstack_top = top - 1;
+  return TN_current_op->next;
+}
+
+OP* pp_andassign() {
+  return pp_truth(*TN_argstack_top) ? static_cast<LOGOP*>(TN_current_op)->other : TN_current_op->next;
+}
+
+OP* pp_orassign() {
+  return pp_truth(*TN_argstack_top) ? TN_current_op->next : static_cast<LOGOP*>(TN_current_op)->other;
+}

@@ -1,0 +1,139 @@
+// Entering and leaving loops: the LOOP entry with its two scopes, the
+// localised iteration variable, and the array, range or list a foreach
+// walks.
+#include <cmath>
+
+#include "compiler/op.h"
+#include "compiler/pad.h"
+#include "core/messages.h"
+#include "ops/pp.h"
+#include "ops/pp_block.h"
+#include "ops/pp_ctl.h"
+#include "values/sv_convert.h"
+#include "values/sv_new.h"
+
+namespace {
+
+constexpr const char kSourceName[] = "pp_loop.cpp";
+
+// Fills the LOOP part of a new entry from the loop op.
+void loop_fill(context_entry* cx, const LOOP* op, int32_t reset, SV** var) {
+  context_loop& loop = cx->loop;
+  loop.label = TN_current_stmt ? TN_current_stmt->label : nullptr;
+  loop.reset_offset = reset;
+  loop.redo_op = op->redoop;
+  loop.next_op = op->nextop;
+  loop.last_op = op->lastop;
+  loop.iter_var = var;
+  loop.iter_saved = nullptr;
+  if (var) {
+    loop.iter_saved = *var;
+    if (*var) ++(*var)->REFCNT;
+  }
+  loop.iter_lvalue = nullptr;
+  loop.iter_array = nullptr;
+  loop.iter_index = -1;
+  loop.iter_max = 0;
+}
+
+// A range counts up by integers unless its start is a string that is not
+// a plain number, or one that begins with "0".
+bool range_is_numeric(SV* start) {
+  const uint32_t f = start->FLAGS;
+  if (f & (pIOK | pNOK)) return true;
+  if (!(f & pPOK)) return true;
+  if (sv_numeric_kind(start) == 0) return false;
+  int32_t len = 0;
+  const char* text = sv_string_of(start, &len);
+  return !(len > 0 && text[0] == '0');
+}
+
+// The index and maximum of a numeric range; both ends are checked
+// against the 32-bit range before they are converted.
+void range_set_numbers(context_loop& loop, SV* start, SV* end) {
+  NV from = sv_number_of(start);
+  NV to = sv_number_of(end);
+  if (std::isnan(from)) from = 0.0;
+  if (std::isnan(to)) to = 0.0;
+  if (from < -2147483648.0 || to >= 2147483647.0)
+    fatal_error("Range iterator outside integer range");
+  from = std::trunc(from);
+  to = std::trunc(to);
+  if (from > to) {
+    // Nothing to walk; also keeps a start past the 32-bit range out of the
+    // conversion.
+    loop.iter_index = 0;
+    loop.iter_max = -1;
+    return;
+  }
+  loop.iter_index = static_cast<int32_t>(from);
+  loop.iter_max = static_cast<int32_t>(to);
+}
+
+}  // namespace
+
+OP* pp_enterloop() {
+  const LOOP* op = static_cast<const LOOP*>(TN_current_op);
+  const uint8_t want = pp_want_of_sub_call();
+  pp_scope_with_floor(kSourceName, __LINE__);
+  scope_enter_at(kSourceName, __LINE__);
+  const int32_t here = static_cast<int32_t>(TN_argstack_top - TN_argstack_base);
+  context_entry* cx = pp_block_push(CXT_LOOP, here, want);
+  loop_fill(cx, op, here, nullptr);
+  return op->next;
+}
+
+OP* pp_enteriter() {
+  const LOOP* op = static_cast<const LOOP*>(TN_current_op);
+  const int32_t mark = mark_pop();
+  const uint8_t want = pp_want_of_sub_call();
+  SV** top = TN_argstack_top;
+  pp_scope_with_floor(kSourceName, __LINE__);
+
+  SV** var;
+  if (op->targ) {
+    var = &TN_pad_slots[op->targ];
+    save_svptr_slot(var);
+  } else {
+    GV* gv = static_cast<GV*>(*top--);
+    save_glob_scalar(gv);
+    var = &sv_gv(gv)->GP->SV;
+  }
+  scope_enter_at(kSourceName, __LINE__);
+
+  const int32_t here = static_cast<int32_t>(top - TN_argstack_base);
+  context_entry* cx = pp_block_push(CXT_LOOP, here, want);
+  loop_fill(cx, op, mark, var);
+  context_loop& loop = cx->loop;
+
+  if (op->flags & opf::STACKED) {
+    SV* sv = *top--;
+    ++sv->REFCNT;
+    loop.iter_array = sv;
+    if (sv_kind(sv) != SVt_PVAV) {
+      SV* start = *top--;
+      if (range_is_numeric(start)) {
+        range_set_numbers(loop, start, sv);
+      } else {
+        loop.iter_lvalue = sv_new_copy(start);
+      }
+    }
+  } else {
+    loop.iter_array = TN_current_argstack;
+    sv_av(TN_current_argstack)->FILL = static_cast<int32_t>(top - TN_argstack_base);
+    loop.iter_index = mark;
+  }
+  TN_argstack_top = top;
+  return op->next;
+}
+
+OP* pp_leaveloop() {
+  // A copy: releasing values may run code that pushes entries.
+  const context_entry cx = *pp_block_pop();
+  cx_copy_results(cx.argstack_offset, cx.loop.reset_offset, cx.want, false);
+  cx_loop_release(cx.loop);
+  TN_current_match = cx.old_match;
+  scope_exit_at(kSourceName, __LINE__);
+  scope_exit_at(kSourceName, __LINE__);
+  return TN_current_op->next;
+}

@@ -1,0 +1,112 @@
+// last, next and redo: find the loop (the innermost one, or the one with
+// the op's label), unwind the blocks inside it, then leave the loop or
+// start its next pass.
+#include "compiler/op.h"
+#include "core/messages.h"
+#include "core/savestack.h"
+#include "ops/pp.h"
+#include "ops/pp_block.h"
+#include "ops/pp_ctl.h"
+
+namespace {
+
+constexpr const char kSourceName[] = "pp_loop_control.cpp";
+
+// The loop that the current loop-control op names; -1 after it has died
+// (resume holds where to go on).
+int32_t loop_of_op(const char* word, OP** resume) {
+  OP* op = TN_current_op;
+  const int32_t index = TN_current_stack_record->context_index;
+  if (op->flags & opf::SPECIAL) {
+    const int32_t found = context_find_loop(index);
+    if (found < 0) *resume = die_unwind("Can't \"%s\" outside a block", word);
+    return found;
+  }
+  const char* label = static_cast<PVOP*>(op)->pv;
+  const int32_t found = context_find_label(label);
+  if (found < 0) *resume = die_unwind("Label not found for \"%s %s\"", word, label ? label : "");
+  return found;
+}
+
+// next and redo: the loop entry stays; the stacks go back to where its
+// pass began and what the pass localised is undone.
+context_entry* loop_restart(const char* word, OP** resume) {
+  const int32_t found = loop_of_op(word, resume);
+  if (found < 0) return nullptr;
+  stack_record* rec = TN_current_stack_record;
+  if (found < rec->context_index) context_unwind_to(found);
+  context_entry* cx = &rec->contexts[found];
+  TN_argstack_top = TN_argstack_base + cx->argstack_offset;
+  TN_mark_top = TN_mark_base + cx->mark_offset;
+  TN_scope_depth = cx->scope_depth;
+  TN_return_ops_top = cx->return_ops_depth;
+  if (TN_scope_depth > 0) {
+    const int32_t floor = TN_scope_marks[TN_scope_depth - 1];
+    if (TN_save_top > floor) leave_scope(floor);
+  }
+  return cx;
+}
+
+}  // namespace
+
+OP* pp_last() {
+  stack_record* rec = TN_current_stack_record;
+  const int32_t base = rec->context_index >= 0 ? rec->contexts[rec->context_index].argstack_offset
+                                               : static_cast<int32_t>(TN_argstack_top - TN_argstack_base);
+  OP* resume = nullptr;
+  const int32_t found = loop_of_op("last", &resume);
+  if (found < 0) return resume;
+  // The results are copied before the inner blocks are unwound, while the
+  // values that those blocks hold (a loop variable) are still alive.
+  const context_entry* target = &rec->contexts[found];
+  switch (target->type) {
+    case CXT_LOOP:
+      cx_copy_results(base, target->loop.reset_offset, target->want, false);
+      break;
+    case CXT_SUB:
+    case CXT_EVAL:
+      cx_copy_results(base, target->argstack_offset, target->want, target->type == CXT_SUB);
+      break;
+    default:
+      break;
+  }
+  if (found < rec->context_index) context_unwind_to(found);
+
+  // A copy: releasing values may run code that pushes entries.
+  const context_entry cx = *pp_block_pop();
+  OP* next;
+  switch (cx.type) {
+    case CXT_LOOP:
+      next = cx.loop.last_op->next;
+      break;
+    case CXT_EVAL:
+      TN_eval_state = cx.eval.old_eval_state;
+      TN_eval_root_op = cx.eval.old_eval_root;
+      [[fallthrough]];
+    case CXT_SUB:
+      next = return_stack_pop();
+      break;
+    default:
+      return die_unwind("panic: last");
+  }
+
+  if (cx.type == CXT_LOOP) {
+    cx_loop_release(cx.loop);
+    scope_exit_at(kSourceName, __LINE__);
+  }
+  TN_current_match = cx.old_match;
+  scope_exit_at(kSourceName, __LINE__);
+  return next;
+}
+
+OP* pp_next() {
+  OP* resume = nullptr;
+  context_entry* cx = loop_restart("next", &resume);
+  return cx ? cx->loop.next_op : resume;
+}
+
+OP* pp_redo() {
+  OP* resume = nullptr;
+  context_entry* cx = loop_restart("redo", &resume);
+  return cx ? cx->loop.redo_op : resume;
+}

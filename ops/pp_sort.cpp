@@ -1,0 +1,229 @@
+// The sort op: the choice of comparison, the sort level a script
+// comparison runs on, and the comparison call itself.
+#include <cstdint>
+#include <string>
+
+#include "compiler/op.h"
+#include "compiler/op_tables.h"
+#include "compiler/op_tree.h"
+#include "compiler/pad.h"
+#include "core/jump.h"
+#include "core/memory.h"
+#include "core/messages.h"
+#include "core/runloop.h"
+#include "core/savestack.h"
+#include "core/stacks.h"
+#include "ops/pp.h"
+#include "ops/pp_block.h"
+#include "ops/pp_conventions.h"
+#include "ops/pp_ctl.h"
+#include "ops/pp_sort.h"
+#include "values/gv.h"
+#include "values/sv_coerce.h"
+#include "values/sv_compare.h"
+#include "values/sv_convert.h"
+#include "values/sv_free.h"
+#include "values/sv_new.h"
+
+OP* TN_active_sort_sub = nullptr;
+GV* TN_sort_a_glob = nullptr;
+GV* TN_sort_b_glob = nullptr;
+HV* TN_sort_stash = nullptr;
+int32_t TN_sort_context_index = -1;
+
+namespace {
+
+// private flag of sort: the locale was in effect when it was compiled.
+constexpr uint8_t SORT_LOCALE = 0x40;
+
+// The handler of a sort sub's exit op, put back when the sort's scope ends.
+struct saved_handler {
+  OP* op;
+  op_handler handler;
+};
+
+void restore_handler(void* arg) {
+  saved_handler* saved = static_cast<saved_handler*>(arg);
+  saved->op->ppaddr = saved->handler;
+  guarded_free(saved);
+}
+
+// The first op a block runs: the start of its first kid, down to a leaf.
+OP* block_start(OP* block) {
+  OP* o = block;
+  while (OP* kid = op_first_kid(o)) o = kid;
+  return o;
+}
+
+std::string glob_name_of(GV* gv) {
+  SV* name = sv_new_temp();
+  gv_qualified_name(name, gv, nullptr);
+  int32_t len = 0;
+  const char* p = sv_string_of(name, &len);
+  return std::string(p, static_cast<size_t>(len));
+}
+
+// The globs of $a and $b of the package, looked up when it changed.
+void sort_globs_for(HV* stash) {
+  if (stash == TN_sort_stash && TN_sort_a_glob) return;
+  const char* pkg = (stash && sv_hv(stash)->NAME) ? sv_hv(stash)->NAME : "main";
+  const std::string prefix = std::string(pkg) + "::";
+  TN_sort_a_glob = gv_lookup((prefix + "a").c_str(), LOOKUP_ADD, SVt_PV);
+  TN_sort_b_glob = gv_lookup((prefix + "b").c_str(), LOOKUP_ADD, SVt_PV);
+  TN_sort_stash = stash;
+}
+
+// Runs the script comparison over items on a sort level of its own.
+void sort_with_script(SV** items, int32_t n, CV* cv, HV* stash, uint8_t want) {
+  const uint8_t old_must_catch = TN_top_env->must_catch;
+  save_int_slot(&TN_temps_watermark);
+  TN_temps_watermark = TN_temps_top;
+  save_current_op();
+  TN_top_env->must_catch = 1;
+
+  stack_level_push(SR_SORT);
+  sort_globs_for(stash);
+  save_svptr_slot(&sv_gv(TN_sort_a_glob)->GP->SV);
+  save_svptr_slot(&sv_gv(TN_sort_b_glob)->GP->SV);
+
+  context_entry* cx = pp_block_push(CXT_NULL, 0, want);
+  if (cv) {
+    cv_body* b = sv_cv(cv);
+    cx->type = CXT_SUB;
+    cx->want = CXW_SCALAR;
+    cx->sub.sub = cv;
+    cx->sub.glob = nullptr;
+    cx->sub.saved_output_glob = nullptr;
+    cx->sub.caller_args = nullptr;
+    cx->sub.call_args = nullptr;
+    cx->sub.saved_depth = b->DEPTH;
+    cx->sub.has_args = 0;
+    if (b->DEPTH == 0) ++cv->REFCNT;
+  }
+  TN_sort_context_index = TN_current_stack_record->context_index;
+
+  sort_quick(items, n, sort_compare_by_block);
+
+  context_entry* done = pp_block_pop();
+  TN_current_match = done->old_match;
+  if (done->type == CXT_SUB) {
+    CV* sub = done->sub.sub;
+    sv_cv(sub)->DEPTH = done->sub.saved_depth;
+    if (done->sub.saved_depth == 0) sv_release(sub);
+  }
+  stack_level_pop();
+  TN_top_env->must_catch = old_must_catch;
+}
+
+}  // namespace
+
+int sort_compare_by_block(SV* a, SV* b) {
+  const int32_t old_save_top = TN_save_top;
+  const int32_t old_scope_depth = TN_scope_depth;
+  const int32_t old_context_index = TN_current_stack_record->context_index;
+  sv_gv(TN_sort_a_glob)->GP->SV = a;
+  sv_gv(TN_sort_b_glob)->GP->SV = b;
+  TN_argstack_top = TN_argstack_base;
+
+  TN_current_op = TN_active_sort_sub;
+  TN_run_loop();
+
+  if (TN_argstack_top != TN_argstack_base + 1)
+    fatal_error("Sort subroutine didn't return single value");
+  SV* result = *TN_argstack_top;
+  if (!(result->FLAGS & (pIOK | pNOK))) fatal_error("Sort subroutine didn't return a numeric value");
+  const IV value = sv_integer_of(result);
+
+  while (TN_scope_depth > old_scope_depth) scope_exit();
+  leave_scope(old_save_top);
+  // Blocks the comparison entered and never left (a body whose exit op
+  // was cut off) end with it.
+  TN_current_stack_record->context_index = old_context_index;
+  return value < 0 ? -1 : (value > 0 ? 1 : 0);
+}
+
+OP* pp_sort() {
+  OP* const op = TN_current_op;
+  const int32_t mark = mark_pop();
+  int32_t want = pp_want_of_flags(op->flags);
+  if (want < 0) want = context_want_no_void();
+  if (want != CXW_LIST) {
+    TN_argstack_top = argstack_room(TN_argstack_top, 1);
+    TN_argstack_base[mark + 1] = &TN_sv_undef;
+    TN_argstack_top = TN_argstack_base + mark + 1;
+    return op->next;
+  }
+
+  scope_enter();
+  save_svptr_slot(reinterpret_cast<SV**>(&TN_active_sort_sub));
+  save_int_slot(&TN_sort_context_index);
+
+  int32_t first = mark + 1;  // the first item to sort
+  CV* cv = nullptr;
+  HV* stash = TN_current_stmt ? TN_current_stmt->stash : nullptr;
+  TN_active_sort_sub = nullptr;
+  if (op->flags & opf::STACKED) {
+    if (op->flags & opf::SPECIAL) {
+      OP* holder = op_first_kid(op)->sibling;  // past the pushmark
+      TN_active_sort_sub = block_start(op_first_kid(holder));
+    } else {
+      SV* item = TN_argstack_base[first++];
+      HV* sub_stash = nullptr;
+      GV* gv = nullptr;
+      cv = item ? sv_to_code(item, &sub_stash, &gv, 0) : nullptr;
+      if (!cv || !sv_cv(cv)->START) {
+        const bool native = cv && sv_cv(cv)->XSUB;
+        if (gv) {
+          if (native) return die_unwind("Xsub \"%s\" called in sort", glob_name_of(gv));
+          return die_unwind("Undefined sort subroutine \"%s\" called", glob_name_of(gv));
+        }
+        if (cv) return die_unwind(native ? "Xsub called in sort" : "Undefined subroutine in sort");
+        return die_unwind("Not a CODE reference in sort");
+      }
+      cv_body* b = sv_cv(cv);
+      TN_active_sort_sub = b->START;
+      if (b->ROOT) {
+        saved_handler* saved = static_cast<saved_handler*>(guarded_malloc(sizeof(saved_handler)));
+        saved->op = b->ROOT;
+        saved->handler = b->ROOT->ppaddr;
+        save_cleanup_call(restore_handler, saved);
+        b->ROOT->ppaddr = TN_op_handlers[0];
+      }
+      AV* padlist = reinterpret_cast<AV*>(b->PADLIST);
+      if (padlist && sv_av(padlist)->FILL >= 1) {
+        save_svptr_slot(reinterpret_cast<SV**>(&TN_pad_slots));
+        save_avptr_slot(&TN_current_pad);
+        TN_current_pad = static_cast<AV*>(sv_av(padlist)->ARRAY[1]);
+        TN_pad_slots = sv_av(TN_current_pad)->ARRAY;
+      }
+      stash = b->CVSTASH;
+    }
+  }
+
+  // The items move down over the list, null entries dropped.
+  const bool by_script = TN_active_sort_sub != nullptr;
+  SV** const top = TN_argstack_top;
+  SV** out = TN_argstack_base + mark + 1;
+  for (SV** in = TN_argstack_base + first; in <= top; ++in) {
+    SV* sv = *in;
+    if (!sv) continue;
+    sv->FLAGS &= ~TEMP;
+    if (!by_script && !(sv->FLAGS & POK)) sv_to_string(sv, nullptr);
+    *out++ = sv;
+  }
+  const int32_t n = static_cast<int32_t>(out - (TN_argstack_base + mark + 1));
+  TN_argstack_top = TN_argstack_base + mark + n;
+
+  if (n > 1) {
+    if (by_script) {
+      sort_with_script(TN_argstack_base + mark + 1, n, cv, stash, static_cast<uint8_t>(want));
+    } else {
+      TN_argstack_top = argstack_room(TN_argstack_top, 20);
+      sort_quick(TN_argstack_base + mark + 1, n,
+                 (op->private_ & SORT_LOCALE) ? sv_compare_collated : sv_compare_bytes);
+    }
+  }
+  scope_exit();
+  TN_argstack_top = TN_argstack_base + mark + n;
+  return op->next;
+}

@@ -1,0 +1,53 @@
+# The repetition operator x on strings and lists.
+
+=== string repetition
+--- e
+my $s = "ab"; my @c = (3, 1, 0, -1, 2.9);
+for my $n (@c) { print "[", $s x $n, "]" } print "\n";
+my $e = ""; print "[", $e x 5, "]\n";
+my $num = 12; print $num x 2, "\n";
+--- stdout
+[ababab][ab][][][abab]
+[]
+1212
+
+=== repeat-assign edits the variable
+--- e
+my $s = "xy"; $s x= 3; print "$s\n"; $s x= 0; print "[$s]\n";
+my $n = 7; $n x= 2; print $n + 1, "\n";
+--- stdout
+xyxyxy
+[]
+78
+
+=== list repetition
+--- e
+my @a = (1, 2) x 2; print scalar(@a), ":"; print " $_" for @a; print "\n";
+my @b = (1, 2) x 0; print scalar(@b), "\n";
+my @c = ("a") x 5; print " $_" for @c; print "\n";
+my @d = (1, 2, 3) x 1; print " $_" for @d; print "\n";
+my @e = (1, 2) x -3; print scalar(@e), "\n";
+my @f = () x 4; print scalar(@f), "\n";
+--- stdout
+4: 1 2 1 2
+0
+ a a a a a
+ 1 2 3
+0
+0
+
+=== repeated list items are independent copies
+--- e
+my @a = ("s") x 3; $a[0] = "t"; print " $_" for @a; print "\n";
+my $v = "q"; my @b = ($v . "") x 2; $b[1] .= "!"; print " $_" for @b; print "\n";
+my @big = (7) x 1000; my $n = 0; $n += $_ for @big; print "$n\n";
+--- stdout
+ t s s
+ q q!
+7000
+
+=== a list in scalar context repeats its last item as a string
+--- e
+my $x = "z"; my $s = $x x 3; print "$s\n";
+--- stdout
+zzz
