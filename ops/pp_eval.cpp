@@ -153,7 +153,8 @@ OP* pp_entereval() {
 }
 
 OP* pp_leaveeval() {
-  OP* const op = TN_current_op;
+  // The op tree is freed when the eval's scope is left.
+  const bool keep_error = (TN_current_op->flags & opf::SPECIAL) != 0;
   const context_entry* cx = pp_block_pop();
   const int32_t position = cx->argstack_offset;
   const uint8_t want = cx->want;
@@ -184,7 +185,7 @@ OP* pp_leaveeval() {
   }
 
   scope_exit_at(kSourceName, __LINE__);
-  if (!(op->flags & opf::SPECIAL)) sv_set_text(eval_error_sv(), "");
+  if (!keep_error) sv_set_text(eval_error_sv(), "");
   return result_op;
 }
 

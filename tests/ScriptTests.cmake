@@ -20,3 +20,9 @@ endif()
 add_test(NAME script_runner_selftest
   COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/test_script_test_runner.py
   WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+
+# README's sample script runs and reaches its last line.
+if(TARGET tarn)
+  add_test(NAME sample_script COMMAND $<TARGET_FILE:tarn> ${CMAKE_CURRENT_SOURCE_DIR}/sample.tl)
+  set_tests_properties(sample_script PROPERTIES PASS_REGULAR_EXPRESSION "fib\\(20\\) = 6765.*one-two-three")
+endif()

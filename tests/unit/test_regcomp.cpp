@@ -638,16 +638,13 @@ TEST_F(RegcompTest, CodeBlocks) {
   TN_regex_code_ok = 1;
   EXPECT_EQ(compile_error("(?{ 1 })(?{ 2 })"),
             "/(?{ 1 })(?{ 2 })/: Eval-group not allowed at runtime, use re 'eval'");
-  // Allowed: the emit pass hands the code to the eval machinery.
-  EXPECT_EQ(compile_error("a(?{ 1 })"), "panic: eval_compile_code_block");
+  // Allowed code blocks reach the eval machinery, which needs a running
+  // interpreter: the script tests cover them.
   TN_regex_code_ok = 0;
   TN_current_stmt = &TN_compiling_stmt;
-  EXPECT_EQ(compile_error("(?{ 1 })"), "panic: eval_compile_code_block");
   TN_expr_tainted = true;
   EXPECT_EQ(compile_error("(?{ 1 })"), "/(?{ 1 })/: Eval-group in insecure regular expression");
   TN_expr_tainted = false;
-  // A code block as a condition is parsed the same way.
-  EXPECT_EQ(compile_error("(?(?{ 1 })a|b)"), "panic: eval_compile_code_block");
 }
 
 TEST_F(RegcompTest, TerminalColours) {

@@ -157,3 +157,23 @@ sub key { return $_[0] % 10 }
 for my $x (sort { key($a) <=> key($b) } 19, 21, 33, 42, 15) { print $x, " " } print "\n";
 --- stdout
 21 42 33 15 19 
+
+=== an inconsistent comparison leaves the order the algorithm gives
+--- e
+for my $x (sort { 1 } 1, 2, 3, 4, 5, 6, 7, 8, 9, 10) { print $x, " " } print "\n";
+for my $x (sort { -1 } 1, 2, 3, 4, 5, 6, 7, 8, 9, 10) { print $x, " " } print "\n";
+for my $x (sort { 0 } 1, 2, 3, 4, 5, 6, 7, 8, 9, 10) { print $x, " " } print "\n";
+--- stdout
+9 8 7 6 10 5 3 2 1 4 
+4 3 2 1 5 10 9 8 7 6 
+1 2 3 4 5 6 7 8 9 10 
+
+=== a block in another package uses that package's $a and $b
+--- e
+package P;
+for my $x (sort { $P::a <=> $P::b } 3, 1, 2) { print $x } print "\n";
+package main;
+for my $x (sort { $main::b <=> $main::a } 3, 1, 2) { print $x } print "\n";
+--- stdout
+123
+321
