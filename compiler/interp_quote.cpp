@@ -19,38 +19,6 @@ namespace {
 constexpr int32_t BRACKET_STACK_START = 120;
 constexpr int32_t CASEMOD_STACK_START = 12;
 
-// A pointer-sized global (a position or a pointer) put back at scope exit.
-struct saved_word {
-  void* slot;
-  unsigned char bytes[sizeof(void*)];
-};
-
-void restore_word(void* arg) {
-  auto* rec = static_cast<saved_word*>(arg);
-  std::memcpy(rec->slot, rec->bytes, sizeof rec->bytes);
-  guarded_free(rec);
-}
-
-template <class T>
-void keep_word(T* slot) {
-  static_assert(sizeof(T) == sizeof(void*));
-  auto* rec = static_cast<saved_word*>(guarded_malloc(sizeof(saved_word)));
-  rec->slot = slot;
-  std::memcpy(rec->bytes, slot, sizeof rec->bytes);
-  save_cleanup_call(restore_word, rec);
-}
-
-// The construct's stacks are freed as they are at scope exit (the
-// tokenizer may have grown them).
-void free_bracket_stack(void*) {
-  guarded_free(TN_bracket_stack);
-  TN_bracket_stack = nullptr;
-}
-
-void free_casemod_stack(void*) {
-  guarded_free(TN_casemod_stack);
-  TN_casemod_stack = nullptr;
-}
 
 COP* current_stmt() { return TN_current_stmt ? TN_current_stmt : &TN_compiling_stmt; }
 
@@ -119,15 +87,15 @@ int32_t lex_quote_enter() {
   save_i32_slot(&TN_casemod_depth);
   save_i32_slot(&TN_interp_parts);
   save_i32_slot(&TN_lexer_state);
-  keep_word(&TN_interp_pattern_op);
+  lex_save_word(&TN_interp_pattern_op);
   save_i32_slot(&TN_interp_op_type);
   COP* stmt = current_stmt();
   static_assert(sizeof stmt->line == sizeof(int32_t));
   save_i32_slot(reinterpret_cast<int32_t*>(&stmt->line));
-  keep_word(&TN_lexer_cursor);
-  keep_word(&TN_lexer_token_start);
-  keep_word(&TN_lexer_prev_token_start);
-  keep_word(&TN_line_start);
+  lex_save_word(&TN_lexer_cursor);
+  lex_save_word(&TN_lexer_token_start);
+  lex_save_word(&TN_lexer_prev_token_start);
+  lex_save_word(&TN_line_start);
   save_svptr_slot(&TN_lex_line);
   save_charptr_slot(&TN_bracket_stack);
   save_i32_slot(&TN_bracket_stack_size);
@@ -141,10 +109,10 @@ int32_t lex_quote_enter() {
 
   TN_bracket_stack_size = BRACKET_STACK_START;
   TN_bracket_stack = static_cast<char*>(guarded_malloc(static_cast<size_t>(BRACKET_STACK_START)));
-  save_cleanup_call(free_bracket_stack, nullptr);
+  save_cleanup_call(lex_free_bracket_stack, nullptr);
   TN_casemod_stack_size = CASEMOD_STACK_START;
   TN_casemod_stack = static_cast<char*>(guarded_malloc(static_cast<size_t>(CASEMOD_STACK_START)));
-  save_cleanup_call(free_casemod_stack, nullptr);
+  save_cleanup_call(lex_free_casemod_stack, nullptr);
   clear_interp_counts();
   TN_lexer_state = lxs::INTERPCONCAT;
 

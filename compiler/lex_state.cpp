@@ -65,8 +65,14 @@ const char* lex_expect_name(int32_t expect) {
 
 namespace {
 
-// A pointer-sized word (a position or a pointer global) put back at scope
-// exit.
+
+void* expect_arg(int32_t expect) { return reinterpret_cast<void*>(static_cast<intptr_t>(expect)); }
+int32_t arg_expect(void* arg) { return static_cast<int32_t>(reinterpret_cast<intptr_t>(arg)); }
+
+}  // namespace
+
+namespace {
+
 struct saved_word {
   void* slot;
   unsigned char bytes[sizeof(void*)];
@@ -78,31 +84,24 @@ void restore_word(void* arg) {
   guarded_free(rec);
 }
 
-template <class T>
-void keep_word(T* slot) {
-  static_assert(sizeof(T) == sizeof(void*));
+}  // namespace
+
+void lex_save_word_at(void* slot) {
   auto* rec = static_cast<saved_word*>(guarded_malloc(sizeof(saved_word)));
   rec->slot = slot;
   std::memcpy(rec->bytes, slot, sizeof rec->bytes);
   save_cleanup_call(restore_word, rec);
 }
 
-// The stacks of the unit are freed as they are at scope exit (they may
-// have grown since lex_begin made them).
-void free_bracket_stack(void*) {
+void lex_free_bracket_stack(void*) {
   guarded_free(TN_bracket_stack);
   TN_bracket_stack = nullptr;
 }
 
-void free_casemod_stack(void*) {
+void lex_free_casemod_stack(void*) {
   guarded_free(TN_casemod_stack);
   TN_casemod_stack = nullptr;
 }
-
-void* expect_arg(int32_t expect) { return reinterpret_cast<void*>(static_cast<intptr_t>(expect)); }
-int32_t arg_expect(void* arg) { return static_cast<int32_t>(reinterpret_cast<intptr_t>(arg)); }
-
-}  // namespace
 
 // The last stream the lexer closed: a unit's saved stream that it closed
 // at its end of input must not come back when the unit's scope ends.
@@ -140,14 +139,14 @@ void lex_begin(SV* line) {
   save_i32_slot(&TN_casemod_depth);
   save_i32_slot(&TN_interp_parts);
   save_i32_slot(&TN_lexer_state);
-  keep_word(&TN_interp_pattern_op);
+  lex_save_word(&TN_interp_pattern_op);
   save_i32_slot(&TN_interp_op_type);
   if (TN_current_stmt) save_i32_slot(reinterpret_cast<int32_t*>(&TN_current_stmt->line));
-  keep_word(&TN_lexer_cursor);
-  keep_word(&TN_lex_buf_end);
-  keep_word(&TN_lexer_token_start);
-  keep_word(&TN_lexer_prev_token_start);
-  keep_word(&TN_line_start);
+  lex_save_word(&TN_lexer_cursor);
+  lex_save_word(&TN_lex_buf_end);
+  lex_save_word(&TN_lexer_token_start);
+  lex_save_word(&TN_lexer_prev_token_start);
+  lex_save_word(&TN_line_start);
   save_svptr_slot(&TN_lex_line);
   save_charptr_slot(&TN_bracket_stack);
   save_i32_slot(&TN_bracket_stack_size);
@@ -167,11 +166,11 @@ void lex_begin(SV* line) {
   TN_fake_bracket = 0;
   TN_bracket_stack_size = 120;
   TN_bracket_stack = static_cast<char*>(guarded_malloc(static_cast<size_t>(TN_bracket_stack_size)));
-  save_cleanup_call(free_bracket_stack, nullptr);
+  save_cleanup_call(lex_free_bracket_stack, nullptr);
   TN_casemod_stack_size = 12;
   TN_casemod_stack = static_cast<char*>(guarded_malloc(static_cast<size_t>(TN_casemod_stack_size)));
   TN_casemod_stack[0] = '\0';
-  save_cleanup_call(free_casemod_stack, nullptr);
+  save_cleanup_call(lex_free_casemod_stack, nullptr);
   TN_casemod_depth = 0;
   TN_interp_join = 0;
   TN_interp_parts = 0;

@@ -137,6 +137,18 @@ lex_pos lex_skip_blanks(lex_pos p);
 void lex_line_directive(lex_pos line_start);
 void lex_keep_line_for_debugger(lex_pos line_start, lex_pos line_end);
 void lex_queue_token(int32_t token);
+// Saves a pointer-sized global (a position or a pointer) on the save
+// stack; it is put back at scope exit.
+void lex_save_word_at(void* slot);
+template <class T>
+void lex_save_word(T* slot) {
+  static_assert(sizeof(T) == sizeof(void*));
+  lex_save_word_at(slot);
+}
+// Scope-exit hooks: free the unit's bracket and case-modifier stacks as
+// they are then (the tokenizer may have grown them).
+void lex_free_bracket_stack(void*);
+void lex_free_casemod_stack(void*);
 const char* lex_debugger_preamble();
 // Stores value in the next queue slot and queues token ("panic: token
 // queue overflow" past five pending tokens).

@@ -14,13 +14,7 @@ __attribute__((weak)) SV* overload_call(SV*, SV*, int32_t, int32_t) {
   fatal_error("panic: overload_call");
 }
 
-__attribute__((weak)) OP* TN_active_sort_sub = nullptr;
-
 __attribute__((weak)) int32_t TN_regex_code_ok = 0;
-
-__attribute__((weak)) OP* eval_compile_code_block(SV*, OP**, const char*, AV**) {
-  fatal_error("panic: eval_compile_code_block");
-}
 
 __attribute__((weak)) uint32_t TN_overload_generation = 0;
 
@@ -48,8 +42,6 @@ __attribute__((weak)) int32_t TN_eval_state = 0;
 __attribute__((weak)) OP* TN_eval_root_op = nullptr;
 __attribute__((weak)) PMOP* TN_current_match = nullptr;
 __attribute__((weak)) GV* TN_eval_error_glob = nullptr;
-
-__attribute__((weak)) void context_unwind_to(int32_t) { fatal_error("panic: context_unwind_to"); }
 
 __attribute__((weak)) GV* TN_recent_input_glob = nullptr;
 __attribute__((weak)) GV* TN_argv_glob = nullptr;

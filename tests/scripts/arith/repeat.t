@@ -51,3 +51,11 @@ my @big = (7) x 1000; my $n = 0; $n += $_ for @big; print "$n\n";
 my $x = "z"; my $s = $x x 3; print "$s\n";
 --- stdout
 zzz
+
+=== repeat-assign to a read-only value dies
+--- e
+for (1) { eval { $_ x= 2 }; print $@ }
+for ("ab") { my $r = $_ x 2; print "$r\n" }
+--- stdout
+Can't x= to readonly value at -e line 1.
+abab
