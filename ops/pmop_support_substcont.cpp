@@ -11,9 +11,6 @@
 #include "values/sv_new.h"
 #include "values/sv_set.h"
 
-namespace {
-
-// Gives the target the new string's buffer; the new string is released.
 void subst_swap_into_target(SV* target, SV* fresh) {
   if (target->FLAGS & ROK) sv_drop_ref(target);
   TN_ASSERT(sv_kind(target) >= SVt_PV);
@@ -27,8 +24,6 @@ void subst_swap_into_target(SV* target, SV* fresh) {
   fresh->FLAGS &= ~SV_FORGET_BITS;
   sv_release(fresh);
 }
-
-}  // namespace
 
 OP* pp_substcont() {
   auto* op = static_cast<LOGOP*>(TN_current_op);

@@ -41,6 +41,9 @@ void subst_state_restore(saved_match_state** slot, regexp* rx);
 // Frees the record and its subject copy and clears the slot; an empty slot
 // is left alone. Called when a SUBST entry ends or is unwound.
 void subst_state_free(saved_match_state** slot);
+// Gives the target the buffer of a substitution's new string (dropping a
+// reference the target held); the new string is released.
+void subst_swap_into_target(SV* target, SV* fresh);
 
 // ---- steps of match and substitution ----
 

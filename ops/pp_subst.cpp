@@ -252,15 +252,7 @@ OP* pp_subst() {
       if (!TN_regex_exec_hook(rx, s, strend, orig, s == m ? 1 : 0, nullptr, nullptr, copy)) break;
     }
     sv_append_bytes(fresh, s, static_cast<size_t>(strend - s));
-    sv_free_string_buffer(target);
-    sv_PV(target) = sv_PV(fresh);
-    sv_CUR(target) = sv_CUR(fresh);
-    sv_LEN(target) = sv_LEN(fresh);
-    sv_PV(fresh) = nullptr;
-    sv_CUR(fresh) = 0;
-    sv_LEN(fresh) = 0;
-    fresh->FLAGS &= ~SV_FORGET_BITS;
-    sv_release(fresh);
+    subst_swap_into_target(target, fresh);
     if (tainted) TN_expr_tainted = true;
     push_result(sv_make_temp(sv_new_integer(iters)));
     return subst_finish(target, tainted, save_floor);
