@@ -1,4 +1,6 @@
 // Emptying a code value: its op tree, prototype, links and pad list.
+#include "compiler/pad.h"
+#include "compiler/op_tree.h"
 #include "core/messages.h"
 #include "core/savestack.h"
 #include "values/av.h"

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <utility>
 
+#include "compiler/op_build.h"
 #include "compiler/interp.h"
 #include "compiler/lexer.h"
 #include "compiler/opcodes.h"

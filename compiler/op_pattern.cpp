@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "compiler/op_block.h"
 #include "compiler/op_build.h"
 #include "compiler/op_tables.h"
 #include "compiler/op_tree.h"
@@ -15,11 +16,6 @@
 #include "values/sv_set.h"
 
 namespace {
-
-constexpr uint32_t HINT_NEEDS_SCOPE = 0x100;
-constexpr uint32_t HINT_LOCALE = 0x800;
-constexpr uint32_t HINT_RETAINT = 0x100000;
-constexpr uint32_t HINT_RE_EVAL = 0x200000;
 
 bool touches_vars(const OP* o) { return (TN_op_specs[o->type] & ops::SPEC_TOUCHES_VARS) != 0; }
 
@@ -98,7 +94,7 @@ void complete_constant_pattern(PMOP* pm, OP* expr) {
 }
 
 void complete_runtime_pattern(PMOP* pm, OP* expr) {
-  const bool re_eval = (TN_hint_bits & HINT_RE_EVAL) != 0;
+  const bool re_eval = (TN_hint_bits & hint::RE_EVAL) != 0;
   OP* wrapper = nullptr;
   if ((pm->pmflags & pmf::KEEP) || !re_eval) {
     wrapper = op_make_unary(re_eval ? OP_regcmaybe : OP_regcreset, 0, expr);
@@ -157,8 +153,8 @@ OP* op_make_pattern(int32_t type, int32_t flags) {
   auto* pm = static_cast<PMOP*>(op_alloc(type, sizeof(PMOP)));
   pm->flags = static_cast<uint8_t>(flags);
   pm->private_ = static_cast<uint8_t>(flags >> 8);
-  if (TN_hint_bits & HINT_RETAINT) pm->pmpermflags |= pmf::RETAINT;
-  if (TN_hint_bits & HINT_LOCALE) pm->pmpermflags |= pmf::UNDER_LOCALE;
+  if (TN_hint_bits & hint::RE_TAINT) pm->pmpermflags |= pmf::RETAINT;
+  if (TN_hint_bits & hint::LOCALE) pm->pmpermflags |= pmf::UNDER_LOCALE;
   pm->pmflags = pm->pmpermflags;
   if (TN_current_package) {
     hv_body* stash = sv_hv(TN_current_package);
@@ -171,7 +167,7 @@ OP* op_make_pattern(int32_t type, int32_t flags) {
 OP* op_make_runtime_pattern(OP* o, OP* expr, OP* repl) {
   if (o->type == OP_trans) return op_make_trans_table(o, expr, repl);
   auto* pm = static_cast<PMOP*>(o);
-  TN_hint_bits |= HINT_NEEDS_SCOPE;
+  TN_hint_bits |= hint::BLOCK_SCOPE;
   if (expr->type == OP_const)
     complete_constant_pattern(pm, expr);
   else

@@ -2,6 +2,9 @@
 #include <cstring>
 #include <string>
 
+#include "compiler/parser.h"
+#include "compiler/op_sub.h"
+#include "compiler/op_build.h"
 #include "compiler/opcodes.h"
 #include "core/callsub.h"
 #include "core/context.h"

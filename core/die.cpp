@@ -11,6 +11,7 @@
 #include "core/messages.h"
 #include "core/savestack.h"
 #include "core/stacks.h"
+#include "ops/pp_ctl.h"
 #include "values/hv.h"
 #include "values/sv.h"
 #include "values/sv_convert.h"
@@ -67,18 +68,6 @@ void append_cleanup_message(SV* err, const char* message) {
   sv_auto_increment(count);
 }
 
-// The innermost EVAL entry of the current level at or below start.
-int32_t innermost_eval(int32_t start) {
-  const context_entry* cxs = TN_current_stack_record->contexts;
-  for (int32_t i = start; i >= 0; --i) {
-    if (cxs[i].type == CXT_EVAL) {
-      if (TN_debug_flags & dbg::l) debug_printf("(Found eval #%ld)\n", static_cast<long>(i));
-      return i;
-    }
-  }
-  return -1;
-}
-
 }  // namespace
 
 OP* die_unwind_to_eval(const char* message) {
@@ -93,11 +82,11 @@ OP* die_unwind_to_eval(const char* message) {
   }
   const std::string text = message ? std::string(message) : string_of(err);
 
-  int32_t index = innermost_eval(TN_current_stack_record->context_index);
+  int32_t index = context_find_eval(TN_current_stack_record->context_index);
   while (index < 0 && TN_current_stack_record->previous) {
     if (TN_current_stack_record->context_index >= 0) context_unwind_to(-1);
     stack_level_pop();
-    index = innermost_eval(TN_current_stack_record->context_index);
+    index = context_find_eval(TN_current_stack_record->context_index);
   }
   if (index < 0) die_uncaught(text.c_str());
 

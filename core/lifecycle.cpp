@@ -1,5 +1,6 @@
 // The interpreter's life cycle: creation, construction, the parse step,
 // the run step and release. Destruction is in lifecycle_teardown.cpp.
+#include "compiler/pad.h"
 #include "core/lifecycle.h"
 
 #include <cerrno>

@@ -1,11 +1,10 @@
 // Registration of the statically linked extensions' bootstrap functions.
 // Each bootstrap registers its extension's functions when a script loads
 // the extension's module. Extensions not linked in are skipped.
+#include "compiler/op_sub.h"
 #include "core/lifecycle.h"
 
-// Native-sub registration and the bootstraps: weak references, null until
-// their pieces are linked in.
-__attribute__((weak)) CV* xsub_register(const char* name, xsub_fn fn, const char* file);
+// The bootstraps: weak references, null until their extensions are linked in.
 __attribute__((weak)) void boot_DynaLoader(CV*);
 __attribute__((weak)) void boot_B(CV*);
 __attribute__((weak)) void boot_Data_Dumper(CV*);
@@ -39,7 +38,6 @@ void register_static_extensions() {
       {"attrs::bootstrap", boot_attrs},
       {"re::bootstrap", boot_re},
   };
-  if (!xsub_register) return;
   for (const bootstrap_row& row : rows)
     if (row.fn) xsub_register(row.name, row.fn, "tarnmain");
 }

@@ -4,6 +4,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "compiler/pad.h"
+#include "compiler/op_tree.h"
+#include "compiler/lexer.h"
 #include "compiler/op.h"
 #include "core/debug.h"
 #include "core/interp.h"

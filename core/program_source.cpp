@@ -7,6 +7,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "compiler/lexer.h"
 #include "compiler/op.h"
 #include "core/debug.h"
 #include "core/identity.h"

@@ -1,5 +1,6 @@
 // The restores of leave_scope: local scalars, aggregates and elements put
 // back with their magic moved home, glob bodies, and pad slots cleared.
+#include "compiler/pad.h"
 #include "core/save_restore.h"
 
 #include <cstdio>

@@ -1,6 +1,7 @@
 // Save-stack and scope-stack globals, growth, the entry-shape check and
 // the pushers of plain slots, buffers and call-backs. alloc_stacks creates
 // the arrays.
+#include "compiler/pad.h"
 #include "core/savestack.h"
 
 #include <cstddef>

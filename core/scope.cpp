@@ -2,6 +2,8 @@
 // pops and undoes every entry made since, newest first.
 #include <cstdint>
 
+#include "compiler/pad.h"
+#include "compiler/op_tree.h"
 #include "compiler/op.h"
 #include "core/memory.h"
 #include "core/messages.h"

@@ -1,4 +1,5 @@
 // Command-line switches.
+#include "compiler/lexer.h"
 #include "core/switches.h"
 
 #include <csignal>

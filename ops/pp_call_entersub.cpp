@@ -2,6 +2,7 @@
 // once, or enters a script sub (context entry, depth, pad, @_).
 #include <cstring>
 
+#include "compiler/pad.h"
 #include "core/callsub.h"
 #include "core/memory.h"
 #include "core/messages.h"

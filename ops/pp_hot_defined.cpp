@@ -1,4 +1,5 @@
 // defined and undef.
+#include "compiler/op_sub.h"
 #include "core/memory.h"
 #include "core/messages.h"
 #include "ops/pp.h"

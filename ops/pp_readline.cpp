@@ -11,6 +11,7 @@
 #include "core/callsub.h"
 #include "core/memory.h"
 #include "core/messages.h"
+#include "ops/pp_ctl.h"
 #include "core/runloop.h"
 #include "core/savestack.h"
 #include "core/stacks.h"

@@ -1,5 +1,6 @@
 // Release of a compiled pattern: the last reference frees the record, its
 // texts, its substrings and its data slots together.
+#include "compiler/op_tree.h"
 #include "core/memory.h"
 #include "regex/regcomp.h"
 #include "values/sv_free.h"

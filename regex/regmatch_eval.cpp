@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "compiler/pad.h"
 #include "compiler/op.h"
 #include "core/memory.h"
 #include "core/messages.h"

@@ -88,5 +88,3 @@ bool line_input_glob_open(GV* gv, SV* pattern);
 // current expression is tainted; the environment check of a command.
 void taint_check(const char* fmt, const char* operation);
 void taint_check_env();
-// Contexts: the want of the enclosing sub call (0x80 void, 0 scalar, 1 list).
-int32_t context_want_of_sub();

@@ -8,7 +8,3 @@ __attribute__((weak)) void taint_check(const char*, const char*) {
 }
 
 __attribute__((weak)) void taint_check_env() { fatal_error("panic: taint_check_env"); }
-
-__attribute__((weak)) int32_t context_want_of_sub() {
-  fatal_error("panic: context_want_of_sub");
-}

@@ -1,5 +1,7 @@
 // Glob records and their sharing, turning a value into a glob, the slots
 // made on demand, and new I/O handle values.
+#include "compiler/pad.h"
+#include "compiler/parser.h"
 #include "values/gv.h"
 
 #include <cstring>

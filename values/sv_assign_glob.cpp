@@ -1,5 +1,6 @@
 // The glob parts of scalar assignment: *a = *b (aliasing, also through a
 // reference to a glob) and *a = \value (replacing one slot).
+#include "compiler/op_sub.h"
 #include "values/sv_assign_glob.h"
 
 #include <cstring>

@@ -1,5 +1,8 @@
 // A value as an I/O handle, as a code value, or as a plain string in its
 // own buffer.
+#include "compiler/parser.h"
+#include "compiler/op_sub.h"
+#include "compiler/op_build.h"
 #include "values/sv_coerce.h"
 
 #include <cstdint>

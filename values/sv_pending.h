@@ -50,12 +50,6 @@ SV* overload_call(SV* left, SV* right, int32_t op, int32_t flags);
 
 // ---- Used by assignment ----
 
-// Code values: the value of a constant sub, or null.
-SV* cv_constant_result(CV* cv);
-// The single constant a sub body starting at start yields, or null.
-SV* op_tree_constant_result(OP* start, CV* cv);
-// Warns "Prototype mismatch: ..." when the prototypes differ.
-void cv_compare_proto(CV* cv, GV* gv, const char* proto);
 
 // Sort: the first op of the comparison being run.
 extern OP* TN_active_sort_sub;
@@ -69,8 +63,6 @@ extern int32_t TN_regex_code_ok;
 // after the prefix; returns the first op to run, stores the root op (made a
 // null op) and the code's pad (with one more count).
 OP* eval_compile_code_block(SV* code, OP** root_out, const char* name, AV** pad_out);
-// Compiler: frees an op and all its kids.
-void op_tree_free(OP* op);
 
 // ---- Used by release, destruction, comparison and blessing ----
 
@@ -89,20 +81,12 @@ char* collation_transform(const char* bytes, int32_t len, int32_t* out_len);
 
 // ---- Used by the coercions and reset ----
 
-// Compiler: starts compiling a new sub and returns the save-stack floor;
-// an SVOP of the type that takes over the caller's count on sv; installs
-// a compiled sub (body null: a declaration) and returns it, or null.
-int32_t begin_subroutine_compile(int32_t is_format, int32_t flags);
-OP* op_make_sv(int32_t type, int32_t flags, SV* sv);
-CV* define_subroutine(int32_t floor, OP* name, OP* proto, OP* body);
 
 // Arrays: av_empty now lives in the arrays' header.
 #include "values/av.h"
 
 // ---- Used by the pattern executor ----
 
-// Pads: the element array of the current pad.
-extern SV** TN_pad_slots;
 // The ^R glob, whose scalar holds the result of the last code block.
 extern GV* TN_regex_result_glob;
 
@@ -145,17 +129,12 @@ extern GV* TN_argv_glob;
 
 // ---- Used by the save stack ----
 
-// Pads: the pad of the sub being compiled or run (its elements are
-// TN_pad_slots).
-extern AV* TN_current_pad;
 // Compiler: the compile-time hints ($^H) and the glob of %^H.
 extern uint32_t TN_hint_bits;
 extern GV* TN_hint_glob;
 
 // ---- Used by globs and packages ----
 
-// Compiler: the code value being compiled.
-extern CV* TN_compiling_sub;
 // Interpreter: the version text that $] holds, and the characters after
 // which a format field may break its line ($:).
 extern const char* TN_version_string;
@@ -167,24 +146,11 @@ void signal_names_seed_hash(HV* sig_hash);
 
 // ---- Used by the interpreter's life cycle ----
 
-// Pads: the pad-name array of the sub being compiled and its scan state.
-extern AV* TN_pad_names;
-extern int32_t TN_pad_name_fill;
-extern int32_t TN_pad_intro_first;
-extern int32_t TN_pad_scan_index;
 
 // ---- Used by the start-up and the switches ----
 
 #include <cstdio>
 
-// Lexer: a source filter appends text to buf (at most maxlen bytes, one
-// line with 0): > 0 when it did, 0 at the end, < 0 on error.
-using source_filter_fn = int32_t (*)(int32_t index, SV* buf, int32_t maxlen);
-// The filter list (element 0 the newest); pushes a filter, returns data.
-extern AV* TN_source_filters;
-SV* filter_add(source_filter_fn fn, SV* data);
-// Starts a compile unit on the text of line.
-void lex_begin(SV* line);
 // The name of the sub being compiled.
 extern SV* TN_compiling_sub_name;
 // Environment: sets (value null: deletes) an environment entry.

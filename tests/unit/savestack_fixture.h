@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "compiler/pad.h"
 #include "compiler/op.h"
 #include "core/memory.h"
 #include "core/runloop.h"

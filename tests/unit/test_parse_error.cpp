@@ -1,6 +1,7 @@
 // The compile-error reporter: the context it quotes, the runaway-string
 // hint, where the message goes, the error count; and the start of a sub's
 // compilation.
+#include "compiler/pad.h"
 #include "tests/unit/parse_fixture.h"
 #include "values/av.h"
 

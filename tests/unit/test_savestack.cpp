@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "compiler/pad.h"
 #include "compiler/op.h"
 #include "core/debug.h"
 #include "core/memory.h"

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "compiler/lexer.h"
 #include "core/debug.h"
 #include "core/identity.h"
 #include "core/startup.h"
