@@ -20,7 +20,12 @@ OP* ck_sort_block(OP* o) {
   if (!(o->flags & opf::STACKED)) return o;
   OP* holder = ck_first_arg(o);  // the null op holding the block
   OP* block = op_first_kid(holder);
-  if (!block || (block->type != OP_scope && block->type != OP_leave)) return o;
+  if (!block || (block->type != OP_scope && block->type != OP_leave)) {
+    // `sort $subref LIST`: the comparison is the value itself (a name or a
+    // code reference), not a glob made of it.
+    if (o->type == OP_sort && holder->type == OP_rv2gv) op_make_null(holder);
+    return o;
+  }
   op_link_exec(block);
   OP* start;
   if (block->type == OP_scope) {

@@ -128,7 +128,8 @@ void create_main_stash() {
 
   TN_inc_glob = gv_ensure_hash(gv_ensure_array(multi_glob("INC", SVt_PVAV)));
   TN_hint_glob = multi_glob("\010", SVt_PV);
-  TN_underscore_glob = gv_lookup("_", LOOKUP_ADD, SVt_PV);
+  // With its array, so that "@_" in a string compiles before any call.
+  TN_underscore_glob = gv_lookup("_", LOOKUP_ADD, SVt_PVAV);
   TN_eval_error_glob = gv_ensure_hash(multi_glob("@", SVt_PVHV));
   TN_regex_result_glob = multi_glob("\022", SVt_PV);
 

@@ -169,22 +169,16 @@ const char* bm_search(const char* big_chars, const char* big_end_chars, SV* litt
   }
 
   if (len > text_len) return nullptr;
-  const uchar* table = little + len + 1;
-  ptrdiff_t s = len - 1;  // aligned with the string's last byte
-  while (s < text_len) {
-    const uchar skip = table[big[s]];
-    if (skip) {
-      s += skip;
-      continue;
-    }
-    ptrdiff_t p = s;
-    int32_t q = len - 1;
-    while (q > 0 && big[p - 1] == little[q - 1]) {
-      --p;
-      --q;
-    }
-    if (q == 0 && (!tail || s + 1 == text_len || big[s + 1] == '\n')) return as_chars(big + p);
-    ++s;
+  // The platform's substring search finds the same first occurrence as the
+  // skip-table walk, several times faster on long texts.
+  const uchar* from = big;
+  const uchar* end = big + text_len;
+  while (from + len <= end) {
+    const void* hit = memmem(from, static_cast<size_t>(end - from), little, static_cast<size_t>(len));
+    if (!hit) return nullptr;
+    const uchar* p = static_cast<const uchar*>(hit);
+    if (!tail || p + len == end || p[len] == '\n') return as_chars(p);
+    from = p + 1;
   }
   return nullptr;
 }

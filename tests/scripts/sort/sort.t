@@ -177,3 +177,15 @@ for my $x (sort { $main::b <=> $main::a } 3, 1, 2) { print $x } print "\n";
 --- stdout
 123
 321
+
+=== the comparison given as a variable: a code reference or a sub's name
+--- e
+sub down { $b <=> $a }
+my $c = sub { $a <=> $b };
+my @r = sort $c 3, 10, 2; print @r, "\n";
+$c = "down"; @r = sort $c 3, 10, 2; print @r, "\n";
+@r = sort down 3, 10, 2; print @r, "\n";
+--- stdout
+2310
+1032
+1032
