@@ -96,6 +96,9 @@ int32_t lex_quote_enter() {
   lex_save_word(&TN_lexer_token_start);
   lex_save_word(&TN_lexer_prev_token_start);
   lex_save_word(&TN_line_start);
+  // Positions of the outer buffer mean nothing in the construct's own.
+  lex_save_word(&TN_last_uniop_pos);
+  lex_save_word(&TN_last_listop_pos);
   save_svptr_slot(&TN_lex_line);
   save_charptr_slot(&TN_bracket_stack);
   save_i32_slot(&TN_bracket_stack_size);
@@ -114,6 +117,7 @@ int32_t lex_quote_enter() {
   TN_casemod_stack = static_cast<char*>(guarded_malloc(static_cast<size_t>(CASEMOD_STACK_START)));
   save_cleanup_call(lex_free_casemod_stack, nullptr);
   clear_interp_counts();
+  TN_last_uniop_pos = TN_last_listop_pos = -1;
   TN_lexer_state = lxs::INTERPCONCAT;
 
   // messages inside the construct name the line where it began

@@ -183,7 +183,8 @@ void lex_begin(SV* line) {
   // value must not be changed (read-only) or would gain the closing text
   // without being a temporary.
   bool owned = false;
-  if (!line) {
+  if (!line || (!(line->FLAGS & POK) && !sv_defined_bits(line))) {
+    // No text (require and do FILE start from an undefined temporary).
     line = sv_new_bytes("", 0);
     owned = true;
   } else if (!(line->FLAGS & POK)) {

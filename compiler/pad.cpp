@@ -70,7 +70,7 @@ int32_t pad_alloc(int32_t op_type, uint32_t slot_kind) {
   return slot;
 }
 
-SV* pad_sv(int32_t slot) {
+SV* pad_sv_traced(int32_t slot) {
   if (slot == 0) fatal_error("panic: pad_sv po");
   if (pad_trace_on()) std::fprintf(stderr, "Pad 0x%lx sv %d\n", pad_trace_id(), static_cast<int>(slot));
   return TN_pad_slots[slot];

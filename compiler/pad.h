@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "core/debug.h"
 #include "values/sv.h"
 
 extern CV* TN_compiling_sub;
@@ -18,7 +19,13 @@ extern int32_t TN_pad_name_floor;
 extern uint32_t TN_seq_counter;
 
 int32_t pad_alloc(int32_t op_type, uint32_t slot_kind);
-SV* pad_sv(int32_t slot);
+// The value in a slot of the current pad; the checked, traced path only
+// under -DX or for slot 0 (which holds no target).
+SV* pad_sv_traced(int32_t slot);
+inline SV* pad_sv(int32_t slot) {
+  if (__builtin_expect(slot == 0 || (TN_debug_flags & dbg::X) != 0, 0)) return pad_sv_traced(slot);
+  return TN_pad_slots[slot];
+}
 void pad_free(int32_t slot);
 void pad_swipe(int32_t slot);
 int32_t pad_add_my_name(char* name);

@@ -166,7 +166,9 @@ int32_t dollar(lex_pos p) {
     }
     return tok::DOLSHARP;
   }
-  const lex_pos s = scan_name_after_sigil(p, '$', true);
+  // No ambiguity check: `undef $/` or `defined $\` after a named unary
+  // operator is a variable, never an operator.
+  const lex_pos s = scan_name_after_sigil(p, '$', false);
   if (expecting_operator()) lex_warn_operator_expected("Scalar", s);
   if (no_name()) return sigil_without_name('$', s, "Final $ should be \\$ or $name");
   if (std::strcmp(TN_token_text, "$[") == 0) {

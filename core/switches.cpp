@@ -15,6 +15,7 @@
 #include "core/messages.h"
 #include "core/numutil.h"
 #include "core/startup.h"
+#include "values/mg_special.h"
 #include "values/av.h"
 #include "values/gv.h"
 #include "values/sv_convert.h"

@@ -7,6 +7,7 @@
 #include "compiler/op.h"
 #include "core/callsub.h"
 #include "core/messages.h"
+#include "values/mg_special.h"
 #include "values/av.h"
 #include "values/gv.h"
 #include "values/hv.h"

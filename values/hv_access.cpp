@@ -8,6 +8,7 @@
 #include "values/sv_convert.h"
 #include "values/sv_free.h"
 #include "values/sv_new.h"
+#include "values/mg_tie.h"
 #include "values/sv_pending.h"
 
 namespace {

@@ -8,3 +8,7 @@ __attribute__((weak)) bool TN_numeric_is_c = true;
 __attribute__((weak)) void numeric_locale_standard() {
   fatal_error("panic: numeric_locale_standard");
 }
+
+__attribute__((weak)) bool TN_numeric_is_user = false;
+
+__attribute__((weak)) void numeric_locale_local() { fatal_error("panic: numeric_locale_local"); }

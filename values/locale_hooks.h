@@ -6,6 +6,10 @@ extern bool TN_numeric_is_c;
 
 // Switches the numeric locale to "C" unless it already is.
 void numeric_locale_standard();
+// The platform's numeric locale is the user's one now.
+extern bool TN_numeric_is_user;
+// Switches the numeric locale to the user's one unless it already is.
+void numeric_locale_local();
 
 // Formats and parses numbers in the standard locale.
 inline void numeric_locale_ensure_standard() {

@@ -1,10 +1,16 @@
-// Deferred signal dispatch. Only the pending flag exists yet.
+// Deferred signal dispatch: the pending flag, and the retry of a stream
+// read that a caught signal interrupted.
 #include "values/signals.h"
 
-#include "core/messages.h"
+#include <cerrno>
+
+#include "core/runloop.h"
 
 volatile sig_atomic_t TN_signal_pending = 0;
 
-__attribute__((weak)) OP* signal_dispatch_pending(OP*) {
-  fatal_error("panic: signal_dispatch_pending");
+bool signal_retry_interrupted(FILE* stream) {
+  if (!std::ferror(stream) || errno != EINTR || !TN_signal_pending) return false;
+  std::clearerr(stream);
+  signal_dispatch_pending(TN_current_op);
+  return true;
 }

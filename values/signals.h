@@ -3,6 +3,7 @@
 #pragma once
 
 #include <csignal>
+#include <cstdio>
 
 struct OP;
 
@@ -12,3 +13,8 @@ extern volatile sig_atomic_t TN_signal_pending;
 // Runs the script handlers of the pending signals; returns the op to run
 // next (normally next itself).
 OP* signal_dispatch_pending(OP* next);
+
+// After a read of stream failed: when a caught signal interrupted it, runs
+// the pending handlers, clears the stream's error and gives true (the
+// caller reads again); otherwise false.
+bool signal_retry_interrupted(FILE* stream);

@@ -32,11 +32,6 @@ __attribute__((weak)) char* collation_transform(const char*, int32_t, int32_t*) 
 
 __attribute__((weak)) GV* TN_regex_result_glob = nullptr;
 
-__attribute__((weak)) void tie_exists(SV*, magic_record*) { fatal_error("panic: tie_exists"); }
-
-__attribute__((weak)) void tie_next_key(HV*, magic_record*, SV*) {
-  fatal_error("panic: tie_next_key");
-}
 
 __attribute__((weak)) int32_t TN_eval_state = 0;
 __attribute__((weak)) OP* TN_eval_root_op = nullptr;
@@ -48,15 +43,11 @@ __attribute__((weak)) GV* TN_argv_glob = nullptr;
 
 __attribute__((weak)) const char* TN_chop_chars = " \n-";
 
-__attribute__((weak)) void signal_names_seed_hash(HV*) {
-  fatal_error("panic: signal_names_seed_hash");
-}
 
 // ---- Used by the start-up and the switches ----
 
 __attribute__((weak)) SV* TN_compiling_sub_name = nullptr;
 
-__attribute__((weak)) void env_set(const char*, const char*) { fatal_error("panic: env_set"); }
 
 __attribute__((weak)) FILE* pipe_open(const char*, const char*) { fatal_error("panic: pipe_open"); }
 

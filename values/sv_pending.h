@@ -90,15 +90,6 @@ char* collation_transform(const char* bytes, int32_t len, int32_t* out_len);
 // The ^R glob, whose scalar holds the result of the last code block.
 extern GV* TN_regex_result_glob;
 
-// ---- Used by hashes ----
-
-// Tied variables: EXISTS for the element's key (its p record), the result
-// copied into value.
-void tie_exists(SV* value, magic_record* mg);
-// Tied variables: FIRSTKEY when key is undefined, else NEXTKEY with it; the
-// result is copied into key.
-void tie_next_key(HV* hv, magic_record* mg, SV* key);
-
 // ---- Used by the jump chain and the call interface ----
 
 // eval: non-zero while an eval compiles or runs (bit 0x4: keep $@); the
@@ -139,10 +130,6 @@ extern GV* TN_hint_glob;
 // which a format field may break its line ($:).
 extern const char* TN_version_string;
 extern const char* TN_chop_chars;
-// Signals: gives the %SIG hash an undefined entry for every signal name
-// (index 1 up to the end of the names) and clears the handler and name
-// tables at those indexes.
-void signal_names_seed_hash(HV* sig_hash);
 
 // ---- Used by the interpreter's life cycle ----
 
@@ -153,7 +140,5 @@ void signal_names_seed_hash(HV* sig_hash);
 
 // The name of the sub being compiled.
 extern SV* TN_compiling_sub_name;
-// Environment: sets (value null: deletes) an environment entry.
-void env_set(const char* name, const char* value);
 // Pipes: runs the command with a pipe to it ("w") or from it ("r").
 FILE* pipe_open(const char* command, const char* mode);

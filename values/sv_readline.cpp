@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "values/signals.h"
 #include "values/sv_coerce.h"
 #include "values/sv_convert.h"
 #include "values/sv_new.h"
@@ -58,7 +59,10 @@ bool stream_done(FILE* stream) { return std::feof(stream) || std::ferror(stream)
 char* read_fixed(SV* sv, FILE* stream, size_t append, uint64_t n) {
   const size_t size = sv_checked_length(sv_checked_length(append, n), 1);
   char* pv = sv_reserve(sv, size);
-  const size_t got = std::fread(pv + append, 1, static_cast<size_t>(n), stream);
+  size_t got = 0;
+  do {
+    got += std::fread(pv + append + got, 1, static_cast<size_t>(n) - got, stream);
+  } while (got < n && signal_retry_interrupted(stream));
   const size_t cur = append + got;
   pv[cur] = '\0';
   sv_CUR(sv) = static_cast<int32_t>(cur);
@@ -135,6 +139,7 @@ char* sv_read_line(SV* sv, FILE* stream, int32_t append) {
       sv_set_bytes(sv, buf, count);
     appending = true;
 
+    if (std::ferror(stream) && signal_retry_interrupted(stream)) continue;
     if (last == EOF) break;
     if (separated && last == sep_last && ends_with(sv, rule.separator)) break;
     if (std::ferror(stream)) break;

@@ -849,7 +849,7 @@ TEST_F(PpHotTest, SassignFromATaintedSourceKeepsTheTaintFlag) {
     GTEST_SKIP() << "the taint hooks are not written yet: " << d;
   }
   EXPECT_EQ(d, "");
-  EXPECT_TRUE(TN_expr_tainted);
+  EXPECT_TRUE(sv_carries_taint(slot(2)));
   sv_release(dirty);
   TN_expr_tainted = false;
   TN_taint_mode = saved;

@@ -32,3 +32,12 @@ my @r = (do { my $t = "a"; $t }, do { my $t = "b"; $t });
 print $r[0], $r[1], "\n";
 --- stdout
 ab
+
+=== match variables set inside a plain block are restored after it
+--- e
+"outer" =~ /(out)/;
+{ "inner" =~ /(inn)/; print "$1\n"; }
+print "$1\n";
+--- stdout
+inn
+out

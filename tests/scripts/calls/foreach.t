@@ -72,3 +72,29 @@ for my $x (@a) { for my $y (@a) { print $x, $y, " " } }
 print "\n";
 --- stdout
 11 12 21 22 
+
+=== foreach over an array with holes
+--- e
+my @a;
+$a[2] = "c";
+my $n = 0;
+for my $x (@a) { $n++; print defined($x) ? $x : "u"; }
+print " $n\n";
+--- stdout
+uuc 3
+
+=== assigning to the loop variable at a hole creates the element
+--- e
+my @a;
+$a[2] = "c";
+for my $x (@a) { $x = "f" unless defined $x }
+print "@a\n";
+--- stdout
+f f c
+
+=== negative numeric ranges
+--- e
+for my $i (-2..0) { print $i }
+print "\n";
+--- stdout
+-2-10

@@ -121,3 +121,63 @@ my $u;
 --- stderr
 Can't use an undefined value as a subroutine reference at -e line 2.
 --- status 255
+
+=== list results are copied out of the sub
+--- e
+sub pair { my $a = "x"; my $b = "y"; ($a, $b) }
+my @p = pair();
+$p[0] = "z";
+print "@p ", join(",", pair()), "\n";
+--- stdout
+z y x,y
+
+=== code references are called; other references are not code
+--- e
+my $c = sub { "called @_" };
+print $c->(1), " ", &$c(2), " ", &{$c}(3), "\n";
+my $r = \1;
+eval { $r->() };
+print $@;
+--- stdout
+called 1 called 2 called 3
+Not a CODE reference at -e line 4.
+
+=== a sub named by a string, refused under strict refs
+--- e
+sub hello { "hello @_" }
+my $name = "hello";
+print &$name("you"), "\n";
+BEGIN { $^H |= 2 }
+eval { &$name("again") };
+print $@;
+--- stdout
+hello you
+Can't use string ("hello") as a subroutine ref while "strict refs" in use at -e line 5.
+
+=== undefined subs inside eval
+--- e
+package Foo;
+sub declared;
+eval { declared() };
+print $@;
+eval { main::nowhere() };
+print $@;
+--- stdout
+Undefined subroutine &Foo::declared called at -e line 3.
+Undefined subroutine &main::nowhere called at -e line 5.
+
+=== closures share captured variables
+--- e
+my $count = 0;
+my $inc = sub { $count++ };
+$inc->() for 1..3;
+print "$count\n";
+--- stdout
+3
+
+=== the result of a recursive call survives the inner depth
+--- e
+sub fact { my $n = shift; return 1 if $n <= 1; my $r = $n * fact($n - 1); $r }
+print fact(10), "\n";
+--- stdout
+3628800

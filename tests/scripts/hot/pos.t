@@ -8,3 +8,9 @@ my $t = "q"; print defined(pos($t)) ? "d" : "u", "\n";
 2
 4
 u
+
+=== an assigned position is where the next match starts
+--- e
+my $s = "abcd"; pos($s) = 2; $s =~ /\G(.)/g; print "$1 ", pos($s), "\n";
+--- stdout
+c 3

@@ -1,0 +1,94 @@
+// push, unshift, pop and shift; tied arrays get PUSH and UNSHIFT with the
+// whole list in one call.
+#include <cstdint>
+
+#include "core/callsub.h"
+#include "core/savestack.h"
+#include "ops/pp.h"
+#include "ops/pp_array.h"
+#include "ops/pp_conventions.h"
+#include "values/av.h"
+#include "values/sv_new.h"
+#include "values/sv_set.h"
+
+namespace {
+
+constexpr const char kSourceName[] = "pp_array.cpp";
+
+// The target with the array's new element count replaces the list above
+// the mark.
+OP* array_count_result(int32_t mark, AV* av) {
+  OP* op = TN_current_op;
+  SV* targ = pp_target();
+  const int32_t last = (av->FLAGS & RMG) ? mg_run_size(av) : sv_av(av)->FILL;
+  sv_set_integer(targ, static_cast<IV>(static_cast<uint32_t>(last) + 1u));
+  pp_set_magic(targ);
+  TN_argstack_top = argstack_room(TN_argstack_top, 1);
+  SV** first = TN_argstack_base + mark + 1;
+  *first = targ;
+  TN_argstack_top = first;
+  return op->next;
+}
+
+OP* array_push_or_unshift(bool push) {
+  const int32_t mark = mark_pop();
+  AV* av = static_cast<AV*>(TN_argstack_base[mark + 1]);
+  if (magic_record* tie = av_tie_record(av)) {
+    array_call_tied(mark, tie, push ? "PUSH" : "UNSHIFT", callf::SCALAR | callf::DISCARD);
+    return array_count_result(mark, av);
+  }
+  // Positions as counts: a copy may run code that moves the stack.
+  const int64_t first = mark + 2;
+  const int64_t last = TN_argstack_top - TN_argstack_base;
+  if (push) {
+    for (int64_t i = first; i <= last; ++i) {
+      SV* item = TN_argstack_base[i];
+      SV* copy = sv_create(0);
+      if (item) sv_assign(copy, item);
+      av_append(av, copy);
+    }
+  } else if (last >= first) {
+    av_prepend_slots(av, static_cast<int32_t>(last - first + 1));
+    for (int64_t i = first; i <= last; ++i) {
+      SV* item = TN_argstack_base[i];
+      SV* copy = sv_create(0);
+      if (item) sv_assign(copy, item);
+      av_store_index(av, static_cast<int32_t>(i - first), copy);
+    }
+  }
+  return array_count_result(mark, av);
+}
+
+}  // namespace
+
+void array_call_tied(int32_t mark, magic_record* tie, const char* method, int32_t flags) {
+  TN_argstack_base[mark + 1] = tie->OBJ;
+  mark_push(TN_argstack_base + mark);
+  scope_enter_at(kSourceName, __LINE__);
+  call_method_by_name(method, flags);
+  scope_exit_at(kSourceName, __LINE__);
+}
+
+OP* pp_push() { return array_push_or_unshift(true); }
+
+OP* pp_unshift() { return array_push_or_unshift(false); }
+
+OP* pp_pop() {
+  OP* op = TN_current_op;
+  AV* av = static_cast<AV*>(*TN_argstack_top);
+  SV* value = av_remove_last(av);
+  if (!value) value = &TN_sv_undef;
+  if (sv_av(av)->FLAGS & AV_REAL) value = sv_make_temp(value);
+  *TN_argstack_top = value;
+  return op->next;
+}
+
+OP* pp_shift() {
+  OP* op = TN_current_op;
+  AV* av = static_cast<AV*>(*TN_argstack_top);
+  SV* value = av_remove_first(av);
+  if (!value) value = &TN_sv_undef;
+  if (sv_av(av)->FLAGS & AV_REAL) value = sv_make_temp(value);
+  *TN_argstack_top = value;
+  return op->next;
+}

@@ -1,0 +1,64 @@
+// chop and chomp, on one operand (schop, schomp) or on a list.
+#include <cstdint>
+
+#include "ops/pp.h"
+#include "ops/pp_chop.h"
+#include "ops/pp_conventions.h"
+#include "values/sv_convert.h"
+
+namespace {
+
+// Puts the target in the first slot of the list above the mark.
+void chop_place_result(int32_t mark, SV* targ) {
+  TN_argstack_top = argstack_room(TN_argstack_top, 1);
+  SV** first = TN_argstack_base + mark + 1;
+  *first = targ;
+  TN_argstack_top = first;
+}
+
+}  // namespace
+
+OP* pp_schop() {
+  OP* op = TN_current_op;
+  SV* targ = pp_target();
+  do_chop_value(targ, *TN_argstack_top);
+  pp_set_magic(targ);
+  *TN_argstack_top = targ;
+  return op->next;
+}
+
+OP* pp_chop() {
+  OP* op = TN_current_op;
+  const int32_t mark = mark_pop();
+  SV* targ = pp_target();
+  // From the last item down, so the first item's byte is the result.
+  for (int64_t i = TN_argstack_top - TN_argstack_base; i > mark; --i) {
+    if (SV* item = TN_argstack_base[i]) do_chop_value(targ, item);
+  }
+  pp_set_magic(targ);
+  chop_place_result(mark, targ);
+  return op->next;
+}
+
+OP* pp_schomp() {
+  OP* op = TN_current_op;
+  SV* targ = pp_target();
+  sv_set_integer(targ, do_chomp_value(*TN_argstack_top));
+  pp_set_magic(targ);
+  *TN_argstack_top = targ;
+  return op->next;
+}
+
+OP* pp_chomp() {
+  OP* op = TN_current_op;
+  const int32_t mark = mark_pop();
+  uint32_t total = 0;
+  for (int64_t i = TN_argstack_top - TN_argstack_base; i > mark; --i) {
+    if (SV* item = TN_argstack_base[i]) total += static_cast<uint32_t>(do_chomp_value(item));
+  }
+  SV* targ = pp_target();
+  sv_set_integer(targ, static_cast<IV>(total));
+  pp_set_magic(targ);
+  chop_place_result(mark, targ);
+  return op->next;
+}

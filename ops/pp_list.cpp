@@ -1,0 +1,111 @@
+// Lists: list, the list slice, and the anonymous array and hash
+// constructors (they push the container itself; a reference op above them
+// makes the reference).
+#include <cstdint>
+
+#include "core/messages.h"
+#include "ops/pp.h"
+#include "ops/pp_conventions.h"
+#include "ops/pp_elem.h"
+#include "values/av.h"
+#include "values/hv.h"
+#include "values/sv_new.h"
+#include "values/sv_set.h"
+
+namespace {
+
+// Replaces the items above the mark by the one value (making room when the
+// list was empty).
+void list_replace_by(int32_t mark, SV* value) {
+  TN_argstack_top = argstack_room(TN_argstack_top, 1);
+  SV** first = TN_argstack_base + mark + 1;
+  *first = value;
+  TN_argstack_top = first;
+}
+
+}  // namespace
+
+OP* pp_list() {
+  OP* op = TN_current_op;
+  const int32_t mark = mark_pop();
+  if (!elem_want_list()) {
+    SV** first = TN_argstack_base + mark + 1;
+    list_replace_by(mark, TN_argstack_top >= first ? *TN_argstack_top : &TN_sv_undef);
+  }
+  return op->next;
+}
+
+OP* pp_lslice() {
+  OP* op = TN_current_op;
+  const int32_t upper = mark_pop();  // the last subscript's slot
+  const int32_t lower = mark_pop();
+  SV** base = TN_argstack_base;
+  SV** first_sub = base + lower + 1;
+  SV** last_sub = base + upper;
+  SV** first_value = last_sub + 1;
+  const int64_t count = TN_argstack_top - last_sub;
+  const int32_t arybase = elem_array_base();
+
+  // The value a subscript selects, or undefined outside the list.
+  auto select = [&](SV* subscript) -> SV* {
+    int64_t ix = sv_integer_of(subscript);
+    if (ix < 0) {
+      ix += count;
+      if (ix < 0) return &TN_sv_undef;
+    } else {
+      ix -= arybase;
+      if (ix < 0 || ix >= count) return &TN_sv_undef;
+    }
+    SV* value = first_value[ix];
+    return value ? value : &TN_sv_undef;
+  };
+
+  if (!elem_want_list()) {
+    SV* result = last_sub >= first_sub ? select(*last_sub) : &TN_sv_undef;
+    list_replace_by(lower, result);
+    return op->next;
+  }
+  if (count == 0) {
+    TN_argstack_top = first_sub - 1;
+    return op->next;
+  }
+  bool something = (op->flags & opf::MOD) != 0;
+  for (SV** slot = first_sub; slot <= last_sub; ++slot) {
+    SV* result = select(*slot);
+    *slot = result;
+    if (!something && (result->FLAGS & (SV_DEFINED_BITS | GMG))) something = true;
+  }
+  TN_argstack_top = something ? last_sub : first_sub - 1;
+  return op->next;
+}
+
+OP* pp_anonlist() {
+  OP* op = TN_current_op;
+  const int32_t mark = mark_pop();
+  SV** first = TN_argstack_base + mark + 1;
+  const int64_t count = TN_argstack_top - first + 1;
+  AV* av = av_create_from(static_cast<int32_t>(count), first);
+  list_replace_by(mark, sv_make_temp(av));
+  return op->next;
+}
+
+OP* pp_anonhash() {
+  OP* op = TN_current_op;
+  const int32_t mark = mark_pop();
+  HV* hv = hv_create();
+  sv_make_temp(hv);
+  // Positions as counts: a copy may run code that moves the stack.
+  const int64_t last = TN_argstack_top - TN_argstack_base;
+  for (int64_t i = mark + 1; i <= last; i += 2) {
+    SV* key = TN_argstack_base[i];
+    SV* value = sv_create(0);
+    if (i < last) {
+      sv_assign(value, TN_argstack_base[i + 1]);
+    } else if (TN_warnings_on) {
+      warn_message("Odd number of elements in hash assignment");
+    }
+    hv_store_by_value(hv, key, value, 0);
+  }
+  list_replace_by(mark, hv);
+  return op->next;
+}

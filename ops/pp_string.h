@@ -1,0 +1,15 @@
+// Shared steps of the string built-ins.
+#pragma once
+
+#include <cstdint>
+
+#include "compiler/op.h"
+#include "core/runloop.h"
+#include "values/sv.h"
+
+// The array base ($[) of the statement running.
+inline int32_t string_array_base() { return TN_current_stmt ? TN_current_stmt->arybase : 0; }
+
+// The number of operands the compiler counted into the op's private byte.
+inline int32_t string_arg_count() { return TN_current_op->private_ & 0x07; }
+

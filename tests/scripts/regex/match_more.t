@@ -1,0 +1,31 @@
+# Capture variables: $1 and friends.
+
+=== capture variables after a scalar match
+--- e
+$x = "hello world";
+if ($x =~ /(\w+) (\w+)/) { print "$2 $1\n" }
+"key=value" =~ /^(\w+)=(\w*)$/ and print "[$1] [$2]\n";
+--- stdout
+world hello
+[key] [value]
+
+=== captures survive a change of the target
+--- e
+$s = "abbc";
+$s =~ /(b+)/;
+$s = "something else entirely";
+undef $s;
+print "$1\n";
+--- stdout
+bb
+
+=== empty pattern repeats the last successful pattern
+--- e
+"abc 42" =~ /(\d+)/;
+print "again\n" if "x 7" =~ //;
+print "$1\n";
+print "no\n" unless "none" =~ //;
+--- stdout
+again
+7
+no
