@@ -100,6 +100,21 @@ void fill_eval_part(context_entry* cx, uint32_t opener, SV* name) {
   cx->eval.source_text = TN_lex_line;
 }
 
+struct eval_rename_check {
+  OP* op;
+  uint32_t old_generation;
+  char* doomed;
+};
+
+void keep_source_name(OP* start, void* arg) {
+  const auto* c = static_cast<eval_rename_check*>(arg);
+  if ((TN_debugger_flags & 0x8) && start != c->op->next &&
+      TN_method_generation != c->old_generation) {
+    // The name no longer names a glob: the debugger keeps the source.
+    std::memcpy(c->doomed, "_<(eval )", 10);
+  }
+}
+
 }  // namespace
 
 OP* pp_entereval() {
@@ -143,13 +158,11 @@ OP* pp_entereval() {
   if ((TN_debugger_flags & 0x2) && TN_current_package != gv_stash_by_name("DB", false))
     eval_save_source_lines(sv_gv(gv_ensure_array(source_glob))->GP->AV, TN_lex_line);
 
+  eval_rename_check check{op, old_generation, doomed};
+  if (eval_needs_own_loop()) return compile_and_run_with_catch(want, keep_source_name, &check);
   OP* const start = eval_compile_text(want, nullptr);
-
-  if ((TN_debugger_flags & 0x8) && start != op->next && TN_method_generation != old_generation) {
-    // The name no longer names a glob: the debugger keeps the source.
-    std::memcpy(doomed, "_<(eval )", 10);
-  }
-  return eval_needs_own_loop() ? run_with_catch(start) : start;
+  keep_source_name(start, &check);
+  return start;
 }
 
 OP* pp_leaveeval() {

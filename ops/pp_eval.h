@@ -25,6 +25,13 @@ OP* eval_compile_text(uint8_t want, OP** root_out);
 // Runs the run loop from start inside a new jump record; a die caught by
 // an eval below it resumes there at TN_restartop. Returns null.
 OP* run_with_catch(OP* start);
+// The same with the eval body compiled inside the new record first (by
+// eval_compile_text with want), so that a die while compiling also resumes
+// in this loop rather than in an outer one.
+// after_compile, when given, sees the first op before it runs.
+using eval_compiled_fn = void (*)(OP* first, void* arg);
+OP* compile_and_run_with_catch(uint8_t want, eval_compiled_fn after_compile = nullptr,
+                               void* arg = nullptr);
 
 // Stores the text's lines as elements 1, 2, ... of the array.
 void eval_save_source_lines(AV* lines, SV* text);

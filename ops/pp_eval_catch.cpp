@@ -9,9 +9,13 @@
 #include "core/runloop.h"
 #include "ops/pp_eval.h"
 
-OP* run_with_catch(OP* start) {
+namespace {
+
+// With compile_want >= 0 the body is compiled first, with the calling op
+// still current.
+OP* run_caught(OP* start, int32_t compile_want, eval_compiled_fn after_compile, void* arg) {
   OP* const old_op = TN_current_op;
-  TN_current_op = start;
+  if (compile_want < 0) TN_current_op = start;
   TN_ASSERT(TN_top_env && TN_top_env->must_catch == 1);
 
   jump_record rec;
@@ -23,6 +27,11 @@ OP* run_with_catch(OP* start) {
   for (;;) {
     try {
       if (code == JUMP_NONE) {
+        if (compile_want >= 0) {
+          OP* const first = eval_compile_text(static_cast<uint8_t>(compile_want), nullptr);
+          if (after_compile) after_compile(first, arg);
+          TN_current_op = first;
+        }
         TN_run_loop();
       } else if (TN_restartop) {
         TN_current_op = TN_restartop;
@@ -46,4 +55,12 @@ OP* run_with_catch(OP* start) {
   jump_pop(&rec);
   TN_current_op = old_op;
   return nullptr;
+}
+
+}  // namespace
+
+OP* run_with_catch(OP* start) { return run_caught(start, -1, nullptr, nullptr); }
+
+OP* compile_and_run_with_catch(uint8_t want, eval_compiled_fn after_compile, void* arg) {
+  return run_caught(nullptr, want, after_compile, arg);
 }

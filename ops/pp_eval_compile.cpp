@@ -142,6 +142,9 @@ OP* eval_compile_text(uint8_t want, OP** root_out) {
       if (len == 0) fatal_error("%sCompilation failed in regexp", "Unknown error\n");
       fatal_error("%sCompilation failed in regexp", error);
     }
+    // A failure reported only on standard error (a strict-variables
+    // error) must still show in $@, or the eval would look successful.
+    if (len == 0) sv_set_text(eval_error_sv(), "Compilation error\n");
     record_sep_to_default();
     SV** top = argstack_room(TN_argstack_base + position, 1);
     *++top = &TN_sv_undef;

@@ -37,6 +37,9 @@ FILE* open_source(const char* path) {
     errno = EISDIR;
     return nullptr;
   }
+  // The failed tries along @INC are no error of the script's: a later
+  // uncaught die must not take its exit status from them.
+  errno = 0;
   return fp;
 }
 
@@ -174,8 +177,8 @@ OP* pp_require() {
   cx->eval.source_text = TN_lex_line;
   TN_compiling_stmt.line = 0;
 
-  OP* const start = eval_compile_text(CXW_SCALAR, nullptr);
-  return eval_needs_own_loop() ? run_with_catch(start) : start;
+  if (eval_needs_own_loop()) return compile_and_run_with_catch(CXW_SCALAR);
+  return eval_compile_text(CXW_SCALAR, nullptr);
 }
 
 OP* pp_dofile() { return pp_require(); }

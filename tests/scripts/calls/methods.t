@@ -90,3 +90,67 @@ my $r = P->anything;
 print "$r\n";
 --- stdout
 auto P::anything P
+
+=== method on an object
+--- e
+package Animal;
+sub new { my $class = shift; bless { name => shift }, $class }
+sub name { $_[0]->{name} }
+package main;
+my $a = Animal->new("rex");
+print ref($a), " ", $a->name, "\n";
+--- stdout
+Animal rex
+
+=== inherited method and SUPER
+--- e
+package Base;
+sub hello { "base hello" }
+package Derived;
+@ISA = ("Base");
+sub hello { my $s = shift; "derived, " . $s->SUPER::hello() }
+package main;
+print Derived->hello, "\n";
+--- stdout
+derived, base hello
+
+=== a code reference as method
+--- e
+package P;
+sub m1 { "m1 of $_[0]" }
+package main;
+my $c = \&P::m1;
+my $r = P->$c();
+print "$r\n";
+--- stdout
+m1 of P
+
+=== a method call on an unblessed reference
+--- e
+my $r = [];
+eval { $r->foo };
+print $@;
+--- stdout
+Can't call method "foo" on unblessed reference at -e line 2.
+
+=== a missing inherited SUPER method names the calling package
+--- e
+package Base;
+sub new { bless {}, shift }
+package Derived;
+@ISA = ("Base");
+sub roar { $_[0]->SUPER::roar() }
+package main;
+eval { Derived->new->roar };
+print $@;
+--- stdout
+Can't locate object method "roar" via package "Derived" at -e line 5.
+
+=== a method call on a file handle name dispatches on the handle's class
+--- e
+package IO::Handle;
+sub which { ref($_[0]) }
+package main;
+print STDOUT->which, "\n";
+--- stdout
+GLOB

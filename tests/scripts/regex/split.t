@@ -101,3 +101,9 @@ print scalar(@w), "\n";
 print scalar(@a), " $a[0] $a[2]\n";
 --- stdout
 3 a c
+
+=== a negative limit keeps trailing empty fields
+--- e
+print join("|", split(/,/, "a,b,,,", -1)), "\n";
+--- stdout
+a|b|||

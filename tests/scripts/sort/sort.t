@@ -189,3 +189,32 @@ $c = "down"; @r = sort $c 3, 10, 2; print @r, "\n";
 2310
 1032
 1032
+
+=== a code reference in a scalar compares
+--- e
+my $by = sub { $b <=> $a };
+for my $x (sort $by 5, 3, 11, 1) { print $x, " " } print "\n";
+--- stdout
+11 5 3 1 
+
+=== equal keys keep their order in a short list
+--- e
+my @s = sort { substr($a, 0, 1) cmp substr($b, 0, 1) } "b1", "a1", "b2", "a2", "b3", "a3";
+for my $x (@s) { print $x, " " } print "\n";
+--- stdout
+a1 a2 a3 b1 b2 b3 
+
+=== a die in a comparison is caught by eval
+--- e
+my @s = eval { sort { die "inner\n" } 3, 1, 2 };
+print "caught: ", $@;
+for my $x (sort { $a <=> $b } 3, 1, 2) { print $x } print "\n";
+--- stdout
+caught: inner
+123
+
+=== reverse of a sort
+--- e
+for my $x (reverse sort { $a <=> $b } 2, 3, 1) { print $x } print "\n";
+--- stdout
+321

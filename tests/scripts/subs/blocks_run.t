@@ -48,3 +48,19 @@ hello("late");
 --- stdout
 hello early
 hello late
+
+=== an assignment to $/ in BEGIN is also the default that later BEGIN blocks see
+--- e
+BEGIN { $/ = "X" }
+BEGIN { print $/ eq "X" ? "kept\n" : "reset\n" }
+--- stdout
+kept
+
+=== a die in BEGIN stops the compilation
+--- e
+BEGIN { die "stop\n" }
+print "never\n";
+--- stderr
+stop
+BEGIN failed--compilation aborted at -e line 1.
+--- status 255

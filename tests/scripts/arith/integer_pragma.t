@@ -1,5 +1,4 @@
 # The integer forms under use integer: signed 32-bit arithmetic that wraps.
-# Waits for $^H, which the integer module's import sets.
 
 === integer arithmetic wraps modulo 2^32
 --- e

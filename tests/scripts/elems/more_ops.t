@@ -1,6 +1,5 @@
-# Cases that wait for ops and hooks outside the element ops: strict
-# (require and the $^H hook), defined, undef, exists, negation, anonymous
-# arrays, references, the deferred-element and $# hooks, slices (list).
+# Element ops with strict, defined, undef, exists, negation, anonymous
+# arrays, references, deferred elements, $# and slices.
 
 === strict refs refuses a name as an array
 --- e
@@ -95,9 +94,9 @@ $x = 1; $r = \$x; $$r = 4; print $x, "\n"; $ar = \@a; @$ar = (1, 2); print @a, "
 12
 1
 
-=== wrong reference kinds die
+=== wrong reference kinds die; an array without a key map is no hash
 --- e
 eval { my $r = [1]; my $v = $$r{a} }; print $@; eval { my $r = \1; my %c = %$r }; print $@;
 --- stdout
-Not a HASH reference at -e line 1.
+Can't coerce array into hash at -e line 1.
 Not a HASH reference at -e line 1.
