@@ -2,8 +2,8 @@
 """Times each bench script under tarn and its Python 3 twin; prints the ratio.
 
 Usage: bench/scripts/compare.py [path/to/tarn]   (default: build/tarn)
-Each pair runs three times; the best wall time and the peak memory (max RSS)
-of each are shown, with tarn's time as a fraction of python3's.
+Each pair runs three times; the best wall time and the peak memory (peak RSS,
+sampled every 5 ms) of each are shown, with tarn's time as a fraction of python3's.
 """
 import os
 import subprocess
@@ -29,8 +29,24 @@ def make_words_file(path):
             f.write(" ".join(line) + "\n")
 
 
+def peak_kib(pid, last):
+    """The process's own peak resident size (VmHWM), or last when gone.
+
+    The rusage of a waited child is no use here: the kernel keeps the peak of
+    the memory it was forked with (the timing script's own) across exec.
+    """
+    try:
+        with open("/proc/%d/status" % pid) as f:
+            for line in f:
+                if line.startswith("VmHWM:"):
+                    return max(last, int(line.split()[1]))
+    except OSError:
+        pass
+    return last
+
+
 def run(cmd):
-    """Best wall time of three runs, the largest max RSS (KiB), the output."""
+    """Best wall time of three runs, the largest peak RSS (KiB), the output."""
     best = None
     peak = 0
     out = b""
@@ -38,16 +54,20 @@ def run(cmd):
         with tempfile.TemporaryFile() as fout, tempfile.TemporaryFile() as ferr:
             start = time.perf_counter()
             proc = subprocess.Popen(cmd, stdout=fout, stderr=ferr)
-            _, status, usage = os.wait4(proc.pid, 0)
+            while True:
+                peak = peak_kib(proc.pid, peak)
+                try:
+                    proc.wait(timeout=0.005)
+                    break
+                except subprocess.TimeoutExpired:
+                    pass
             elapsed = time.perf_counter() - start
-            proc.returncode = os.waitstatus_to_exitcode(status)
             fout.seek(0)
             ferr.seek(0)
             out, err = fout.read(), ferr.read()
         if proc.returncode != 0:
             sys.exit("failed: %s\n%s" % (" ".join(cmd), err.decode(errors="replace")))
         best = elapsed if best is None else min(best, elapsed)
-        peak = max(peak, usage.ru_maxrss)
     return best, peak, out
 
 
