@@ -6,6 +6,7 @@
 #include "compiler/lexer.h"
 #include "compiler/op_block.h"
 #include "compiler/pad.h"
+#include "core/taint.h"
 #include "core/memory.h"
 #include "core/messages.h"
 #include "core/startup.h"

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "compiler/lexer.h"
+#include "core/taint.h"
 #include "core/messages.h"
 #include "core/startup.h"
 #include "compiler/opcodes.h"

@@ -82,9 +82,5 @@ OP* do_line_input();
 // one name a line; false when the stream could not be made.
 bool line_input_glob_open(GV* gv, SV* pattern);
 
-// ---- Services of other subsystems (panicking stand-ins until built) ----
-
-// Taint checks: die with fmt (two %s: the operation and a suffix) when the
-// current expression is tainted; the environment check of a command.
-void taint_check(const char* fmt, const char* operation);
-void taint_check_env();
+// Taint checks live in their own header.
+#include "core/taint.h"
