@@ -23,10 +23,7 @@ OP* array_count_result(int32_t mark, AV* av) {
   const int32_t last = (av->FLAGS & RMG) ? mg_run_size(av) : sv_av(av)->FILL;
   sv_set_integer(targ, static_cast<IV>(static_cast<uint32_t>(last) + 1u));
   pp_set_magic(targ);
-  TN_argstack_top = argstack_room(TN_argstack_top, 1);
-  SV** first = TN_argstack_base + mark + 1;
-  *first = targ;
-  TN_argstack_top = first;
+  pp_replace_list(mark, targ);
   return op->next;
 }
 

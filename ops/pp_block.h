@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "compiler/op.h"
+#include "compiler/pad.h"
 #include "core/context.h"
 #include "core/debug.h"
 #include "core/runloop.h"
@@ -61,6 +62,26 @@ inline context_entry* pp_block_push(uint32_t kind, int32_t offset, uint8_t want)
   return cx;
 }
 
+// Makes pad the current pad until the scope ends; returns it.
+inline AV* pp_enter_pad(AV* pad) {
+  save_svptr_slot(reinterpret_cast<SV**>(&TN_pad_slots));
+  save_avptr_slot(&TN_current_pad);
+  TN_current_pad = pad;
+  TN_pad_slots = sv_av(pad)->ARRAY;
+  return pad;
+}
+
+// The SUB part of an entry for a call of cv (its depth before the call).
+inline void pp_block_fill_sub(context_entry* cx, CV* cv, uint8_t has_args) {
+  cx->sub.sub = cv;
+  cx->sub.glob = nullptr;
+  cx->sub.saved_output_glob = nullptr;
+  cx->sub.caller_args = nullptr;
+  cx->sub.call_args = nullptr;
+  cx->sub.saved_depth = sv_cv(cv)->DEPTH;
+  cx->sub.has_args = has_args;
+}
+
 // Pops the innermost entry, restoring the statement, the mark top, the
 // scope depth and the return-op depth from it. The entry stays readable
 // until the next push.
@@ -81,6 +102,11 @@ inline context_entry* pp_block_pop() {
 // Enters a scope whose temporaries floor is the current temporaries top;
 // the old floor comes back when the scope ends. file and line name the
 // caller in the scope trace.
+// The end of grep and map: with count results above top, the count in the
+// op's target (scalar want), the results (list) or nothing (void); returns
+// the op's next.
+OP* pp_iteration_result(SV** top, int32_t count, uint8_t want);
+
 inline void pp_scope_with_floor(const char* file, int line) {
   scope_enter_at(file, line);
   save_int_slot(&TN_temps_watermark);

@@ -33,16 +33,19 @@ OP* pp_grepwhile() {
   --TN_mark_top;  // the source index
   const int32_t kept = (*TN_mark_top - 1) - TN_mark_top[-1];
   TN_mark_top -= 2;
-  top = TN_argstack_base + TN_mark_top[1];
+  return pp_iteration_result(TN_argstack_base + TN_mark_top[1], kept, want);
+}
+
+OP* pp_iteration_result(SV** top, int32_t count, uint8_t want) {
   if (want == CXW_SCALAR) {
     SV* target = pp_target();
-    sv_set_integer(target, kept);
+    sv_set_integer(target, count);
     pp_set_magic(target);
     top = argstack_room(top, 1);
     *++top = target;
   } else if (want == CXW_LIST) {
-    top += kept;
+    top += count;
   }
   TN_argstack_top = top;
-  return op->next;
+  return TN_current_op->next;
 }

@@ -27,6 +27,12 @@ extern COP* TN_debugger_caller_stmt;
 // Sets $DB::sub for the callee (item_slot is the callee's stack slot) and
 // returns DB::sub.
 CV* debugger_sub_target(SV** item_slot, CV* cv);
+// Sets $DB::sub to the callee's address: an unsigned integer when it fits,
+// else a number.
+void debugger_set_address(SV* dbsv, CV* cv);
+// After a native function called for a scalar: its last result (or the
+// undefined value when it left none) becomes the one at slot result.
+void call_native_scalar_result(int32_t result);
 // Warns of deep recursion in cv; callers test -w.
 void warn_deep_recursion(CV* cv);
 

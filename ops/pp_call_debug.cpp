@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/messages.h"
+#include "core/stacks.h"
 #include "core/switches.h"
 #include "ops/pp_call.h"
 #include "values/gv.h"
@@ -44,18 +45,31 @@ GV* naming_glob(SV** item_slot, CV* cv) {
 
 }  // namespace
 
+void debugger_set_address(SV* dbsv, CV* cv) {
+  // An address keeps its full width.
+  const uintptr_t address = reinterpret_cast<uintptr_t>(cv);
+  if (address <= UINT32_MAX) {
+    sv_set_unsigned(dbsv, static_cast<UV>(address));
+  } else {
+    sv_set_number(dbsv, static_cast<NV>(address));
+  }
+}
+
+void call_native_scalar_result(int32_t result) {
+  if (TN_argstack_top < TN_argstack_base + result) {
+    TN_argstack_top = argstack_room(TN_argstack_top, 1);
+    TN_argstack_base[result] = &TN_sv_undef;
+  } else {
+    TN_argstack_base[result] = *TN_argstack_top;
+  }
+  TN_argstack_top = TN_argstack_base + result;
+}
+
 CV* debugger_sub_target(SV** item_slot, CV* cv) {
   SV* dbsv = sv_gv(TN_db_sub_glob)->GP->SV;
   save_scalar_copy(dbsv);
   if (TN_debugger_flags & DEBUGGER_SUB_ADDRESS) {
-    // An address keeps its full width: an unsigned integer when it fits,
-    // else a number.
-    const uintptr_t address = reinterpret_cast<uintptr_t>(cv);
-    if (address <= UINT32_MAX) {
-      sv_set_unsigned(dbsv, static_cast<UV>(address));
-    } else {
-      sv_set_number(dbsv, static_cast<NV>(address));
-    }
+    debugger_set_address(dbsv, cv);
   } else if (GV* gv = naming_glob(item_slot, cv)) {
     gv_effective_qualified_name(dbsv, gv, nullptr);
   } else {

@@ -110,16 +110,7 @@ OP* call_native(CV* cv, uint8_t want) {
       TN_debugger_caller_stmt = nullptr;
     }
     b->XSUB(cv);
-    if (want == CXW_SCALAR) {
-      const int32_t result = mark + 1;
-      if (TN_argstack_top < TN_argstack_base + result) {
-        TN_argstack_top = argstack_room(TN_argstack_top, 1);
-        TN_argstack_base[result] = &TN_sv_undef;
-      } else {
-        TN_argstack_base[result] = *TN_argstack_top;
-      }
-      TN_argstack_top = TN_argstack_base + result;
-    }
+    if (want == CXW_SCALAR) call_native_scalar_result(mark + 1);
   }
   scope_exit_at(kSourceName, __LINE__);
   return TN_current_op->next;
@@ -165,13 +156,7 @@ OP* call_script(CV* cv, uint8_t want) {
   return_stack_push(op->next);
   cv_body* b = sv_cv(cv);
   context_entry* cx = pp_block_push(CXT_SUB, mark, want);
-  cx->sub.sub = cv;
-  cx->sub.glob = nullptr;
-  cx->sub.saved_output_glob = nullptr;
-  cx->sub.caller_args = nullptr;
-  cx->sub.call_args = nullptr;
-  cx->sub.saved_depth = b->DEPTH;
-  cx->sub.has_args = (op->flags & opf::STACKED) ? 1 : 0;
+  pp_block_fill_sub(cx, cv, (op->flags & opf::STACKED) ? 1 : 0);
 
   const int32_t depth = ++b->DEPTH;
   AV* const padlist = reinterpret_cast<AV*>(b->PADLIST);
@@ -186,11 +171,7 @@ OP* call_script(CV* cv, uint8_t want) {
     }
     if (depth > sv_av(padlist)->FILL) call_pad_for_depth(cv, depth);
   }
-  AV* pad = static_cast<AV*>(sv_av(padlist)->ARRAY[depth]);
-  save_svptr_slot(reinterpret_cast<SV**>(&TN_pad_slots));
-  save_avptr_slot(&TN_current_pad);
-  TN_current_pad = pad;
-  TN_pad_slots = sv_av(pad)->ARRAY;
+  AV* pad = pp_enter_pad(static_cast<AV*>(sv_av(padlist)->ARRAY[depth]));
   if (op->flags & opf::STACKED) {
     AV* args = static_cast<AV*>(sv_av(pad)->ARRAY[0]);
     fill_call_args(cx, args, TN_argstack_base + mark + 1, count);

@@ -6,18 +6,6 @@
 #include "ops/pp_conventions.h"
 #include "values/sv_convert.h"
 
-namespace {
-
-// Puts the target in the first slot of the list above the mark.
-void chop_place_result(int32_t mark, SV* targ) {
-  TN_argstack_top = argstack_room(TN_argstack_top, 1);
-  SV** first = TN_argstack_base + mark + 1;
-  *first = targ;
-  TN_argstack_top = first;
-}
-
-}  // namespace
-
 OP* pp_schop() {
   OP* op = TN_current_op;
   SV* targ = pp_target();
@@ -36,7 +24,7 @@ OP* pp_chop() {
     if (SV* item = TN_argstack_base[i]) do_chop_value(targ, item);
   }
   pp_set_magic(targ);
-  chop_place_result(mark, targ);
+  pp_replace_list(mark, targ);
   return op->next;
 }
 
@@ -59,6 +47,6 @@ OP* pp_chomp() {
   SV* targ = pp_target();
   sv_set_integer(targ, static_cast<IV>(total));
   pp_set_magic(targ);
-  chop_place_result(mark, targ);
+  pp_replace_list(mark, targ);
   return op->next;
 }

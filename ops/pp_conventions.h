@@ -31,6 +31,15 @@ constexpr int32_t CONCAT = 54;   // "."
 constexpr const char* PP_READONLY_MESSAGE = "Modification of a read-only value attempted";
 
 // The current op's target: its pad slot targ (slot 0 panics in pad_sv).
+// Replaces the items above the mark by the one value (making room when the
+// list was empty); the stack top is left at it.
+inline void pp_replace_list(int32_t mark, SV* value) {
+  TN_argstack_top = argstack_room(TN_argstack_top, 1);
+  SV** first = TN_argstack_base + mark + 1;
+  *first = value;
+  TN_argstack_top = first;
+}
+
 inline SV* pp_target() { return pad_sv(static_cast<int32_t>(TN_current_op->targ)); }
 
 // The target of a binary op: the left operand in the assignment form

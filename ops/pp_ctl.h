@@ -26,6 +26,11 @@ int32_t context_find_eval(int32_t start);
 // The want of the innermost sub call or eval: CXW_VOID, CXW_SCALAR or
 // CXW_LIST; void when there is none.
 int32_t context_want_of_sub();
+
+// The ends of a numeric range (foreach and list ranges), truncated; dies
+// "Range iterator outside integer range" when one lies outside the 32-bit
+// range. False, with nothing converted, when the range is empty.
+bool range_numeric_ends(SV* start, SV* end, int32_t* from, int32_t* to);
 // The same with void reported as scalar.
 int32_t context_want_no_void();
 

@@ -43,22 +43,13 @@ OP* pp_dbstate() {
   return_stack_push(op->next);
   context_entry* cx =
       pp_block_push(CXT_SUB, static_cast<int32_t>(TN_argstack_top - TN_argstack_base), CXW_LIST);
-  cx->sub.sub = cv;
-  cx->sub.glob = nullptr;
-  cx->sub.saved_output_glob = nullptr;
-  cx->sub.caller_args = nullptr;
-  cx->sub.call_args = nullptr;
-  cx->sub.saved_depth = b->DEPTH;
-  cx->sub.has_args = 0;
+  pp_block_fill_sub(cx, cv, 0);
   ++b->DEPTH;
   ++cv->REFCNT;
 
   AV* const padlist = reinterpret_cast<AV*>(b->PADLIST);
   if (padlist && sv_av(padlist)->FILL >= 1) {
-    save_svptr_slot(reinterpret_cast<SV**>(&TN_pad_slots));
-    save_avptr_slot(&TN_current_pad);
-    TN_current_pad = static_cast<AV*>(sv_av(padlist)->ARRAY[1]);
-    TN_pad_slots = sv_av(TN_current_pad)->ARRAY;
+    pp_enter_pad(static_cast<AV*>(sv_av(padlist)->ARRAY[1]));
   }
   return b->START;
 }

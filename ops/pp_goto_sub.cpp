@@ -84,16 +84,7 @@ OP* run_native(CV* cv, int32_t position, uint8_t want) {
     mark_push(TN_argstack_base + position);
     b->XSUB(cv);
   }
-  if (want == CXW_SCALAR) {
-    const int32_t result = position + 1;
-    if (TN_argstack_top < TN_argstack_base + result) {
-      TN_argstack_top = argstack_room(TN_argstack_top, 1);
-      TN_argstack_base[result] = &TN_sv_undef;
-    } else {
-      TN_argstack_base[result] = *TN_argstack_top;
-    }
-    TN_argstack_top = TN_argstack_base + result;
-  }
+  if (want == CXW_SCALAR) call_native_scalar_result(position + 1);
   const context_entry* cx = pp_block_pop();
   if (cx->type == CXT_EVAL) {
     TN_eval_state = cx->eval.old_eval_state;
@@ -110,12 +101,7 @@ void debugger_note(CV* cv) {
   if ((TN_debugger_flags & DEBUGGER_SUB_ENTRY) && TN_db_sub_glob) {
     SV* dbsv = sv_gv(TN_db_sub_glob)->GP->SV;
     if (TN_debugger_flags & DEBUGGER_SUB_ADDRESS) {
-      const uintptr_t address = reinterpret_cast<uintptr_t>(cv);
-      if (address <= UINT32_MAX) {
-        sv_set_unsigned(dbsv, static_cast<UV>(address));
-      } else {
-        sv_set_number(dbsv, static_cast<NV>(address));
-      }
+      debugger_set_address(dbsv, cv);
     } else {
       save_scalar_copy(dbsv);
       if (b->GV) {
@@ -236,11 +222,7 @@ OP* goto_sub(CV* cv) {
     if (depth == CALL_DEEP_RECURSION && TN_warnings_on) warn_deep_recursion(cv);
     if (depth > sv_av(padlist)->FILL) call_pad_for_depth(cv, depth);
   }
-  AV* const pad = static_cast<AV*>(sv_av(padlist)->ARRAY[depth]);
-  save_svptr_slot(reinterpret_cast<SV**>(&TN_pad_slots));
-  save_avptr_slot(&TN_current_pad);
-  TN_current_pad = pad;
-  TN_pad_slots = sv_av(pad)->ARRAY;
+  AV* const pad = pp_enter_pad(static_cast<AV*>(sv_av(padlist)->ARRAY[depth]));
   if (cx->sub.has_args) install_args(cx, static_cast<AV*>(sv_av(pad)->ARRAY[0]), position, count);
 
   // The call's own count now keeps the code value.

@@ -1,6 +1,7 @@
 // pos: the stored match position of a value, or an lvalue that sets it.
 #include "ops/pp.h"
 #include "ops/pp_conventions.h"
+#include "values/mg_kind.h"
 #include "values/sv_free.h"
 
 OP* pp_pos() {
@@ -8,18 +9,7 @@ OP* pp_pos() {
   SV* targ = pp_target();
   if (TN_current_op->flags & opf::MOD) {
     // The lvalue: its '.' magic hooks read and write sv's position.
-    if (sv_kind(targ) < SVt_PVLV) {
-      sv_raise_type(targ, SVt_PVLV);
-      sv_attach_magic(targ, nullptr, '.', nullptr, 0);
-    }
-    pvlv_body* lv = sv_lv(targ);
-    lv->TYPE = '.';
-    if (lv->TARG != sv) {
-      SV* old = lv->TARG;
-      ++sv->REFCNT;
-      lv->TARG = sv;
-      if (old) sv_release(old);
-    }
+    magic_lvalue_over(targ, '.', sv);
     *TN_argstack_top = targ;
     return TN_current_op->next;
   }

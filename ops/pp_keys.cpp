@@ -9,6 +9,7 @@
 #include "ops/pp_conventions.h"
 #include "ops/pp_doop.h"
 #include "ops/pp_elem.h"
+#include "values/mg_kind.h"
 #include "values/av.h"
 #include "values/hv.h"
 #include "values/sv_format.h"
@@ -19,20 +20,7 @@
 namespace {
 
 // Makes the target a keys lvalue ('k' magic) over the hash.
-void keys_make_lvalue(SV* targ, HV* hv) {
-  if (sv_kind(targ) < SVt_PVLV) {
-    sv_raise_type(targ, SVt_PVLV);
-    sv_attach_magic(targ, nullptr, 'k', nullptr, 0);
-  }
-  pvlv_body* lv = sv_lv(targ);
-  lv->TYPE = 'k';
-  if (lv->TARG != hv) {
-    SV* old = lv->TARG;
-    ++hv->REFCNT;
-    lv->TARG = hv;
-    if (old) sv_release(old);
-  }
-}
+void keys_make_lvalue(SV* targ, HV* hv) { magic_lvalue_over(targ, 'k', hv); }
 
 }  // namespace
 

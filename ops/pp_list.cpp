@@ -12,25 +12,12 @@
 #include "values/sv_new.h"
 #include "values/sv_set.h"
 
-namespace {
-
-// Replaces the items above the mark by the one value (making room when the
-// list was empty).
-void list_replace_by(int32_t mark, SV* value) {
-  TN_argstack_top = argstack_room(TN_argstack_top, 1);
-  SV** first = TN_argstack_base + mark + 1;
-  *first = value;
-  TN_argstack_top = first;
-}
-
-}  // namespace
-
 OP* pp_list() {
   OP* op = TN_current_op;
   const int32_t mark = mark_pop();
   if (!elem_want_list()) {
     SV** first = TN_argstack_base + mark + 1;
-    list_replace_by(mark, TN_argstack_top >= first ? *TN_argstack_top : &TN_sv_undef);
+    pp_replace_list(mark, TN_argstack_top >= first ? *TN_argstack_top : &TN_sv_undef);
   }
   return op->next;
 }
@@ -62,7 +49,7 @@ OP* pp_lslice() {
 
   if (!elem_want_list()) {
     SV* result = last_sub >= first_sub ? select(*last_sub) : &TN_sv_undef;
-    list_replace_by(lower, result);
+    pp_replace_list(lower, result);
     return op->next;
   }
   if (count == 0) {
@@ -85,7 +72,7 @@ OP* pp_anonlist() {
   SV** first = TN_argstack_base + mark + 1;
   const int64_t count = TN_argstack_top - first + 1;
   AV* av = av_create_from(static_cast<int32_t>(count), first);
-  list_replace_by(mark, sv_make_temp(av));
+  pp_replace_list(mark, sv_make_temp(av));
   return op->next;
 }
 
@@ -106,6 +93,6 @@ OP* pp_anonhash() {
     }
     hv_store_by_value(hv, key, value, 0);
   }
-  list_replace_by(mark, hv);
+  pp_replace_list(mark, hv);
   return op->next;
 }

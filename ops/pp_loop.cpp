@@ -48,9 +48,19 @@ bool range_is_numeric(SV* start) {
   return !(len > 0 && text[0] == '0');
 }
 
-// The index and maximum of a numeric range; both ends are checked
-// against the 32-bit range before they are converted.
+// The index and maximum of a numeric range.
 void range_set_numbers(context_loop& loop, SV* start, SV* end) {
+  // An empty range walks nothing: index 0, maximum -1.
+  int32_t from = 0;
+  int32_t to = -1;
+  range_numeric_ends(start, end, &from, &to);
+  loop.iter_index = from;
+  loop.iter_max = to;
+}
+
+}  // namespace
+
+bool range_numeric_ends(SV* start, SV* end, int32_t* from_out, int32_t* to_out) {
   NV from = sv_number_of(start);
   NV to = sv_number_of(end);
   if (std::isnan(from)) from = 0.0;
@@ -59,18 +69,12 @@ void range_set_numbers(context_loop& loop, SV* start, SV* end) {
     fatal_error("Range iterator outside integer range");
   from = std::trunc(from);
   to = std::trunc(to);
-  if (from > to) {
-    // Nothing to walk; also keeps a start past the 32-bit range out of the
-    // conversion.
-    loop.iter_index = 0;
-    loop.iter_max = -1;
-    return;
-  }
-  loop.iter_index = static_cast<int32_t>(from);
-  loop.iter_max = static_cast<int32_t>(to);
+  // An empty range may start past the 32-bit range: it is not converted.
+  if (to < from) return false;
+  *from_out = static_cast<int32_t>(from);
+  *to_out = static_cast<int32_t>(to);
+  return true;
 }
-
-}  // namespace
 
 OP* pp_enterloop() {
   const LOOP* op = static_cast<const LOOP*>(TN_current_op);

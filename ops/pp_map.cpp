@@ -109,18 +109,7 @@ OP* pp_mapwhile() {
     const int32_t list = TN_mark_top[-1];
     const int32_t count = *TN_mark_top - 1 - list;
     TN_mark_top -= 2;  // D and L
-    top = TN_argstack_base + list;
-    if (want == CXW_SCALAR) {
-      SV* target = pp_target();
-      sv_set_integer(target, count);
-      pp_set_magic(target);
-      top = argstack_room(top, 1);
-      *++top = target;
-    } else if (want == CXW_LIST) {
-      top += count;
-    }
-    TN_argstack_top = top;
-    return op->next;
+    return pp_iteration_result(TN_argstack_base + list, count, want);
   }
 
   scope_enter_at(kSourceName, __LINE__);

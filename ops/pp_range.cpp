@@ -52,18 +52,11 @@ bool numeric_end(SV* left) {
 }
 
 void push_numbers(SV* left, SV* right) {
-  NV from = sv_number_of(left);
-  NV to = sv_number_of(right);
-  if (std::isnan(from)) from = 0.0;
-  if (std::isnan(to)) to = 0.0;
-  if (from < -2147483648.0 || to >= 2147483647.0)
-    fatal_error("Range iterator outside integer range");
-  from = std::trunc(from);
-  to = std::trunc(to);
-  if (to < from) return;
-  // Both ends now lie within the 32-bit range.
-  const int64_t first = static_cast<int64_t>(from);
-  const int64_t last = static_cast<int64_t>(to);
+  int32_t from = 0;
+  int32_t to = 0;
+  if (!range_numeric_ends(left, right, &from, &to)) return;
+  const int64_t first = from;
+  const int64_t last = to;
   const int64_t count = last - first + 1;
   if (count > INT32_MAX) sv_out_of_memory();
   const int64_t want_capacity = static_cast<int64_t>(TN_temps_top) + count + 1;

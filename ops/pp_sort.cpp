@@ -91,13 +91,7 @@ void sort_with_script(SV** items, int32_t n, CV* cv, HV* stash, uint8_t want) {
     cv_body* b = sv_cv(cv);
     cx->type = CXT_SUB;
     cx->want = CXW_SCALAR;
-    cx->sub.sub = cv;
-    cx->sub.glob = nullptr;
-    cx->sub.saved_output_glob = nullptr;
-    cx->sub.caller_args = nullptr;
-    cx->sub.call_args = nullptr;
-    cx->sub.saved_depth = b->DEPTH;
-    cx->sub.has_args = 0;
+    pp_block_fill_sub(cx, cv, 0);
     if (b->DEPTH == 0) ++cv->REFCNT;
   }
   TN_sort_context_index = TN_current_stack_record->context_index;
@@ -191,10 +185,7 @@ OP* pp_sort() {
       }
       AV* padlist = reinterpret_cast<AV*>(b->PADLIST);
       if (padlist && sv_av(padlist)->FILL >= 1) {
-        save_svptr_slot(reinterpret_cast<SV**>(&TN_pad_slots));
-        save_avptr_slot(&TN_current_pad);
-        TN_current_pad = static_cast<AV*>(sv_av(padlist)->ARRAY[1]);
-        TN_pad_slots = sv_av(TN_current_pad)->ARRAY;
+        pp_enter_pad(static_cast<AV*>(sv_av(padlist)->ARRAY[1]));
       }
       stash = b->CVSTASH;
     }

@@ -5,6 +5,7 @@
 #include "ops/pp.h"
 #include "ops/pp_conventions.h"
 #include "ops/pp_string.h"
+#include "values/mg_kind.h"
 #include "values/sv_coerce.h"
 #include "values/sv_free.h"
 #include "values/sv_new.h"
@@ -60,18 +61,7 @@ substr_range substr_select(int64_t len, int64_t pos, bool has_count, int64_t n, 
 
 // Makes targ the x lvalue over sv's bytes [offset, offset + count).
 void substr_make_lvalue(SV* targ, SV* sv, int32_t offset, int32_t count) {
-  if (sv_kind(targ) < SVt_PVLV) {
-    sv_raise_type(targ, SVt_PVLV);
-    sv_attach_magic(targ, nullptr, 'x', nullptr, 0);
-  }
-  pvlv_body* lv = sv_lv(targ);
-  lv->TYPE = 'x';
-  if (lv->TARG != sv) {
-    SV* old = lv->TARG;
-    ++sv->REFCNT;
-    lv->TARG = sv;
-    sv_release(old);
-  }
+  pvlv_body* lv = magic_lvalue_over(targ, 'x', sv);
   lv->TARGOFF = offset;
   lv->TARGLEN = count;
 }

@@ -15,18 +15,7 @@ namespace {
 
 // Makes the target a 'v' lvalue over the string value.
 void vec_make_lvalue(SV* targ, SV* string, int64_t bit_offset, int32_t width) {
-  if (sv_kind(targ) < SVt_PVLV) {
-    sv_raise_type(targ, SVt_PVLV);
-    sv_attach_magic(targ, nullptr, 'v', nullptr, 0);
-  }
-  pvlv_body* lv = sv_lv(targ);
-  lv->TYPE = 'v';
-  if (lv->TARG != string) {
-    SV* old = lv->TARG;
-    ++string->REFCNT;
-    lv->TARG = string;
-    if (old) sv_release(old);
-  }
+  pvlv_body* lv = magic_lvalue_over(targ, 'v', string);
   lv->TARGOFF = static_cast<intptr_t>(bit_offset);
   lv->TARGLEN = width;
 }

@@ -40,17 +40,6 @@ void make_private() {
   g_private_environ = copy;
 }
 
-// The key of an element's record: its bytes, or the string of a key value.
-std::string record_key(const magic_record* mg) {
-  if (mg->LEN == MG_PTR_IS_VALUE) {
-    int32_t len = 0;
-    const char* text = sv_string_of(reinterpret_cast<SV*>(mg->PTR), &len);
-    return std::string(text, static_cast<size_t>(len));
-  }
-  if (!mg->PTR || mg->LEN < 0) return std::string();
-  return std::string(mg->PTR, static_cast<size_t>(mg->LEN));
-}
-
 std::string value_text(SV* sv) {
   if (!(sv->FLAGS & SV_DEFINED_BITS)) return std::string();
   int32_t len = 0;
@@ -135,7 +124,7 @@ void env_set(const char* name, const char* value) {
 }
 
 int32_t magic_set_env_entry(SV* sv, magic_record* mg) {
-  const std::string key = record_key(mg);
+  const std::string key = magic_element_key(mg);
   const std::string text = value_text(sv);
   env_set(key.c_str(), text.c_str());
   if (TN_taint_mode) {
@@ -146,7 +135,7 @@ int32_t magic_set_env_entry(SV* sv, magic_record* mg) {
 }
 
 int32_t magic_clear_env_entry(SV*, magic_record* mg) {
-  const std::string key = record_key(mg);
+  const std::string key = magic_element_key(mg);
   env_set(key.c_str(), nullptr);
   return 0;
 }
@@ -169,4 +158,14 @@ int32_t magic_rebuild_environ(SV* sv, magic_record*) {
     env_set(name.c_str(), text.c_str());
   }
   return 0;
+}
+
+std::string magic_element_key(const magic_record* mg) {
+  if (mg->LEN == MG_PTR_IS_VALUE) {
+    int32_t len = 0;
+    const char* text = sv_string_of(reinterpret_cast<SV*>(mg->PTR), &len);
+    return std::string(text, static_cast<size_t>(len));
+  }
+  if (!mg->PTR || mg->LEN < 0) return std::string();
+  return std::string(mg->PTR, static_cast<size_t>(mg->LEN));
 }

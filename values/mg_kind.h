@@ -14,6 +14,10 @@ struct magic_user_funcs {
   intptr_t index;
 };
 
+// Makes targ an lvalue of the letter (x, v, ., k) over target, which it
+// holds one count of; returns its body for the offsets.
+pvlv_body* magic_lvalue_over(SV* targ, char type, SV* target);
+
 // The array base ($[) of the current statement.
 int32_t magic_array_base();
 

@@ -4,25 +4,42 @@
 #include "values/mg_hooks.h"
 #include "values/mg_kind.h"
 #include "values/sv_convert.h"
+#include "values/sv_free.h"
 #include "values/sv_set.h"
 
-int32_t magic_substring_read(SV* sv, magic_record*) {
-  pvlv_body* lv = sv_lv(sv);
-  SV* target = lv->TARG;
+namespace {
+
+// The string of the lvalue's target ("" with length 0 when it has none);
+// false, with the lvalue made undefined, when there is no target.
+bool target_text(SV* sv, const char** text, int32_t* len) {
+  SV* target = sv_lv(sv)->TARG;
   if (!target) {
     sv_assign(sv, &TN_sv_undef);
-    return 0;
+    return false;
   }
+  *len = 0;
+  *text = sv_string_of(target, len);
+  if (!*text) {
+    *text = "";
+    *len = 0;
+  }
+  return true;
+}
+
+}  // namespace
+
+int32_t magic_substring_read(SV* sv, magic_record*) {
+  const pvlv_body* lv = sv_lv(sv);
+  const char* text = nullptr;
   int32_t len = 0;
-  const char* text = sv_string_of(target, &len);
-  if (!text) len = 0;
+  if (!target_text(sv, &text, &len)) return 0;
   int64_t offset = lv->TARGOFF;
   if (offset > len) offset = len;
   if (offset < 0) offset = 0;
   int64_t count = lv->TARGLEN;
   if (count > len - offset) count = len - offset;
   if (count < 0) count = 0;
-  sv_set_bytes(sv, text ? text + offset : "", static_cast<size_t>(count));
+  sv_set_bytes(sv, text + offset, static_cast<size_t>(count));
   return 0;
 }
 
@@ -69,16 +86,11 @@ UV magic_bit_field_of(const unsigned char* s, int64_t len, int64_t offset, int32
 }
 
 int32_t magic_get_bit_field(SV* sv, magic_record*) {
-  pvlv_body* lv = sv_lv(sv);
-  SV* target = lv->TARG;
-  if (!target) {
-    sv_assign(sv, &TN_sv_undef);
-    return 0;
-  }
+  const pvlv_body* lv = sv_lv(sv);
+  const char* text = nullptr;
   int32_t len = 0;
-  const char* text = sv_string_of(target, &len);
-  if (!text) len = 0;
-  const auto* bytes = reinterpret_cast<const unsigned char*>(text ? text : "");
+  if (!target_text(sv, &text, &len)) return 0;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text);
   sv_set_unsigned(sv, magic_bit_field_of(bytes, len, lv->TARGOFF, lv->TARGLEN));
   return 0;
 }
@@ -86,4 +98,20 @@ int32_t magic_get_bit_field(SV* sv, magic_record*) {
 int32_t magic_set_bit_field(SV* sv, magic_record*) {
   do_vec_store(sv);
   return 0;
+}
+
+pvlv_body* magic_lvalue_over(SV* targ, char type, SV* target) {
+  if (sv_kind(targ) < SVt_PVLV) {
+    sv_raise_type(targ, SVt_PVLV);
+    sv_attach_magic(targ, nullptr, type, nullptr, 0);
+  }
+  pvlv_body* lv = sv_lv(targ);
+  lv->TYPE = type;
+  if (lv->TARG != target) {
+    SV* old = lv->TARG;
+    ++target->REFCNT;
+    lv->TARG = target;
+    if (old) sv_release(old);
+  }
+  return lv;
 }

@@ -52,17 +52,6 @@ int32_t signal_number(const char* name) {
 
 namespace {
 
-// The key of an element: its record's bytes, or the string of a key value.
-std::string element_key(const magic_record* mg) {
-  if (mg->LEN == MG_PTR_IS_VALUE) {
-    int32_t len = 0;
-    const char* text = sv_string_of(reinterpret_cast<SV*>(mg->PTR), &len);
-    return std::string(text, static_cast<size_t>(len));
-  }
-  if (!mg->PTR || mg->LEN < 0) return std::string();
-  return std::string(mg->PTR, static_cast<size_t>(mg->LEN));
-}
-
 // The signal number of a key that names a signal inside the tables.
 int32_t key_signal(const std::string& key) {
   if (key.size() != std::strlen(key.c_str())) return 0;
@@ -103,7 +92,7 @@ SV** hook_slot(const std::string& key) {
 }  // namespace
 
 int32_t magic_signal_read(SV* sv, magic_record* mg) {
-  const int32_t n = key_signal(element_key(mg));
+  const int32_t n = key_signal(magic_element_key(mg));
   if (n == 0) return 0;
   if (SV* held = TN_signal_handlers[n]) {
     if (held != sv) sv_assign(sv, held);
@@ -118,7 +107,7 @@ int32_t magic_signal_read(SV* sv, magic_record* mg) {
 }
 
 int32_t magic_signal_write(SV* sv, magic_record* mg) {
-  const std::string key = element_key(mg);
+  const std::string key = magic_element_key(mg);
   SV** slot = nullptr;
   int32_t n = 0;
   if (!key.empty() && key[0] == '_') {
@@ -167,7 +156,7 @@ int32_t magic_signal_write(SV* sv, magic_record* mg) {
 }
 
 int32_t magic_signal_forget(SV*, magic_record* mg) {
-  const int32_t n = key_signal(element_key(mg));
+  const int32_t n = key_signal(magic_element_key(mg));
   if (n == 0) return 0;
   release_slot(&TN_signal_handlers[n]);
   release_slot(&TN_signal_name_values[n]);

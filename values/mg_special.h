@@ -8,6 +8,7 @@
 
 #include <csignal>
 #include <cstdint>
+#include <string>
 
 #include "values/sv.h"
 
@@ -22,6 +23,10 @@ extern int32_t TN_argv_area_len;
 void program_name_set(const char* name, int32_t len);
 
 // ---- Environment ----
+
+// The key of an element's record (%ENV, %SIG): its bytes, or the string of
+// a key value.
+std::string magic_element_key(const magic_record* mg);
 
 // Index of the entry for name in environ, or of its terminating null.
 int32_t env_index(const char* name);

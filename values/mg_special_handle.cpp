@@ -44,13 +44,18 @@ void set_format_name(SV* sv, char** name_slot, GV** gv_slot) {
   *gv_slot = gv_lookup(copy, LOOKUP_ADD, SVt_PVIO);
 }
 
+// The variables of the selected output handle: $^ $~ $= $- $% $|.
+bool is_handle_var(char name) {
+  switch (name) {
+    case '^': case '~': case '=': case '-': case '%': case '|': return true;
+    default: return false;
+  }
+}
+
 }  // namespace
 
 bool special_get_handle_var(SV* sv, char name) {
-  switch (name) {
-    case '^': case '~': case '=': case '-': case '%': case '|': break;
-    default: return false;
-  }
+  if (!is_handle_var(name)) return false;
   io_body* io = selected_io();
   if (!io) return true;
   switch (name) {
@@ -75,10 +80,7 @@ bool special_get_handle_var(SV* sv, char name) {
 }
 
 bool special_set_handle_var(SV* sv, char name) {
-  switch (name) {
-    case '^': case '~': case '=': case '-': case '%': case '|': break;
-    default: return false;
-  }
+  if (!is_handle_var(name)) return false;
   io_body* io = selected_io();
   if (!io) return true;
   switch (name) {

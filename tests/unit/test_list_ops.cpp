@@ -18,7 +18,7 @@
 #include "ops/pp_bits.h"
 #include "ops/pp_chop.h"
 #include "ops/pp_join.h"
-#include "value_test_support.h"
+#include "pad_ops_fixture.h"
 #include "values/av.h"
 #include "values/hv.h"
 #include "values/mg_kind.h"
@@ -30,50 +30,10 @@
 
 namespace {
 
-class ListOpsTest : public IsolatedValues {
+class ListOpsTest : public PadOpsFixture {
  protected:
-  void SetUp() override {
-    IsolatedValues::SetUp();
-    guarded_free(TN_temps);
-    alloc_stacks();
-    saved_pad_ = TN_current_pad;
-    saved_slots_ = TN_pad_slots;
-    saved_stmt_ = TN_current_stmt;
-    saved_rs_ = TN_record_sep;
-    pad_ = av_create();
-    av_grow_to(pad_, 2);
-    for (int32_t i = 0; i <= 2; ++i) av_store_index(pad_, i, sv_create(0));
-    TN_current_pad = pad_;
-    TN_pad_slots = sv_av(pad_)->ARRAY;
-    stmt_ = COP{};
-    TN_current_stmt = &stmt_;
-  }
+  ListOpsTest() : PadOpsFixture({.last_slot = 2, .own_stmt = true}) {}
 
-  void TearDown() override {
-    for (OP* o : ops_) guarded_free(o);
-    sv_release(pad_);
-    TN_current_pad = saved_pad_;
-    TN_pad_slots = saved_slots_;
-    TN_current_stmt = saved_stmt_;
-    TN_record_sep = saved_rs_;
-    TN_current_op = nullptr;
-    TN_temps_watermark = -1;
-    release_temps();
-    free_stacks();
-    TN_temps = nullptr;
-    IsolatedValues::TearDown();
-  }
-
-  OP* op(uint16_t type, uint8_t flags) {
-    OP* o = static_cast<OP*>(guarded_malloc(sizeof(OP)));
-    *o = OP{};
-    o->type = type;
-    o->flags = flags;
-    o->targ = 1;
-    ops_.push_back(o);
-    TN_current_op = o;
-    return o;
-  }
   static void push(SV* sv) {
     TN_argstack_top = argstack_room(TN_argstack_top, 1);
     *++TN_argstack_top = sv;
@@ -107,14 +67,6 @@ class ListOpsTest : public IsolatedValues {
     for (const std::string& s : items) push(text(s));
     pp_splice();
   }
-
-  AV* pad_ = nullptr;
-  AV* saved_pad_ = nullptr;
-  SV** saved_slots_ = nullptr;
-  COP* saved_stmt_ = nullptr;
-  COP stmt_{};
-  SV* saved_rs_ = nullptr;
-  std::vector<OP*> ops_;
 };
 
 TEST_F(ListOpsTest, SpliceAtTheFrontMovesTheStartInsteadOfTheElements) {

@@ -15,7 +15,7 @@
 #include "core/stacks.h"
 #include "ops/pp.h"
 #include "ops/pp_math.h"
-#include "value_test_support.h"
+#include "pad_ops_fixture.h"
 #include "values/av.h"
 #include "values/sv_convert.h"
 #include "values/sv_free.h"
@@ -23,54 +23,13 @@
 
 namespace {
 
-class PpArithTest : public IsolatedValues {
+class PpArithTest : public PadOpsFixture {
  protected:
+  PpArithTest() : PadOpsFixture({.last_slot = 4}) {}
+
   void SetUp() override {
-    IsolatedValues::SetUp();
-    guarded_free(TN_temps);
-    alloc_stacks();
-    saved_pad_ = TN_current_pad;
-    saved_slots_ = TN_pad_slots;
-    saved_warn_ = TN_warnings_on;
-    TN_warnings_on = false;
-    pad_ = av_create();
-    av_grow_to(pad_, 4);
-    for (int32_t i = 0; i <= 4; ++i) av_store_index(pad_, i, new_value());
-    TN_current_pad = pad_;
-    TN_pad_slots = sv_av(pad_)->ARRAY;
-    stack_record* rec = TN_current_stack_record;
-    rec->context_index = 0;
-    rec->contexts[0] = context_entry{};
-    rec->contexts[0].type = CXT_BLOCK;
-  }
-
-  void TearDown() override {
-    for (OP* op : ops_) guarded_free(op);
-    sv_release(pad_);
-    std::vector<AV*> argstacks;
-    for (stack_record* rec = TN_current_stack_record; rec; rec = rec->previous) argstacks.push_back(rec->argstack);
-    TN_current_stack_record->context_index = -1;
-    TN_current_pad = saved_pad_;
-    TN_pad_slots = saved_slots_;
-    TN_warnings_on = saved_warn_;
-    TN_current_op = nullptr;
-    TN_temps_watermark = -1;
-    release_temps();
-    free_stacks();
-    for (AV* av : argstacks) sv_release(av);
-    TN_temps = nullptr;
-    IsolatedValues::TearDown();
-  }
-
-  OP* make(uint16_t type, uint8_t priv = 0) {
-    OP* op = static_cast<OP*>(guarded_malloc(sizeof(BINOP)));
-    *static_cast<BINOP*>(op) = BINOP{};
-    op->type = type;
-    op->ppaddr = TN_op_handlers[type];
-    op->private_ = priv;
-    op->targ = 1;
-    ops_.push_back(op);
-    return op;
+    PadOpsFixture::SetUp();
+    open_block();
   }
 
   // Runs the op on the operands pushed in order; returns the one result.
@@ -78,7 +37,7 @@ class PpArithTest : public IsolatedValues {
     SV** top = argstack_room(TN_argstack_top, static_cast<int32_t>(operands.size()));
     for (SV* sv : operands) *++top = sv;
     TN_argstack_top = top;
-    TN_current_op = make(type, priv);
+    TN_current_op = make<BINOP>(type, 0, priv);
     op_dispatch_loop();
     EXPECT_EQ(TN_argstack_top - TN_argstack_base, 1);
     SV* result = *TN_argstack_top;
@@ -88,12 +47,6 @@ class PpArithTest : public IsolatedValues {
 
   static SV* integer(IV iv) { return sv_make_temp(sv_new_integer(iv)); }
   static SV* number(NV nv) { return sv_make_temp(sv_new_number(nv)); }
-
-  AV* pad_ = nullptr;
-  AV* saved_pad_ = nullptr;
-  SV** saved_slots_ = nullptr;
-  bool saved_warn_ = false;
-  std::vector<OP*> ops_;
 };
 
 struct int_case {

@@ -17,7 +17,7 @@
 #include "ops/pp.h"
 #include "ops/pp_aassign.h"
 #include "ops/pp_conventions.h"
-#include "value_test_support.h"
+#include "pad_ops_fixture.h"
 #include "values/av.h"
 #include "values/hv.h"
 #include "values/mg.h"
@@ -28,55 +28,10 @@
 
 namespace {
 
-class PpElemTest : public IsolatedValues {
+class PpElemTest : public PadOpsFixture {
  protected:
-  void SetUp() override {
-    IsolatedValues::SetUp();
-    guarded_free(TN_temps);
-    alloc_stacks();
-    saved_pad_ = TN_current_pad;
-    saved_slots_ = TN_pad_slots;
-    saved_stmt_ = TN_current_stmt;
-    saved_warn_ = TN_warnings_on;
-    TN_warnings_on = false;
-    pad_ = av_create();
-    av_grow_to(pad_, 4);
-    for (int32_t i = 0; i <= 4; ++i) av_store_index(pad_, i, sv_create(0));
-    TN_current_pad = pad_;
-    TN_pad_slots = sv_av(pad_)->ARRAY;
-    stmt_ = COP{};
-    TN_current_stmt = &stmt_;
-  }
+  PpElemTest() : PadOpsFixture({.last_slot = 4, .own_stmt = true}) {}
 
-  void TearDown() override {
-    for (OP* op : ops_) guarded_free(op);
-    sv_release(pad_);
-    TN_current_pad = saved_pad_;
-    TN_pad_slots = saved_slots_;
-    TN_current_stmt = saved_stmt_;
-    TN_warnings_on = saved_warn_;
-    TN_current_op = nullptr;
-    TN_expr_tainted = false;
-    TN_temps_watermark = -1;
-    release_temps();
-    free_stacks();
-    TN_temps = nullptr;
-    IsolatedValues::TearDown();
-  }
-
-  // Makes the current op: type, flags (want bits included), private bits,
-  // target slot 1.
-  OP* op(uint16_t type, uint8_t flags, uint8_t priv = 0) {
-    OP* o = static_cast<OP*>(guarded_malloc(sizeof(OP)));
-    *o = OP{};
-    o->type = type;
-    o->flags = flags;
-    o->private_ = priv;
-    o->targ = 1;
-    ops_.push_back(o);
-    TN_current_op = o;
-    return o;
-  }
   static void push(SV* sv) {
     TN_argstack_top = argstack_room(TN_argstack_top, 1);
     *++TN_argstack_top = sv;
@@ -112,14 +67,6 @@ class PpElemTest : public IsolatedValues {
     ADD_FAILURE() << "no die";
     return "";
   }
-
-  AV* pad_ = nullptr;
-  AV* saved_pad_ = nullptr;
-  SV** saved_slots_ = nullptr;
-  COP* saved_stmt_ = nullptr;
-  COP stmt_{};
-  bool saved_warn_ = false;
-  std::vector<OP*> ops_;
 };
 
 constexpr uint8_t LIST = opf::WANT_LIST;

@@ -17,7 +17,7 @@
 #include "core/stacks.h"
 #include "ops/pp.h"
 #include "ops/pp_conventions.h"
-#include "value_test_support.h"
+#include "pad_ops_fixture.h"
 #include "values/av.h"
 #include "values/gv.h"
 #include "values/hv.h"
@@ -35,32 +35,17 @@ int32_t count_set(SV*, magic_record*) {
 }
 const magic_hook_table k_counting_hooks = {nullptr, count_set, nullptr, nullptr, nullptr};
 
-class PpHotTest : public IsolatedValues {
+class PpHotTest : public PadOpsFixture {
  protected:
+  PpHotTest() : PadOpsFixture({.last_slot = kPadSlots, .op_targ = 0}) {}
+
   void SetUp() override {
-    IsolatedValues::SetUp();
-    guarded_free(TN_temps);
-    alloc_stacks();
-    saved_pad_ = TN_current_pad;
-    saved_slots_ = TN_pad_slots;
-    saved_stmt_ = TN_current_stmt;
-    saved_warn_ = TN_warnings_on;
-    TN_warnings_on = false;
-    pad_ = av_create();
-    av_grow_to(pad_, kPadSlots);
-    for (int32_t i = 0; i <= kPadSlots; ++i) av_store_index(pad_, i, new_value());
-    TN_current_pad = pad_;
-    TN_pad_slots = sv_av(pad_)->ARRAY;
-    stack_record* rec = TN_current_stack_record;
-    rec->context_index = 0;
-    rec->contexts[0] = context_entry{};
-    rec->contexts[0].type = CXT_BLOCK;
-    rec->contexts[0].argstack_offset = 0;
+    PadOpsFixture::SetUp();
+    open_block();
     g_set_calls = 0;
   }
 
   void TearDown() override {
-    for (OP* op : ops_) guarded_free(op);
     for (GV* gv : globs_) {
       GP* gp = sv_gv(gv)->GP;
       sv_release(gp->SV);
@@ -69,36 +54,9 @@ class PpHotTest : public IsolatedValues {
       guarded_free(gp);
       sv_release(gv);
     }
-    sv_release(pad_);
-    std::vector<AV*> argstacks;
-    for (stack_record* rec = TN_current_stack_record; rec; rec = rec->previous) argstacks.push_back(rec->argstack);
-    TN_current_stack_record->context_index = -1;
-    TN_current_pad = saved_pad_;
-    TN_pad_slots = saved_slots_;
-    TN_current_stmt = saved_stmt_;
-    TN_warnings_on = saved_warn_;
-    TN_current_op = nullptr;
-    TN_expr_tainted = false;
-    TN_temps_watermark = -1;
-    release_temps();
-    free_stacks();
-    for (AV* av : argstacks) sv_release(av);
-    TN_temps = nullptr;
-    IsolatedValues::TearDown();
+    PadOpsFixture::TearDown();
   }
 
-  // A zeroed op record of the class T, of the type, with its handler.
-  template <class T = OP>
-  T* make(uint16_t type, uint8_t flags = 0, uint8_t priv = 0) {
-    T* op = static_cast<T*>(guarded_malloc(sizeof(T)));
-    *op = T{};
-    op->type = type;
-    op->ppaddr = TN_op_handlers[type];
-    op->flags = flags;
-    op->private_ = priv;
-    ops_.push_back(op);
-    return op;
-  }
   SVOP* konst(SV* sv) {
     SVOP* op = make<SVOP>(OP_const);
     op->sv = sv;
@@ -163,12 +121,6 @@ class PpHotTest : public IsolatedValues {
   }
 
   static constexpr int32_t kPadSlots = 8;
-  AV* pad_ = nullptr;
-  AV* saved_pad_ = nullptr;
-  SV** saved_slots_ = nullptr;
-  COP* saved_stmt_ = nullptr;
-  bool saved_warn_ = false;
-  std::vector<OP*> ops_;
   std::vector<GV*> globs_;
 };
 

@@ -20,8 +20,8 @@
 #include "core/strsearch.h"
 #include "ops/pp.h"
 #include "ops/pp_regex.h"
+#include "pad_ops_fixture.h"
 #include "regex/regexp.h"
-#include "value_test_support.h"
 #include "values/av.h"
 #include "values/gv.h"
 #include "values/mg.h"
@@ -37,31 +37,21 @@ constexpr uint8_t LIST = opf::WANT_LIST;
 constexpr uint8_t SCALAR = opf::WANT_SCALAR;
 constexpr uint8_t STACKED = opf::STACKED;
 
-class PpMatchTest : public IsolatedValues {
+class PpMatchTest : public PadOpsFixture {
  protected:
+  PpMatchTest() : PadOpsFixture({.last_slot = kPadSlots, .op_targ = 0}) {}
+
   void SetUp() override {
-    IsolatedValues::SetUp();
-    guarded_free(TN_temps);
-    alloc_stacks();
-    saved_pad_ = TN_current_pad;
-    saved_slots_ = TN_pad_slots;
+    PadOpsFixture::SetUp();
     saved_match_ = TN_current_match;
-    saved_warn_ = TN_warnings_on;
     saved_vars_seen_ = TN_match_vars_seen;
-    TN_warnings_on = false;
     TN_current_match = nullptr;
     TN_match_vars_seen = false;
     TN_multiline_match = 0;
-    pad_ = av_create();
-    av_grow_to(pad_, kPadSlots);
-    for (int32_t i = 0; i <= kPadSlots; ++i) av_store_index(pad_, i, new_value());
-    TN_current_pad = pad_;
-    TN_pad_slots = sv_av(pad_)->ARRAY;
   }
 
   void TearDown() override {
     for (PMOP* pm : patterns_) regfree(pm->pmrx);
-    for (OP* op : ops_) guarded_free(op);
     for (GV* gv : globs_) {
       GP* gp = sv_gv(gv)->GP;
       sv_release(gp->SV);
@@ -70,32 +60,10 @@ class PpMatchTest : public IsolatedValues {
       guarded_free(gp);
     }
     for (SV* sv : vars_) sv_release(sv);
-    sv_release(pad_);
-    TN_current_stack_record->context_index = -1;
-    TN_current_pad = saved_pad_;
-    TN_pad_slots = saved_slots_;
     TN_current_match = saved_match_;
-    TN_warnings_on = saved_warn_;
     TN_match_vars_seen = saved_vars_seen_;
     TN_multiline_match = 0;
-    TN_current_op = nullptr;
-    TN_expr_tainted = false;
-    TN_temps_watermark = -1;
-    release_temps();
-    free_stacks();
-    TN_temps = nullptr;
-    IsolatedValues::TearDown();
-  }
-
-  template <class T = OP>
-  T* make(uint16_t type, uint8_t flags = 0) {
-    T* op = static_cast<T*>(guarded_malloc(sizeof(T)));
-    *op = T{};
-    op->type = type;
-    op->ppaddr = TN_op_handlers[type];
-    op->flags = flags;
-    ops_.push_back(op);
-    return op;
+    PadOpsFixture::TearDown();
   }
 
   // A pattern op of the type with its pattern compiled from text.
@@ -212,13 +180,8 @@ class PpMatchTest : public IsolatedValues {
 
   static constexpr int32_t kPadSlots = 12;
   std::vector<SV*> vars_;
-  AV* pad_ = nullptr;
-  AV* saved_pad_ = nullptr;
-  SV** saved_slots_ = nullptr;
   PMOP* saved_match_ = nullptr;
-  bool saved_warn_ = false;
   bool saved_vars_seen_ = false;
-  std::vector<OP*> ops_;
   std::vector<PMOP*> patterns_;
   std::vector<GV*> globs_;
 };

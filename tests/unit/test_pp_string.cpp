@@ -18,7 +18,7 @@
 #include "core/stacks.h"
 #include "core/strsearch.h"
 #include "ops/pp.h"
-#include "value_test_support.h"
+#include "pad_ops_fixture.h"
 #include "values/av.h"
 #include "values/mg.h"
 #include "values/sv_convert.h"
@@ -28,15 +28,12 @@
 
 namespace {
 
-class PpStringTest : public IsolatedValues {
+class PpStringTest : public PadOpsFixture {
  protected:
+  PpStringTest() : PadOpsFixture({.last_slot = 4}) {}
+
   void SetUp() override {
-    IsolatedValues::SetUp();
-    guarded_free(TN_temps);
-    alloc_stacks();
-    saved_pad_ = TN_current_pad;
-    saved_slots_ = TN_pad_slots;
-    saved_warn_ = TN_warnings_on;
+    PadOpsFixture::SetUp();
     saved_first_ = TN_study_first;
     saved_next_ = TN_study_next;
     saved_last_ = TN_study_last_sv;
@@ -45,16 +42,9 @@ class PpStringTest : public IsolatedValues {
     TN_study_next = nullptr;
     TN_study_last_sv = nullptr;
     TN_study_capacity = -1;
-    TN_warnings_on = false;
-    pad_ = av_create();
-    av_grow_to(pad_, 4);
-    for (int32_t i = 0; i <= 4; ++i) av_store_index(pad_, i, new_value());
-    TN_current_pad = pad_;
-    TN_pad_slots = sv_av(pad_)->ARRAY;
   }
 
   void TearDown() override {
-    for (OP* op : ops_) guarded_free(op);
     sv_release(TN_study_last_sv);
     guarded_free(TN_study_first);
     guarded_free(TN_study_next);
@@ -62,29 +52,7 @@ class PpStringTest : public IsolatedValues {
     TN_study_next = saved_next_;
     TN_study_last_sv = saved_last_;
     TN_study_capacity = saved_capacity_;
-    sv_release(pad_);
-    std::vector<AV*> argstacks;
-    for (stack_record* rec = TN_current_stack_record; rec; rec = rec->previous) argstacks.push_back(rec->argstack);
-    TN_current_pad = saved_pad_;
-    TN_pad_slots = saved_slots_;
-    TN_warnings_on = saved_warn_;
-    TN_current_op = nullptr;
-    TN_temps_watermark = -1;
-    release_temps();
-    free_stacks();
-    for (AV* av : argstacks) sv_release(av);
-    TN_temps = nullptr;
-    IsolatedValues::TearDown();
-  }
-
-  OP* make(uint16_t type) {
-    OP* op = static_cast<OP*>(guarded_malloc(sizeof(LISTOP)));
-    *static_cast<LISTOP*>(op) = LISTOP{};
-    op->type = type;
-    op->ppaddr = TN_op_handlers[type];
-    op->targ = 1;
-    ops_.push_back(op);
-    return op;
+    PadOpsFixture::TearDown();
   }
 
   // Runs the op on the operands pushed in order; returns the one result.
@@ -92,7 +60,7 @@ class PpStringTest : public IsolatedValues {
     SV** top = argstack_room(TN_argstack_top, static_cast<int32_t>(operands.size()));
     for (SV* sv : operands) *++top = sv;
     TN_argstack_top = top;
-    TN_current_op = make(type);
+    TN_current_op = make<LISTOP>(type);
     TN_current_op->private_ = static_cast<uint8_t>(operands.size());
     TN_current_op->flags = flags;
     op_dispatch_loop();
@@ -105,15 +73,10 @@ class PpStringTest : public IsolatedValues {
   static SV* text(const char* s) { return sv_make_temp(sv_new_bytes(s, 0)); }
   static SV* integer(IV iv) { return sv_make_temp(sv_new_integer(iv)); }
 
-  AV* pad_ = nullptr;
-  AV* saved_pad_ = nullptr;
-  SV** saved_slots_ = nullptr;
-  bool saved_warn_ = false;
   int32_t* saved_first_ = nullptr;
   int32_t* saved_next_ = nullptr;
   SV* saved_last_ = nullptr;
   int32_t saved_capacity_ = -1;
-  std::vector<OP*> ops_;
 };
 
 TEST_F(PpStringTest, StudyBuildsFirstAndNextTables) {
