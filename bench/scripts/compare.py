@@ -2,8 +2,9 @@
 """Times each bench script under tarn and its Python 3 twin; prints the ratio.
 
 Usage: bench/scripts/compare.py [path/to/tarn]   (default: build/tarn)
-Each pair runs three times; the best wall time and the peak memory (peak RSS,
-sampled every 5 ms) of each are shown, with tarn's time as a fraction of python3's.
+Each pair runs five times; the least CPU time (user + system) and the peak
+memory (peak RSS, sampled every 5 ms) of each are shown, with tarn's time as a
+fraction of python3's.
 """
 import os
 import subprocess
@@ -45,23 +46,26 @@ def peak_kib(pid, last):
     return last
 
 
-def run(cmd):
-    """Best wall time of three runs, the largest peak RSS (KiB), the output."""
+def run(cmd, runs=5):
+    """Least CPU time (user + system) of the runs, the largest peak RSS
+    (KiB), the output. CPU time, unlike wall time, does not count the time
+    other programs on a shared machine take."""
     best = None
     peak = 0
     out = b""
-    for _ in range(3):
+    for _ in range(runs):
         with tempfile.TemporaryFile() as fout, tempfile.TemporaryFile() as ferr:
-            start = time.perf_counter()
             proc = subprocess.Popen(cmd, stdout=fout, stderr=ferr)
-            while True:
+            usage = None
+            while usage is None:
                 peak = peak_kib(proc.pid, peak)
-                try:
-                    proc.wait(timeout=0.005)
-                    break
-                except subprocess.TimeoutExpired:
-                    pass
-            elapsed = time.perf_counter() - start
+                pid, status, ru = os.wait4(proc.pid, os.WNOHANG)
+                if pid == proc.pid:
+                    usage = ru
+                    proc.returncode = os.waitstatus_to_exitcode(status)
+                else:
+                    time.sleep(0.005)
+            elapsed = usage.ru_utime + usage.ru_stime
             fout.seek(0)
             ferr.seek(0)
             out, err = fout.read(), ferr.read()
@@ -76,7 +80,7 @@ def main():
     with tempfile.TemporaryDirectory() as tmp:
         words = os.path.join(tmp, "words.txt")
         make_words_file(words)
-        print("%-10s %9s %9s %7s %11s %11s" % ("script", "tarn s", "python3 s", "ratio",
+        print("%-10s %9s %9s %7s %11s %11s" % ("script", "tarn cpu s", "py cpu s", "ratio",
                                                 "tarn KiB", "python3 KiB"))
         for name, args in (("fib", []), ("append", []), ("wordcount", [words]),
                            ("nbody", []), ("subst", []), ("split", []), ("strings", [])):
