@@ -100,3 +100,26 @@ void pad_swipe(int32_t slot) {
   TN_pad_slots[slot] = fresh;
   pad_lower_scan(slot);
 }
+
+CV* pad_begin_compiling_sub() {
+  SV* sv = sv_create(0);
+  sv_raise_type(sv, SVt_PVCV);
+  CV* cv = static_cast<CV*>(sv);
+  sv_cv(cv)->FLAGS |= CV_UNIQUE;
+  TN_compiling_sub = cv;
+
+  TN_current_pad = av_create();
+  av_store_index(TN_current_pad, 0, nullptr);
+  TN_pad_slots = sv_av(TN_current_pad)->ARRAY;
+  TN_pad_names = av_create();
+  TN_pad_name_fill = 0;
+  TN_pad_intro_first = 0;
+  TN_pad_scan_index = 0;
+
+  AV* padlist = av_create();
+  sv_av(padlist)->FLAGS &= static_cast<uint8_t>(~AV_REAL);
+  av_store_index(padlist, 0, TN_pad_names);
+  av_store_index(padlist, 1, TN_current_pad);
+  sv_cv(cv)->PADLIST = reinterpret_cast<pad_list*>(padlist);
+  return cv;
+}

@@ -18,6 +18,10 @@ extern int32_t TN_pad_name_fill;
 extern int32_t TN_pad_name_floor;
 extern uint32_t TN_seq_counter;
 
+// A new code value (UNIQUE) that becomes TN_compiling_sub, with a fresh
+// pad (slot 0 empty) and name list made current and its pad list holding
+// the names at 0 and the pad at 1.
+CV* pad_begin_compiling_sub();
 int32_t pad_alloc(int32_t op_type, uint32_t slot_kind);
 // The value in a slot of the current pad; the checked, traced path only
 // under -DX or for slot 0 (which holds no target).

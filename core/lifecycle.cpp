@@ -73,27 +73,7 @@ int32_t finish_exit(int32_t old_scope) {
 
 // The main sub, with a pad whose element 0 is empty and a pad list that
 // holds the pad names at index 0 and the pad at index 1.
-void create_main_sub() {
-  SV* cv = sv_create(0);
-  sv_raise_type(cv, SVt_PVCV);
-  sv_cv(cv)->FLAGS |= CV_UNIQUE;
-  TN_main_sub = static_cast<CV*>(cv);
-  TN_compiling_sub = TN_main_sub;
-
-  TN_current_pad = av_create();
-  av_store_index(TN_current_pad, 0, nullptr);
-  TN_pad_slots = sv_av(TN_current_pad)->ARRAY;
-  TN_pad_names = av_create();
-  TN_pad_name_fill = 0;
-  TN_pad_intro_first = 0;
-  TN_pad_scan_index = 0;
-
-  AV* padlist = av_create();
-  sv_av(padlist)->FLAGS &= static_cast<uint8_t>(~AV_REAL);
-  av_store_index(padlist, 0, TN_pad_names);
-  av_store_index(padlist, 1, TN_current_pad);
-  sv_cv(cv)->PADLIST = reinterpret_cast<pad_list*>(padlist);
-}
+void create_main_sub() { TN_main_sub = pad_begin_compiling_sub(); }
 
 // Steps 4 to 17 of the parse step.
 void load_program_steps(extension_hook hook, int32_t argc, char** argv, char** env) {
