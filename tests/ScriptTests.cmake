@@ -24,5 +24,5 @@ add_test(NAME script_runner_selftest
 # README's sample script runs and reaches its last line.
 if(TARGET tarn)
   add_test(NAME sample_script COMMAND $<TARGET_FILE:tarn> ${CMAKE_CURRENT_SOURCE_DIR}/sample.tl)
-  set_tests_properties(sample_script PROPERTIES PASS_REGULAR_EXPRESSION "fib\\(20\\) = 6765.*one-two-three")
+  set_tests_properties(sample_script PROPERTIES PASS_REGULAR_EXPRESSION "fib\\(20\\) = 6765.*one-two-three.*caught: no such file.*done")
 endif()
