@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "compiler/lexer.h"
+#include "core/pipe.h"
 #include "core/memory.h"
 #include "core/messages.h"
 #include "core/savestack.h"

@@ -4,15 +4,10 @@
 #include "core/lifecycle.h"
 
 __attribute__((weak)) int32_t TN_exec_keep_fd_limit = 2;
-__attribute__((weak)) int32_t TN_stat_cache_status = -1;
-__attribute__((weak)) int32_t TN_stat_cache_op = OP_stat;
 __attribute__((weak)) uint32_t TN_assign_generation = 100;
 __attribute__((weak)) int32_t TN_bytecode_overflow = 0;
 __attribute__((weak)) int32_t TN_bytecode_obj_max = -1;
-__attribute__((weak)) HV* TN_reaped_status = nullptr;
-__attribute__((weak)) AV* TN_pipe_pids = nullptr;
 __attribute__((weak)) char* TN_output_field_sep = nullptr;
-__attribute__((weak)) GV* TN_stat_cache_glob = nullptr;
 __attribute__((weak)) GV* TN_argvout_glob = nullptr;
 __attribute__((weak)) void* TN_tied_key_record = nullptr;
 

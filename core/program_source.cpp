@@ -9,6 +9,7 @@
 
 #include "compiler/lexer.h"
 #include "compiler/op.h"
+#include "core/pipe.h"
 #include "core/debug.h"
 #include "core/identity.h"
 #include "core/memory.h"

@@ -2,6 +2,7 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "core/pipe.h"
 #include "core/jump.h"
 #include "core/messages.h"
 #include "sys/io.h"

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "core/pipe.h"
 #include "core/lifecycle.h"
 #include "core/memory.h"
 #include "core/messages.h"

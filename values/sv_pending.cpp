@@ -49,6 +49,4 @@ __attribute__((weak)) const char* TN_chop_chars = " \n-";
 __attribute__((weak)) SV* TN_compiling_sub_name = nullptr;
 
 
-__attribute__((weak)) FILE* pipe_open(const char*, const char*) { fatal_error("panic: pipe_open"); }
 
-__attribute__((weak)) int32_t pipe_close(FILE*) { fatal_error("panic: pipe_close"); }

@@ -25,8 +25,6 @@ void cv_destroy_body(CV* cv);
 
 // I/O: closes the handle's streams; true on success.
 bool io_close_streams(IO* io);
-// Closes a stream opened on a pipe and waits for its child: the status.
-int32_t pipe_close(FILE* stream);
 
 // Coercion: sv_force_string now lives in the coercions' header.
 #include "values/sv_coerce.h"
@@ -140,5 +138,3 @@ extern const char* TN_chop_chars;
 
 // The name of the sub being compiled.
 extern SV* TN_compiling_sub_name;
-// Pipes: runs the command with a pipe to it ("w") or from it ("r").
-FILE* pipe_open(const char* command, const char* mode);

@@ -39,3 +39,9 @@ got: x
 my @q = (1, 2); sub h(\@) { print scalar(@{$_[0]}), "\n" } h @q;
 --- stdout
 2
+
+=== stat with no operand uses the topic
+--- e
+$_ = "/"; my @s = stat; print scalar(@s), "\n";
+--- stdout
+13

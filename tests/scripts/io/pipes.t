@@ -1,4 +1,4 @@
-# Piped opens (waiting for the piped-open service).
+# Piped opens.
 
 === an output pipe
 --- e

@@ -1,4 +1,4 @@
-# Waits for the kill op (panic: unimplemented op kill).
+# A signal handler sees the frames of the code it interrupted.
 
 === a signal handler's caller sees the frames of the interrupted code
 --- e

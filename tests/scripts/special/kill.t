@@ -1,4 +1,3 @@
-# Waiting for the kill op (pp_kill: "panic: unimplemented op kill").
 # Signals sent with kill reach the script handlers of %SIG.
 
 === kill USR1 to the process itself runs the handler

@@ -1,5 +1,4 @@
-# Waiting for system and back-quotes (pp_system, pp_backtick: "panic:
-# unimplemented op"). A child sees the environment %ENV describes.
+# A child sees the environment %ENV describes.
 
 === a child sees an assigned element and not a deleted one
 --- env
