@@ -40,6 +40,9 @@ inline void pp_replace_list(int32_t mark, SV* value) {
   TN_argstack_top = first;
 }
 
+// Runs the target's set magic, pushes it and goes on at the next op.
+inline OP* pp_push_target(SV* targ);
+
 inline SV* pp_target() { return pad_sv(static_cast<int32_t>(TN_current_op->targ)); }
 
 // The target of a binary op: the left operand in the assignment form
@@ -51,6 +54,13 @@ inline SV* pp_target_or_left(SV* left) {
 // Set magic after a store into sv.
 inline void pp_set_magic(SV* sv) {
   if (sv->FLAGS & SMG) mg_run_set(sv);
+}
+
+inline OP* pp_push_target(SV* targ) {
+  pp_set_magic(targ);
+  TN_argstack_top = argstack_room(TN_argstack_top, 1);
+  *++TN_argstack_top = targ;
+  return TN_current_op->next;
 }
 
 // The truth of an item. The string decides whenever POK is set: "" and "0"

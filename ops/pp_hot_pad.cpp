@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/savestack.h"
+#include "ops/pp_elem.h"
 #include "ops/pp.h"
 #include "ops/pp_block.h"
 #include "ops/pp_conventions.h"
@@ -13,17 +14,6 @@
 
 namespace {
 
-// The op's want bits, with 0 asking the enclosing sub or eval.
-uint8_t pad_op_want() {
-  const uint8_t bits = TN_current_op->flags & opf::WANT_MASK;
-  if (bits != opf::WANT_UNKNOWN) return bits;
-  switch (context_want_of_sub()) {
-    case CXW_LIST: return opf::WANT_LIST;
-    case CXW_SCALAR: return opf::WANT_SCALAR;
-    default: return opf::WANT_VOID;
-  }
-}
-
 // The element count of an array: the size magic's answer with RMG.
 int32_t pad_array_count(AV* av) {
   const int32_t last = (av->FLAGS & RMG) ? mg_run_size(av) : sv_av(av)->FILL;
@@ -33,7 +23,7 @@ int32_t pad_array_count(AV* av) {
 }  // namespace
 
 OP* pp_stub() {
-  if (pad_op_want() == opf::WANT_SCALAR) {
+  if (elem_want_three_way() == opf::WANT_SCALAR) {
     SV** top = argstack_room(TN_argstack_top, 1);
     *++top = &TN_sv_undef;
     TN_argstack_top = top;
@@ -53,7 +43,7 @@ OP* pp_padav() {
     TN_argstack_top = top;
     return op->next;
   }
-  if (pad_op_want() == opf::WANT_LIST) {
+  if (elem_want_three_way() == opf::WANT_LIST) {
     const int32_t count = pad_array_count(av);
     if (count <= 0) return op->next;
     SV** top = argstack_room(TN_argstack_top, count);
@@ -91,7 +81,7 @@ OP* pp_padhv() {
   TN_argstack_top = top;
   if (op->private_ & opp::INTRO) save_pad_clear(&TN_pad_slots[op->targ]);
   if (op->flags & opf::REF) return op->next;
-  switch (pad_op_want()) {
+  switch (elem_want_three_way()) {
     case opf::WANT_LIST: return do_hash_keys_values();
     case opf::WANT_SCALAR: {
       SV* usage = sv_new_temp();

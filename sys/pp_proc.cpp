@@ -40,10 +40,7 @@ int32_t reap_waiting(int32_t pid, int* status, int flags) {
 OP* push_target_integer(IV value) {
   SV* targ = pp_target();
   sv_set_integer(targ, value);
-  pp_set_magic(targ);
-  TN_argstack_top = argstack_room(TN_argstack_top, 1);
-  *++TN_argstack_top = targ;
-  return TN_current_op->next;
+  return pp_push_target(targ);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "core/runloop.h"
 #include "core/startup.h"
 #include "core/stacks.h"
+#include "ops/pp_elem.h"
 #include "ops/pp.h"
 #include "ops/pp_ctl.h"
 #include "sys/stat_cache.h"
@@ -16,16 +17,6 @@
 #include "values/sv_set.h"
 
 namespace {
-
-uint8_t stat_want() {
-  const uint8_t bits = TN_current_op->flags & opf::WANT_MASK;
-  if (bits != opf::WANT_UNKNOWN) return bits;
-  switch (context_want_of_sub()) {
-    case CXW_LIST: return opf::WANT_LIST;
-    case CXW_SCALAR: return opf::WANT_SCALAR;
-    default: return opf::WANT_VOID;
-  }
-}
 
 int32_t stat_operand(OP* op) {
   SV* operand = (op->flags & opf::REF) ? static_cast<SV*>(static_cast<GVOP*>(op)->gv)
@@ -58,7 +49,7 @@ void push_item(int64_t value) {
 OP* pp_stat() {
   OP* op = TN_current_op;
   const int32_t status = stat_operand(op);
-  const uint8_t want = stat_want();
+  const uint8_t want = elem_want_three_way();
   if (want == opf::WANT_LIST) {
     if (status < 0) return op->next;
     TN_argstack_top = argstack_room(TN_argstack_top, 13);

@@ -41,10 +41,7 @@ void set_wide(SV* sv, int64_t value) {
 OP* push_target_wide(int64_t value) {
   SV* targ = pp_target();
   set_wide(targ, value);
-  pp_set_magic(targ);
-  TN_argstack_top = argstack_room(TN_argstack_top, 1);
-  *++TN_argstack_top = targ;
-  return TN_current_op->next;
+  return pp_push_target(targ);
 }
 
 // Seconds given to localtime or gmtime, read as a number so that times
