@@ -1,5 +1,4 @@
-# chmod, chown, unlink and utime over lists of names (waiting for the
-# file ops: pp_chmod, pp_chown, pp_unlink, pp_utime, pp_mkdir).
+# chmod, chown, unlink and utime over lists of names.
 
 === chmod counts the names it changed
 --- file a
