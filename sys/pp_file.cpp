@@ -61,18 +61,6 @@ const char* env_nonempty(const char* key, int32_t len) {
   return vlen > 0 ? value : nullptr;
 }
 
-// The list ops share one body: the count of names changed replaces the list.
-OP* list_op() {
-  const int32_t mark = mark_pop();
-  const int32_t count =
-      apply_to_list(static_cast<int32_t>(TN_current_op->type), TN_argstack_base + mark, TN_argstack_top);
-  SV* targ = pp_target();
-  sv_set_integer(targ, count);
-  pp_set_magic(targ);
-  pp_replace_list(mark, targ);
-  return TN_current_op->next;
-}
-
 constexpr ptrdiff_t LINK_BUFFER_START = 1024;
 
 }  // namespace
@@ -92,10 +80,10 @@ OP* pp_chdir() {
   return push_integer(chdir(dir) >= 0 ? 1 : 0);
 }
 
-OP* pp_chown() { return list_op(); }
-OP* pp_unlink() { return list_op(); }
-OP* pp_chmod() { return list_op(); }
-OP* pp_utime() { return list_op(); }
+OP* pp_chown() { return apply_to_list_op(); }
+OP* pp_unlink() { return apply_to_list_op(); }
+OP* pp_chmod() { return apply_to_list_op(); }
+OP* pp_utime() { return apply_to_list_op(); }
 
 OP* pp_rename() {
   SV* to = *TN_argstack_top--;

@@ -36,15 +36,7 @@ int32_t operand_count() { return TN_current_op->private_ & 0x07; }
 
 }  // namespace
 
-OP* pp_kill() {
-  const int32_t mark = mark_pop();
-  const int32_t count =
-      apply_to_list(static_cast<int32_t>(TN_current_op->type), TN_argstack_base + mark, TN_argstack_top);
-  SV* targ = pp_target();
-  set_target(targ, count);
-  pp_replace_list(mark, targ);
-  return TN_current_op->next;
-}
+OP* pp_kill() { return apply_to_list_op(); }
 
 OP* pp_getppid() { return push_target_integer(static_cast<IV>(getppid())); }
 

@@ -29,6 +29,10 @@ void proc_exec_cleanup();
 // Carries out op_type (OP_chmod, OP_chown, OP_kill, OP_unlink, OP_utime)
 // on the items above mark up to top; the number of successes.
 int32_t apply_to_list(int32_t op_type, SV** mark, SV** top);
+// The handler body of the ops over a list of names or ids (chmod, chown,
+// kill, unlink, utime): the count that apply_to_list gives, in the op's
+// target, replaces the list.
+OP* apply_to_list_op();
 
 // True when the user (effective ids when effective is set, else real
 // ones) is in group gid, as primary or supplementary group.

@@ -6,11 +6,13 @@
 #include <unistd.h>
 #include <utime.h>
 
+#include "compiler/op.h"
 #include "compiler/opcodes.h"
 #include "core/messages.h"
 #include "core/runloop.h"
 #include "core/startup.h"
 #include "core/switches.h"
+#include "ops/pp_conventions.h"
 #include "core/taint.h"
 #include "sys/proc.h"
 #include "values/mg_special.h"
@@ -126,4 +128,15 @@ int32_t apply_to_list(int32_t op_type, SV** mark, SV** top) {
       break;
   }
   return count;
+}
+
+OP* apply_to_list_op() {
+  const int32_t mark = mark_pop();
+  const int32_t count =
+      apply_to_list(static_cast<int32_t>(TN_current_op->type), TN_argstack_base + mark, TN_argstack_top);
+  SV* targ = pp_target();
+  sv_set_integer(targ, count);
+  pp_set_magic(targ);
+  pp_replace_list(mark, targ);
+  return TN_current_op->next;
 }
