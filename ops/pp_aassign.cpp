@@ -13,8 +13,6 @@
 #include "values/sv_new.h"
 #include "values/sv_set.h"
 
-__attribute__((weak)) int32_t TN_deferred_id_changes = 0;
-
 namespace {
 
 // The values from the cursor to last (slot counts from the base) go into

@@ -5,8 +5,7 @@
 
 // 0x100 while a list assignment runs; the set hooks of $<, $>, $( and $)
 // then store the new id and record 0x1, 0x2, 0x10 or 0x20 here instead of
-// calling the system. Owned by the special variables' hooks; defined weak
-// here until they exist.
+// calling the system. Defined with those hooks (values/mg_special_ids.cpp).
 extern int32_t TN_deferred_id_changes;
 
 namespace id_change {

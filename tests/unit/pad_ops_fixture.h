@@ -53,6 +53,15 @@ class PadOpsFixture : public IsolatedValues {
   }
 
   void TearDown() override {
+    for (GV* gv : globs_) {
+      GP* gp = sv_gv(gv)->GP;
+      sv_release(gp->SV);
+      sv_release(gp->AV);
+      sv_gv(gv)->GP = nullptr;
+      guarded_free(gp);
+      sv_release(gv);
+    }
+    globs_.clear();
     for (OP* op : ops_) guarded_free(op);
     ops_.clear();
     sv_release(pad_);
@@ -104,8 +113,23 @@ class PadOpsFixture : public IsolatedValues {
     return o;
   }
 
+  // A glob with a GP of its own and an empty array, freed at the end.
+  GV* glob_with_array() {
+    GV* gv = static_cast<GV*>(new_value());
+    sv_raise_type(gv, SVt_PVGV);
+    GP* gp = static_cast<GP*>(guarded_malloc(sizeof(GP)));
+    *gp = GP{};
+    gp->REFCNT = 1;
+    gp->SV = new_value();
+    gp->AV = av_create();
+    sv_gv(gv)->GP = gp;
+    globs_.push_back(gv);
+    return gv;
+  }
+
   AV* pad_ = nullptr;
   COP stmt_{};
+  std::vector<GV*> globs_;
   std::vector<OP*> ops_;
 
  private:

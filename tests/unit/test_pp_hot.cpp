@@ -45,18 +45,6 @@ class PpHotTest : public PadOpsFixture {
     g_set_calls = 0;
   }
 
-  void TearDown() override {
-    for (GV* gv : globs_) {
-      GP* gp = sv_gv(gv)->GP;
-      sv_release(gp->SV);
-      sv_release(gp->AV);
-      sv_gv(gv)->GP = nullptr;
-      guarded_free(gp);
-      sv_release(gv);
-    }
-    PadOpsFixture::TearDown();
-  }
-
   SVOP* konst(SV* sv) {
     SVOP* op = make<SVOP>(OP_const);
     op->sv = sv;
@@ -106,22 +94,8 @@ class PpHotTest : public PadOpsFixture {
     mg->HOOKS = &k_counting_hooks;
     mg_recompute_flags(sv);
   }
-  // A glob with a GP of its own and an empty array.
-  GV* glob_with_array() {
-    GV* gv = static_cast<GV*>(new_value());
-    sv_raise_type(gv, SVt_PVGV);
-    GP* gp = static_cast<GP*>(guarded_malloc(sizeof(GP)));
-    *gp = GP{};
-    gp->REFCNT = 1;
-    gp->SV = new_value();
-    gp->AV = av_create();
-    sv_gv(gv)->GP = gp;
-    globs_.push_back(gv);
-    return gv;
-  }
 
   static constexpr int32_t kPadSlots = 8;
-  std::vector<GV*> globs_;
 };
 
 // ---- The truth test ----

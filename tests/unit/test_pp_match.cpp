@@ -52,13 +52,6 @@ class PpMatchTest : public PadOpsFixture {
 
   void TearDown() override {
     for (PMOP* pm : patterns_) regfree(pm->pmrx);
-    for (GV* gv : globs_) {
-      GP* gp = sv_gv(gv)->GP;
-      sv_release(gp->SV);
-      sv_release(gp->AV);
-      sv_gv(gv)->GP = nullptr;
-      guarded_free(gp);
-    }
     for (SV* sv : vars_) sv_release(sv);
     TN_current_match = saved_match_;
     TN_match_vars_seen = saved_vars_seen_;
@@ -157,18 +150,6 @@ class PpMatchTest : public PadOpsFixture {
     call(op);
     return take(base);
   }
-  GV* glob_with_array() {
-    GV* gv = static_cast<GV*>(new_value());
-    sv_raise_type(gv, SVt_PVGV);
-    GP* gp = static_cast<GP*>(guarded_malloc(sizeof(GP)));
-    *gp = GP{};
-    gp->REFCNT = 1;
-    gp->SV = new_value();
-    gp->AV = av_create();
-    sv_gv(gv)->GP = gp;
-    globs_.push_back(gv);
-    return gv;
-  }
   static std::vector<std::string> elements(AV* av) {
     std::vector<std::string> out;
     for (int32_t i = 0; i <= sv_av(av)->FILL; ++i) {
@@ -183,7 +164,6 @@ class PpMatchTest : public PadOpsFixture {
   PMOP* saved_match_ = nullptr;
   bool saved_vars_seen_ = false;
   std::vector<PMOP*> patterns_;
-  std::vector<GV*> globs_;
 };
 
 using V = std::vector<std::string>;
