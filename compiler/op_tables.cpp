@@ -1178,7 +1178,7 @@ const op_check TN_op_checks[TN_OP_COUNT] = {
     ck_index_const,  // index
     ck_index_const,  // rindex
     ck_locale_args,  // sprintf
-    ck_builtin_args,  // formline
+    ck_locale_args,  // formline
     ck_builtin_args,  // ord
     ck_builtin_args,  // chr
     ck_builtin_args,  // crypt

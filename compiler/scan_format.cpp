@@ -29,6 +29,11 @@ lex_pos line_end(lex_pos s) {
   return TN_lex_buf_end;
 }
 
+// The line buffer in which the last format ran out of input: the call
+// that follows the lines it still collected ends the format there
+// without a second report.
+const SV* g_ran_out_in = nullptr;
+
 void queue(int32_t token, parse_cell value) {
   TN_queue_values[TN_queue_count] = value;
   lex_queue_token(token);
@@ -40,7 +45,9 @@ lex_pos scan_format_lines(lex_pos s) {
   SV* pictures = sv_create(0);
   sv_set_bytes(pictures, "", 0);
   bool needs_args = false;
-  while (!needs_args) {
+  const bool ran_out = g_ran_out_in == TN_lex_line && s >= TN_lex_buf_end;
+  g_ran_out_in = nullptr;
+  while (!needs_args && !ran_out) {
     if (is_format_end(s)) break;
     const lex_pos eol = line_end(s);
     bool refused = false;
@@ -65,11 +72,13 @@ lex_pos scan_format_lines(lex_pos s) {
       s = TN_lexer_cursor = TN_line_start = TN_lexer_token_start = TN_lexer_prev_token_start = 0;
       if (!got) {
         parse_error_report("Format not terminated");
+        g_ran_out_in = TN_lex_line;
         needs_args = false;
         break;
       }
     } else if (!needs_args && s >= TN_lex_buf_end) {
       parse_error_report("Format not terminated");
+      g_ran_out_in = TN_lex_line;
       needs_args = false;
       break;
     }

@@ -5,6 +5,7 @@
 #include "core/stacks.h"
 #include "core/startup.h"
 #include "ops/pp_ctl.h"
+#include "sys/io_services.h"
 #include "values/av.h"
 #include "values/gv.h"
 #include "values/sv_free.h"
@@ -24,6 +25,13 @@ void unwind_sub(const context_sub& sub) {
     sv_cv(sub.sub)->DEPTH = sub.saved_depth;
     if (sub.saved_depth == 0) sv_release(sub.sub);
   }
+  // A format left by a die selects again the handle it found selected,
+  // and formline fills the body accumulator again.
+  if (GV* saved = sub.saved_output_glob) {
+    io_set_default_output(saved);
+    sv_release(saved);
+  }
+  if (sub.sub && sv_kind(sub.sub) == SVt_PVFM) TN_format_output = TN_format_body_target;
 }
 
 }  // namespace
