@@ -16,6 +16,7 @@
 #include "values/mg.h"
 #include "values/sv_coerce.h"
 #include "values/sv_convert.h"
+#include "values/sv_new.h"
 #include "values/sv_pending.h"
 #include "values/sv_set.h"
 
@@ -115,7 +116,10 @@ OP* pp_formline() {
   const int32_t mark = mark_pop();
   SV** item_slot = TN_argstack_base + mark + 1;
   SV** const last = TN_argstack_top;
-  SV* const picture = *item_slot++;
+  if (item_slot > last) fatal_error("Null picture in formline");
+  SV* picture = *item_slot++;
+  // The shared constants (undef, yes, no) are never compiled in place.
+  if (sv_is_immortal(picture)) picture = sv_temp_copy(picture);
   const char* chop_chars = TN_chop_chars ? TN_chop_chars : "";
   const size_t chop_chars_len = std::strlen(chop_chars);
   const bool chopspace = std::memchr(chop_chars, ' ', chop_chars_len) != nullptr;

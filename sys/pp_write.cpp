@@ -152,6 +152,8 @@ OP* pp_enterwrite() {
 OP* pp_leavewrite() {
   OP* const op = TN_current_op;
   stack_record* rec = TN_current_stack_record;
+  if (rec->context_index < 0 || rec->contexts[rec->context_index].type != CXT_SUB)
+    fatal_error("panic: leavewrite outside a format");
   GV* const gv = rec->contexts[rec->context_index].sub.glob;
   io_body* io = io_of(gv);
   FILE* fp = io ? static_cast<FILE*>(io->OFP) : nullptr;

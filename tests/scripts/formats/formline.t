@@ -146,3 +146,12 @@ z
 eval { formline("^<<\n", "abcdef") }; print $@ =~ /^Modification of a read-only value attempted/ ? "ok\n" : "got: $@";
 --- stdout
 ok
+
+=== an undefined picture is refused and undef stays undefined
+--- e
+eval { formline(undef, 1) }; print $@; print defined(undef) ? "changed\n" : "kept\n";
+formline(!0); print "[$^A]\n";
+--- stdout
+Null picture in formline at -e line 1.
+kept
+[1]

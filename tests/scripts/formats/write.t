@@ -291,3 +291,44 @@ open(I, "o.txt") || die; print <I>;
 --- stdout
 7   ok
 inner in
+
+=== $^L is written between pages and $- = 0 starts a new page
+--- code
+format STDOUT_TOP =
+top
+.
+format STDOUT =
+@<
+$_
+.
+$^L = "<FF>\n";
+$_ = 1; write; $- = 0; $_ = 2; write;
+--- stdout
+top
+1
+<FF>
+top
+2
+
+=== the format trace letter shows each picture code and the page count
+--- switches
+-Df
+--- code
+format STDOUT =
+@<
+$_
+.
+$_ = 1; write;
+--- stdout
+1
+--- stderr esc
+
+EXECUTING...
+
+LINEMARK\x20\x20\x20\x20\x20\x20\x20\x20
+FETCH           2
+CHECKNL\x20\x20\x20\x20\x20\x20\x20\x20\x20
+ITEM\x20\x20\x20\x20\x20\x20\x20\x20\x20\x20\x20\x20
+NEWLINE\x20\x20\x20\x20\x20\x20\x20\x20\x20
+END\x20\x20\x20\x20\x20\x20\x20\x20\x20\x20\x20\x20\x20
+left=0, todo=1
