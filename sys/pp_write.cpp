@@ -82,7 +82,10 @@ bool put_bytes(FILE* fp, const char* bytes, size_t n) {
 }
 
 // With a top already printed on this page, the first lines of the record
-// fill up the page. False when the page has no room left at all.
+// fill up the page. False when the page has no room left at all, or when
+// the text holds fewer line ends than that (its line count came from
+// pictures without a final newline): breaking the page again could never
+// make it fit, so the record is written as it is.
 bool fill_page(SV* acc, io_body* io, FILE* fp) {
   if (io->LINES_LEFT < 1) return false;
   const char* text = sv_PV(acc);
@@ -95,7 +98,7 @@ bool fill_page(SV* acc, io_body* io, FILE* fp) {
       break;
     }
   }
-  if (end == 0) return true;
+  if (end == 0) return false;
   if (fp) put_bytes(fp, text, end);
   sv_drop_front(acc, sv_PV(acc) + end);
   sv_fm(acc)->LINES -= io->LINES_LEFT;

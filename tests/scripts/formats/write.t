@@ -332,3 +332,22 @@ ITEM\x20\x20\x20\x20\x20\x20\x20\x20\x20\x20\x20\x20
 NEWLINE\x20\x20\x20\x20\x20\x20\x20\x20\x20
 END\x20\x20\x20\x20\x20\x20\x20\x20\x20\x20\x20\x20\x20
 left=0, todo=1
+
+=== a record counted longer than its line ends is written, not paged forever
+--- switches
+-w
+--- code
+format STDOUT_TOP =
+T
+.
+format STDOUT =
+@<
+do { formline("x"); formline("y"); formline("z"); "a" }
+.
+$= = 3; write; print "done\n";
+--- stdout
+T
+xyza
+done
+--- stderr
+page overflow at prog.tn line 8.
