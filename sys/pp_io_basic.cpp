@@ -1,10 +1,12 @@
 // The glob op, umask, pipe and the four-operand select.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
 
 #include "compiler/op.h"
+#include "core/lifecycle.h"
 #include "core/messages.h"
 #include "core/runloop.h"
 #include "core/savestack.h"
@@ -87,6 +89,10 @@ OP* pp_pipe_op() {
   if (pipe(fds) < 0) {
     push(&TN_sv_undef);
     return TN_current_op->next;
+  }
+  // As for every open: descriptors above $^F are closed across exec.
+  for (int fd : fds) {
+    if (fd > TN_exec_keep_fd_limit) fcntl(fd, F_SETFD, FD_CLOEXEC);
   }
   FILE* in = fdopen(fds[0], "r");
   FILE* out = fdopen(fds[1], "w");
