@@ -122,9 +122,10 @@ char* sv_read_line(SV* sv, FILE* stream, int32_t append) {
     size_t count = 0;
     int last = EOF;
     if (separated) {
-      // One character at a time, stopping at candidate ends.
+      // One character at a time, stopping at candidate ends. Only the
+      // interpreter's thread uses the streams, so the unlocked read serves.
       while (count < sizeof buf) {
-        last = std::getc(stream);
+        last = getc_unlocked(stream);
         if (last == EOF) break;
         buf[count++] = static_cast<char>(last);
         if (last == sep_last) break;
