@@ -31,11 +31,6 @@ void push(SV* sv) {
   *++TN_argstack_top = sv;
 }
 
-// The room a string argument of a control request is given, and the guard
-// byte written just past it.
-constexpr int32_t CONTROL_BUFFER = 256;
-constexpr char CONTROL_GUARD = 17;
-
 // A length operand as a 64-bit integer (saturating).
 int64_t length_of(SV* sv) {
   const NV nv = sv_number_of(sv);
@@ -59,6 +54,27 @@ void check_taint(const char* what) {
 }
 
 }  // namespace
+
+char* control_arg_prepare(SV* arg) {
+  int32_t len = 0;
+  sv_force_string(arg, &len);
+  if (len < CONTROL_ARG_ROOM) {
+    char* pv = sv_reserve(arg, CONTROL_ARG_ROOM + 1);
+    for (int32_t i = len; i < CONTROL_ARG_ROOM; ++i) pv[i] = '\0';
+    sv_CUR(arg) = CONTROL_ARG_ROOM;
+  }
+  char* buffer = sv_PV(arg);
+  buffer[sv_CUR(arg)] = CONTROL_ARG_GUARD;
+  return buffer;
+}
+
+bool control_arg_intact(SV* arg) {
+  char* guard = sv_PV(arg) + sv_CUR(arg);
+  if (*guard != CONTROL_ARG_GUARD) return false;
+  *guard = '\0';
+  pp_set_magic(arg);
+  return true;
+}
 
 OP* pp_truncate() {
   OP* op = TN_current_op;
@@ -100,15 +116,7 @@ OP* pp_ioctl() {
   char* buffer = nullptr;
   long value = 0;
   if (string_arg) {
-    int32_t len = 0;
-    sv_force_string(arg, &len);
-    if (len < CONTROL_BUFFER) {
-      buffer = sv_reserve(arg, CONTROL_BUFFER + 1);
-      for (int32_t i = len; i < CONTROL_BUFFER; ++i) buffer[i] = '\0';
-      sv_CUR(arg) = CONTROL_BUFFER;
-    }
-    buffer = sv_PV(arg);
-    buffer[sv_CUR(arg)] = CONTROL_GUARD;
+    buffer = control_arg_prepare(arg);
   } else {
     value = static_cast<long>(sv_integer_of(arg));
   }
@@ -121,13 +129,8 @@ OP* pp_ioctl() {
   } else {
     result = string_arg ? ::ioctl(fd, code, buffer) : ::ioctl(fd, code, value);
   }
-  if (string_arg) {
-    char* guard = sv_PV(arg) + sv_CUR(arg);
-    if (*guard != CONTROL_GUARD) {
-      return die_unwind("Possible memory corruption: %s overflowed 3rd argument", name);
-    }
-    *guard = '\0';
-    pp_set_magic(arg);
+  if (string_arg && !control_arg_intact(arg)) {
+    return die_unwind("Possible memory corruption: %s overflowed 3rd argument", name);
   }
   if (result == -1) {
     push(&TN_sv_undef);

@@ -35,3 +35,15 @@ constexpr int32_t UNLOCK = 8;
 // fails at once when the lock is held, otherwise it waits. 0 on success,
 // -1 with errno set (EINVAL for an operation that is none of these).
 int flock_via_fcntl(int fd, int32_t operation);
+
+// The room a string argument of fcntl and ioctl is given, and the guard
+// byte written just past its length to catch a call that wrote too much.
+constexpr int32_t CONTROL_ARG_ROOM = 256;
+constexpr char CONTROL_ARG_GUARD = 17;
+
+// Makes arg a plain string of at least CONTROL_ARG_ROOM bytes (a shorter
+// one is NUL-padded) with the guard just past it; returns its buffer.
+char* control_arg_prepare(SV* arg);
+// After the call: false when the guard was overwritten; otherwise the
+// guard becomes the string's NUL and arg's set magic runs.
+bool control_arg_intact(SV* arg);

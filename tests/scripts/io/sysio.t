@@ -292,3 +292,23 @@ alarm 1;
 eval { sysread(R, $b, 10) }; print "caught $@";
 --- stdout
 caught timeout
+
+=== read, sysread and syswrite on a tied handle call READ and WRITE
+--- e
+package H;
+sub TIEHANDLE { bless {}, shift }
+sub READ { my ($self, undef, $len, $off) = @_; $_[1] = "r" x $len; "read:" . (defined $off ? $off : "-") }
+sub WRITE { my ($self, $buf, $len, $off) = @_; print STDOUT "W[$buf,$len,", (defined $off ? $off : "-"), "]\n"; $len }
+package main;
+tie *FH, 'H';
+$r = read(FH, $b, 3); print "$r $b\n";
+$r = sysread(FH, $b, 2, 1); print "$r $b\n";
+$r = syswrite(FH, "abc", 2); print "$r\n";
+$r = syswrite(FH, "abc", 1, 2); print "$r\n";
+--- stdout
+read:- rrr
+read:1 rr
+W[abc,2,-]
+2
+W[abc,1,2]
+1
