@@ -53,7 +53,8 @@ record_rule rule_of(SV* rs) {
   return rule;
 }
 
-bool stream_done(FILE* stream) { return std::feof(stream) || std::ferror(stream); }
+// The unlocked tests serve: only the interpreter's thread uses the streams.
+bool stream_done(FILE* stream) { return feof_unlocked(stream) || ferror_unlocked(stream); }
 
 // Reads up to n bytes after the first append bytes of the value.
 char* read_fixed(SV* sv, FILE* stream, size_t append, uint64_t n) {
@@ -107,7 +108,7 @@ void read_separated(SV* sv, FILE* stream, const std::string& separator, bool app
     const size_t count = got > 0 ? static_cast<size_t>(got) : 0;
     store(sv, count ? line : "", count, appending);
     appending = true;
-    if (std::ferror(stream) && signal_retry_interrupted(stream)) continue;
+    if (ferror_unlocked(stream) && signal_retry_interrupted(stream)) continue;
     if (got <= 0) break;
     if (static_cast<unsigned char>(line[count - 1]) == sep_last && ends_with(sv, separator)) break;
     if (stream_done(stream)) break;
