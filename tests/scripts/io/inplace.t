@@ -161,3 +161,18 @@ open F, "a.txt"; print <F>; open F, "a.txt.orig"; print <F>;
 1
 2
 3
+
+=== a read-only file is edited and stays read-only; the owner is carried over
+--- file r.txt
+ro
+--- file o.txt
+owned
+--- e
+chmod 0444, "r.txt"; chown 65534, 65534, "o.txt";
+system($^X, "-i", "-pe", "s/o/O/", "r.txt", "o.txt") == 0 or die;
+printf "%o %d %d\n", (stat "r.txt")[2] & 07777, (stat "o.txt")[4, 5];
+open F, "r.txt"; print <F>; open F, "o.txt"; print <F>;
+--- stdout
+444 65534 65534
+rO
+Owned
