@@ -3,10 +3,8 @@
 
 #include <cerrno>
 
-#include "core/callsub.h"
 #include "core/runloop.h"
-#include "core/savestack.h"
-#include "core/stacks.h"
+#include "sys/pp_tie.h"
 #include "values/gv.h"
 #include "values/mg.h"
 #include "values/signals.h"
@@ -27,14 +25,7 @@ bool sysio_call_tied(SV** first, int32_t mark, const char* method) {
   if (!handle || !(handle->FLAGS & RMG)) return false;
   magic_record* mg = mg_lookup(handle, 'q');
   if (!mg) return false;
-  *first = mg->OBJ;
-  mark_push(TN_argstack_base + mark);
-  scope_enter();
-  call_method_by_name(method, callf::SCALAR);
-  scope_exit();
-  SV* result = *TN_argstack_top;
-  TN_argstack_top = TN_argstack_base + mark + 1;
-  *TN_argstack_top = result;
+  tie_call_handle_method(mg->OBJ, mark, method);
   return true;
 }
 
