@@ -89,9 +89,10 @@ OP* pp_truncate() {
     is_handle = false;
   }
   bool ok = false;
+  const char* name = is_handle ? nullptr : sv_string_of(operand, nullptr);
   check_taint("truncate");
   if (!is_handle) {
-    ok = ::truncate(sv_string_of(operand, nullptr), static_cast<off_t>(length)) == 0;
+    ok = ::truncate(name, static_cast<off_t>(length)) == 0;
   } else if (FILE* stream = sysio_input_stream(gv)) {
     ok = ::ftruncate(fileno(stream), static_cast<off_t>(length)) == 0;
   }
