@@ -8,6 +8,5 @@ __attribute__((weak)) uint32_t TN_assign_generation = 100;
 __attribute__((weak)) int32_t TN_bytecode_overflow = 0;
 __attribute__((weak)) int32_t TN_bytecode_obj_max = -1;
 __attribute__((weak)) char* TN_output_field_sep = nullptr;
-__attribute__((weak)) GV* TN_argvout_glob = nullptr;
 __attribute__((weak)) void* TN_tied_key_record = nullptr;
 

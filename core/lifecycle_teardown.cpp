@@ -195,6 +195,7 @@ void interpreter_teardown(interp_handle h) {
                  __LINE__);
   scope_exit();
   release_temps_above_floor();
+  io_inplace_teardown();
 
   free_main_program();
 

@@ -17,6 +17,7 @@
 #include "ops/pp_conventions.h"
 #include "ops/pp_list_format.h"
 #include "sys/io.h"
+#include "sys/pp_tie.h"
 #include "values/gv.h"
 #include "values/mg.h"
 #include "values/locale_hooks.h"
@@ -29,23 +30,14 @@ namespace {
 
 // The tie object's method with the list; its result replaces the list.
 OP* print_to_tied(OP* op, magic_record* mg, int32_t mark, bool stacked, const char* method) {
-  SV** top = TN_argstack_top;
-  SV** first = TN_argstack_base + mark + 1;
   if (!stacked) {
-    top = argstack_room(top, 1);
-    first = TN_argstack_base + mark + 1;
+    // Room for the object before the list.
+    SV** top = argstack_room(TN_argstack_top, 1);
+    SV** first = TN_argstack_base + mark + 1;
     for (SV** p = top; p >= first; --p) p[1] = p[0];
-    ++top;
+    TN_argstack_top = top + 1;
   }
-  *first = mg->OBJ;
-  TN_argstack_top = top;
-  mark_push(TN_argstack_base + mark);
-  scope_enter();
-  call_method_by_name(method, callf::SCALAR);
-  scope_exit();
-  SV* result = *TN_argstack_top;
-  TN_argstack_top = TN_argstack_base + mark + 1;
-  *TN_argstack_top = result;
+  tie_call_handle_method(mg->OBJ, mark, method);
   return op->next;
 }
 

@@ -21,3 +21,6 @@ constexpr int32_t ACCESS_EXECUTE = 0x40;
 // 1 when the process may access the file of st that way (bit one of the
 // ACCESS_ values), for the effective ids (effective 1) or the real ones.
 int32_t stat_allows_access(int32_t bit, int32_t effective, const struct stat* st);
+
+// Ends an in-place edit still under way when the program ends.
+void io_inplace_teardown();

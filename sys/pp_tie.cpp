@@ -32,6 +32,17 @@ const char* constructor_of(SV* variable) {
 
 }  // namespace
 
+void tie_call_handle_method(SV* object, int32_t mark, const char* method) {
+  TN_argstack_base[mark + 1] = object;
+  mark_push(TN_argstack_base + mark);
+  scope_enter();
+  call_method_by_name(method, callf::SCALAR);
+  scope_exit();
+  SV* result = *TN_argstack_top;
+  TN_argstack_top = TN_argstack_base + mark + 1;
+  *TN_argstack_top = result;
+}
+
 SV* tie_run_constructor(SV* code, const char* method, SV** args, int32_t count) {
   stack_level_push(SR_TIE_METHOD);
   mark_push(TN_argstack_top);

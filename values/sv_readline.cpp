@@ -53,7 +53,8 @@ record_rule rule_of(SV* rs) {
   return rule;
 }
 
-bool stream_done(FILE* stream) { return std::feof(stream) || std::ferror(stream); }
+// The unlocked tests serve: only the interpreter's thread uses the streams.
+bool stream_done(FILE* stream) { return feof_unlocked(stream) || ferror_unlocked(stream); }
 
 // Reads up to n bytes after the first append bytes of the value.
 char* read_fixed(SV* sv, FILE* stream, size_t append, uint64_t n) {
@@ -88,6 +89,45 @@ bool ends_with(SV* sv, const std::string& tail) {
   return cur >= tail.size() && std::memcmp(sv_PV(sv) + cur - tail.size(), tail.data(), tail.size()) == 0;
 }
 
+void store(SV* sv, const char* bytes, size_t count, bool appending) {
+  if (appending)
+    sv_append_bytes(sv, bytes, count);
+  else
+    sv_set_bytes(sv, bytes, count);
+}
+
+// Up to and including the separator: the stream is read up to each
+// occurrence of the separator's last byte until the value ends with the
+// whole separator. The scratch line is kept from call to call.
+void read_separated(SV* sv, FILE* stream, const std::string& separator, bool appending) {
+  static char* line = nullptr;
+  static size_t line_room = 0;
+  const int sep_last = static_cast<unsigned char>(separator.back());
+  for (;;) {
+    const ssize_t got = getdelim(&line, &line_room, sep_last, stream);
+    const size_t count = got > 0 ? static_cast<size_t>(got) : 0;
+    store(sv, count ? line : "", count, appending);
+    appending = true;
+    if (ferror_unlocked(stream) && signal_retry_interrupted(stream)) continue;
+    if (got <= 0) break;
+    if (static_cast<unsigned char>(line[count - 1]) == sep_last && ends_with(sv, separator)) break;
+    if (stream_done(stream)) break;
+  }
+}
+
+// The whole rest of the stream.
+void read_rest(SV* sv, FILE* stream, bool appending) {
+  char buf[CHUNK_BYTES];
+  for (;;) {
+    const size_t count = std::fread(buf, 1, sizeof buf, stream);
+    store(sv, buf, count, appending);
+    appending = true;
+    if (std::ferror(stream) && signal_retry_interrupted(stream)) continue;
+    if (count == 0 || std::ferror(stream)) break;
+    if (count != sizeof buf && std::feof(stream)) break;
+  }
+}
+
 }  // namespace
 
 char* sv_read_line(SV* sv, FILE* stream, int32_t append) {
@@ -114,36 +154,10 @@ char* sv_read_line(SV* sv, FILE* stream, int32_t append) {
 
   if (rule.paragraph && (stream_done(stream) || !skip_newlines(stream))) return nullptr;
 
-  const bool separated = rule.kind == record_kind::separated;
-  const int sep_last = separated ? static_cast<unsigned char>(rule.separator.back()) : 0;
-  char buf[CHUNK_BYTES];
-  bool appending = append != 0;
-  for (;;) {
-    size_t count = 0;
-    int last = EOF;
-    if (separated) {
-      // One character at a time, stopping at candidate ends.
-      while (count < sizeof buf) {
-        last = std::getc(stream);
-        if (last == EOF) break;
-        buf[count++] = static_cast<char>(last);
-        if (last == sep_last) break;
-      }
-    } else {
-      count = std::fread(buf, 1, sizeof buf, stream);
-      last = count ? static_cast<unsigned char>(buf[count - 1]) : EOF;
-    }
-    if (appending)
-      sv_append_bytes(sv, buf, count);
-    else
-      sv_set_bytes(sv, buf, count);
-    appending = true;
-
-    if (std::ferror(stream) && signal_retry_interrupted(stream)) continue;
-    if (last == EOF) break;
-    if (separated && last == sep_last && ends_with(sv, rule.separator)) break;
-    if (std::ferror(stream)) break;
-    if (count != sizeof buf && std::feof(stream)) break;
+  if (rule.kind == record_kind::separated) {
+    read_separated(sv, stream, rule.separator, append != 0);
+  } else {
+    read_rest(sv, stream, append != 0);
   }
 
   if (rule.paragraph) skip_newlines(stream);

@@ -54,3 +54,24 @@ eval { $ENV{PATH} = "/bin"; require "./t.tm" }; print $@ ? "failed: $@" : "ok\n"
 1;
 --- stdout
 ok
+
+=== glob always counts as outside data; umask and truncate check their operands
+--- switches
+-T
+--- e
+eval { @a = glob("*") }; print $@;
+umask 022; print "clean umask\n";
+eval { umask $ARGV[0] }; print $@;
+eval { truncate($ARGV[1], 0) }; print $@;
+print -e "t.txt" ? "kept\n" : "gone\n";
+--- file t.txt
+x
+--- args
+18
+t.txt
+--- stdout
+Insecure dependency in glob while running with -T switch at -e line 1.
+clean umask
+Insecure dependency in umask while running with -T switch at -e line 3.
+Insecure dependency in truncate while running with -T switch at -e line 4.
+kept

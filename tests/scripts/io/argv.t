@@ -100,3 +100,75 @@ b
 --- stdout
 Nb
 E
+
+=== -n walks two files with $ARGV, $. going on and eof at each end
+--- file a
+a1
+a2
+--- file b
+b1
+--- switches
+-n
+--- e
+print "$ARGV $. $_"; print "end of $ARGV\n" if eof
+--- args
+a
+b
+--- stdout
+a 1 a1
+a 2 a2
+end of a
+b 3 b1
+end of b
+
+=== -p prints every line after the edit, eof() only at the end of all
+--- file a
+x
+--- file b
+y
+--- switches
+-p
+--- e
+s/$/ $ARGV/; $_ .= "last\n" if eof()
+--- args
+a
+b
+--- stdout
+x a
+y b
+last
+
+=== closing ARGV at each eof starts $. again
+--- file a
+a1
+a2
+--- file b
+b1
+--- e
+while (<>) { print "$. $_"; close ARGV if eof }
+--- args
+a
+b
+--- stdout
+1 a1
+2 a2
+1 b1
+
+=== a missing file between two others is reported and the walk goes on
+--- file a
+a
+--- file c
+c
+--- switches
+-n
+--- e
+print "$ARGV:$_"
+--- args
+a
+nosuch
+c
+--- stdout
+a:a
+c:c
+--- stderr
+Can't open nosuch: No such file or directory
