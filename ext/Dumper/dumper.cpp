@@ -79,6 +79,18 @@ std::string element_stem(const std::string& name) {
   return stem;
 }
 
+// Appends the opening of an array or hash reached by name: "(" for a
+// listed name ("@x", "%x"), else the bracket. Returns the stem of the
+// element names: "$x" for a listed name, else element_stem.
+std::string open_container(std::string& out, const std::string& name, bool listed, char bracket) {
+  if (listed) {
+    out += '(';
+    return "$" + name.substr(1);
+  }
+  out += bracket;
+  return element_stem(name);
+}
+
 // The seen-table entry for an identity: null when there is none (or it
 // is not a reference to an array), else the array.
 AV* seen_entry(dump_state& st, const std::string& id) {
@@ -145,16 +157,9 @@ void dump_value(SV* val, std::string& out, const std::string& name, dump_state& 
 
 void dump_array(AV* av, std::string& out, const std::string& name, const std::string& ipad,
                 dump_state& st) {
-  std::string stem;
   const bool listed = starts_with(name, '@');
-  if (listed) {
-    out += '(';
-    stem = "$" + name.substr(1);
-  } else {
-    out += '[';
-    stem = element_stem(name);
-  }
-  if (is_glob_slot_name(stem) && ends_with(stem, "}")) stem += "->";
+  std::string stem = open_container(out, name, listed, '[');
+  if (is_glob_slot_name(stem)) stem += "->";
   stem += '[';
   const std::string totpad = st.sep + st.pad + st.apad;
   const int32_t last = av_last_index(av);
@@ -182,16 +187,9 @@ void dump_array(AV* av, std::string& out, const std::string& name, const std::st
 
 void dump_hash(HV* hv, std::string& out, const std::string& name, const std::string& ipad,
                dump_state& st) {
-  std::string stem;
   const bool listed = starts_with(name, '%');
-  if (listed) {
-    out += '(';
-    stem = "$" + name.substr(1);
-  } else {
-    out += '{';
-    stem = element_stem(name);
-  }
-  if (is_glob_slot_name(name) && ends_with(name, "}")) stem += "->";
+  std::string stem = open_container(out, name, listed, '{');
+  if (is_glob_slot_name(name)) stem += "->";
   stem += '{';
   const std::string totpad = st.sep + st.pad + st.apad;
   bool any = false;

@@ -55,6 +55,15 @@ void return_one(const xs_frame& f, SV* result) {
   xs_return(f, 1);
 }
 
+// The no-stream outcome: the invalid-argument error number and result.
+// True when there is no stream and the result has been left.
+bool refused_without_stream(const xs_frame& f, const void* stream, SV* result) {
+  if (stream) return false;
+  errno = EINVAL;
+  return_one(f, result);
+  return true;
+}
+
 void xs_handle_constant(CV* cv) {
   xs_frame f = xs_enter();
   if (f.items != 1) xs_usage(cv, "name");
@@ -67,11 +76,7 @@ void xs_getpos(CV* cv) {
   xs_frame f = xs_enter();
   if (f.items != 1) xs_usage(cv, "handle");
   FILE* stream = input_stream(xs_arg(f, 0));
-  if (!stream) {
-    errno = EINVAL;
-    return_one(f, &TN_sv_undef);
-    return;
-  }
+  if (refused_without_stream(f, stream, &TN_sv_undef)) return;
   fpos_t pos;
   std::memset(&pos, 0, sizeof pos);
   fgetpos(stream, &pos);
@@ -125,11 +130,7 @@ void xs_ungetc(CV* cv) {
   if (f.items != 2) xs_usage(cv, "handle, c");
   FILE* stream = input_stream(xs_arg(f, 0));
   const IV c = sv_integer_of(xs_arg(f, 1));
-  if (!stream) {
-    errno = EINVAL;
-    return_one(f, temp_integer(-1));
-    return;
-  }
+  if (refused_without_stream(f, stream, temp_integer(-1))) return;
   return_one(f, temp_integer(ungetc(c, stream)));
 }
 
@@ -137,11 +138,7 @@ void xs_error(CV* cv) {
   xs_frame f = xs_enter();
   if (f.items != 1) xs_usage(cv, "handle");
   FILE* stream = input_stream(xs_arg(f, 0));
-  if (!stream) {
-    errno = EINVAL;
-    return_one(f, temp_integer(-1));
-    return;
-  }
+  if (refused_without_stream(f, stream, temp_integer(-1))) return;
   return_one(f, temp_integer(ferror(stream)));
 }
 
@@ -149,11 +146,7 @@ void xs_clearerr(CV* cv) {
   xs_frame f = xs_enter();
   if (f.items != 1) xs_usage(cv, "handle");
   FILE* stream = input_stream(xs_arg(f, 0));
-  if (!stream) {
-    errno = EINVAL;
-    return_one(f, temp_integer(-1));
-    return;
-  }
+  if (refused_without_stream(f, stream, temp_integer(-1))) return;
   clearerr(stream);
   return_one(f, temp_integer(0));
 }
@@ -169,11 +162,7 @@ void xs_flush(CV* cv) {
   xs_frame f = xs_enter();
   if (f.items != 1) xs_usage(cv, "handle");
   FILE* stream = output_stream(xs_arg(f, 0));
-  if (!stream) {
-    errno = EINVAL;
-    return_one(f, &TN_sv_undef);
-    return;
-  }
+  if (refused_without_stream(f, stream, &TN_sv_undef)) return;
   return_one(f, sysret_result(fflush(stream)));
 }
 

@@ -383,3 +383,30 @@ tie my %h, 'TH';
 print Data::Dumper->new([\%h])->Indent(0)->Dump, "\n";
 --- stdout
 $VAR1 = {'only' => 'one'};
+
+=== kinds it cannot write, and seen entries without a name, warn
+--- e
+use Data::Dumper;
+$Data::Dumper::Indent = 0;
+local $SIG{__WARN__} = sub { print "warned: $_[0]" };
+my $s = "abc";
+print Dumper(\substr($s, 0, 1)), "\n";
+my $r = [1];
+my $d = Data::Dumper->new([$r, 2]);
+$d->{seen}{Data::Dumper::_address($r)} = [];
+print $d->Dump, "\n";
+--- stdout re
+warned: cannot handle ref type 9 at {{.*}} line {{\d+}}.
+$VAR1 = ;
+warned: ref name not found for 0x{{[0-9a-f]+}} at {{.*}} line {{\d+}}.
+$VAR1 = ;$VAR2 = 2;
+
+=== a referent first reached through an unnamed reference is written as undef
+--- e
+use Data::Dumper;
+$Data::Dumper::Indent = 0;
+my $inner = [1];
+my $rr = \$inner;
+print Dumper($rr, $inner), "\n";
+--- stdout
+$VAR1 = \[1];$VAR2 = undef;
