@@ -27,7 +27,7 @@ namespace {
 // Nesting deeper than this dies instead of running out of native stack
 // (a structure that contains itself and is dumped without a seen table
 // ends here too).
-constexpr int32_t DUMPER_DEPTH_LIMIT = 10000;
+constexpr int32_t DUMPER_DEPTH_LIMIT = 3000;
 
 struct dump_state {
   HV* seen = nullptr;

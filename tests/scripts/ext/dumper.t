@@ -360,15 +360,20 @@ $v1 = 1;|
 --- e
 use Data::Dumper;
 my $r = 1;
-$r = [$r] for 1 .. 20000;
+$r = [$r] for 1 .. 3500;
 eval { my $t = Dumper($r) };
 print $@ =~ /^Data::Dumper nested too deeply/ ? "refused\n" : "no: $@\n";
 my $ok = 1;
 $ok = [$ok] for 1 .. 100;
 print length(Data::Dumper->new([$ok])->Indent(0)->Dump), "\n";
+my @cycle;
+$cycle[0] = \@cycle;
+eval { Data::Dumper::Dumpxs({todump => [\@cycle], varname => 'V'}) };
+print $@ =~ /^Data::Dumper nested too deeply \(more than 3000 levels\)/ ? "cycle refused\n" : "no: $@\n";
 --- stdout
 refused
 210
+cycle refused
 
 === tied hashes are walked through their methods
 --- e

@@ -252,3 +252,23 @@ eof
 IO::Handle
 through fdopen
 failed
+
+=== forged handle objects die cleanly
+--- e
+require IO;
+my $x = 5;
+foreach my $h (bless(\$x, 'IO::File'), 12345, '', [1]) {
+    eval { IO::Handle::flush($h) };
+    print $@;
+    eval { IO::Seekable::setpos($h, "x" x 16) };
+    print $@;
+}
+--- stdout
+Bad filehandle: 5 at -e line 4.
+Bad filehandle: 5 at -e line 6.
+Bad filehandle: 12345 at -e line 4.
+Bad filehandle: 12345 at -e line 6.
+Bad filehandle:  at -e line 4.
+Bad filehandle:  at -e line 6.
+Can't use an undefined value as filehandle reference at -e line 4.
+Can't use an undefined value as filehandle reference at -e line 6.

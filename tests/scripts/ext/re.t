@@ -121,3 +121,38 @@ eval "use re 'bogus'; 1" or print $@ =~ /^Unknown "re" subpragma "bogus"/ ? "ref
 Usage: re::install() at -e line 2.
 Usage: re::deinstall() at -e line 4.
 refused
+
+=== use re 'eval' lets a pattern built at run time hold code
+--- e
+$code = q{a(?{ $x = 5 })};
+eval { "a" =~ /$code/ };
+print $@;
+{
+    use re 'eval';
+    "a" =~ /$code/;
+    print "x=$x\n";
+}
+eval { "a" =~ /$code/ };
+print $@ ? "refused again\n" : "allowed\n";
+--- stdout
+/a(?{ $x = 5 })/: Eval-group not allowed at runtime, use re 'eval' at -e line 2.
+x=5
+refused again
+
+=== use re 'taint' keeps captures of tainted data tainted
+--- switches
+-T
+--- env
+HOME=/home/someone
+--- e
+sub tainted { !eval { eval("#" . substr($_[0], 0, 0)); 1 } }
+($plain) = $ENV{HOME} =~ /(.*)/;
+print tainted($plain) ? "tainted" : "clean", "\n";
+{
+    use re 'taint';
+    ($kept) = $ENV{HOME} =~ /(.*)/;
+    print tainted($kept) ? "tainted" : "clean", "\n";
+}
+--- stdout
+clean
+tainted
