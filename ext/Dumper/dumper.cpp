@@ -399,8 +399,7 @@ void dump_value(SV* val, std::string& out, const std::string& name, dump_state& 
   if (++st.depth > DUMPER_DEPTH_LIMIT)
     fatal_error("Data::Dumper nested too deeply (more than %d levels)", DUMPER_DEPTH_LIMIT);
   if (sv_magical(val) && (val->FLAGS & GMG)) mg_run_get(val);
-  if (val == &TN_sv_undef ||
-      (!(val->FLAGS & (IOK | NOK | POK | ROK)) && sv_kind(val) != SVt_PVGV)) {
+  if (val == &TN_sv_undef || (!sv_defined_bits(val) && sv_kind(val) != SVt_PVGV)) {
     out += "undef";
   } else if (val->FLAGS & ROK) {
     dump_reference(val, out, name, st);

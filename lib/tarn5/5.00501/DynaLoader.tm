@@ -12,7 +12,7 @@ sub bootstrap {
     my $module = shift;
     die "Usage: DynaLoader::bootstrap(module)\n" unless defined $module;
     my $boot = "${module}::bootstrap";
-    die "Can't locate loadable object for module $module in \@INC\n" unless defined &$boot;
+    die "No extension is linked in for module $module\n" unless defined &$boot;
     return &$boot($module, @_);
 }
 

@@ -415,3 +415,20 @@ my $rr = \$inner;
 print Dumper($rr, $inner), "\n";
 --- stdout
 $VAR1 = \[1];$VAR2 = undef;
+
+=== tied arrays and scalars are read through their methods
+--- e
+package TA;
+sub TIEARRAY { bless [], shift }
+sub FETCH { $_[1] == 2 ? [7] : $_[1] ? "v$_[1]" : 42 }
+sub FETCHSIZE { 3 }
+package TS;
+sub TIESCALAR { bless [], shift }
+sub FETCH { 5 }
+package main;
+use Data::Dumper;
+tie @a, 'TA';
+tie $s, 'TS';
+print Data::Dumper->new([\@a, $s, \$s])->Indent(0)->Dump, "\n";
+--- stdout
+$VAR1 = ['42','v1',[7]];$VAR2 = 5;$VAR3 = \'5';

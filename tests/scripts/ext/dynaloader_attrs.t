@@ -18,8 +18,13 @@ require DynaLoader;
 $VERSION = '2.09';
 bootstrap Data::Dumper;
 print defined(&Data::Dumper::Dumpxs) ? "booted\n" : "not booted\n";
+package Nope;
+@ISA = ('DynaLoader');
+eval { bootstrap Nope };
+print $@;
 --- stdout
 booted
+No extension is linked in for module Nope
 
 === attributes come back in a fixed order
 --- e

@@ -272,3 +272,23 @@ Bad filehandle:  at -e line 4.
 Bad filehandle:  at -e line 6.
 Can't use an undefined value as filehandle reference at -e line 4.
 Can't use an undefined value as filehandle reference at -e line 6.
+
+=== untaint makes what is read from the handle untainted
+--- switches
+-T
+--- file data
+one
+two
+--- e
+sub tainted { !eval { eval("#" . substr($_[0], 0, 0)); 1 } }
+require IO;
+open(F, "<data") or die;
+my $first = <F>;
+print tainted($first) ? "tainted" : "clean", "\n";
+print IO::Handle::untaint(\*F), "\n";
+my $second = <F>;
+print tainted($second) ? "tainted" : "clean", "\n";
+--- stdout
+tainted
+0
+clean
