@@ -4,12 +4,6 @@
 
 #include <cstdint>
 
-// The root of the built-in library directories. The build defines it (the
-// build tree points at the project's lib/ directory); it contains "/lib/".
-#ifndef TARN_LIB_ROOT
-#define TARN_LIB_ROOT "/usr/local/lib"
-#endif
-
 namespace identity {
 constexpr const char* ARCH_NAME = "BePC-beos";  // the architecture name
 constexpr const char* OS_NAME = "beos";         // $^O
@@ -20,17 +14,18 @@ constexpr int32_t VERSION_SUB = 0;
 constexpr const char* BUILD_DATE = "Aug  1 1998";
 constexpr const char* BUILD_TIME = "22:16:11";
 
+// The root of the built-in library directories, which contains "/lib/":
+// kept in a cell of the binary that installing rewrites, so an installed
+// interpreter finds the library under its own prefix.
+const char* lib_root();
 // The four built-in library directories, in @INC order.
-constexpr const char* LIB_DIRS[4] = {
-    TARN_LIB_ROOT "/tarn5/5.00501/BePC-beos",
-    TARN_LIB_ROOT "/tarn5/5.00501",
-    TARN_LIB_ROOT "/tarn5/site_tarn/5.005/BePC-beos",
-    TARN_LIB_ROOT "/tarn5/site_tarn/5.005",
-};
+constexpr int LIB_DIR_COUNT = 4;
+const char* const* lib_dirs();
 // The private library directory handed to the preprocessor with -I.
-constexpr const char* PRIVATE_LIB_DIR = TARN_LIB_ROOT "/tarn5/5.00501";
-// The preprocessor command and the line editor of the -P route.
-constexpr const char* PREPROCESSOR = TARN_LIB_ROOT "/cppstdin";
+const char* private_lib_dir();
+// The preprocessor command of the -P route.
+const char* preprocessor_path();
+// The line editor of the -P route.
 constexpr const char* LINE_EDITOR = "/bin/sed";
 
 // What -v prints after its version line.

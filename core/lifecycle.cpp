@@ -21,6 +21,7 @@
 #include "core/stacks.h"
 #include "core/startup.h"
 #include "core/switches.h"
+#include "regex/re_extension.h"
 #include "regex/regexp.h"
 #include "values/av.h"
 #include "values/gv.h"
@@ -190,6 +191,8 @@ void interpreter_init(interp_handle h) {
   TN_current_stmt = &TN_compiling_stmt;
   TN_regex_compile_hook = re_compile;
   TN_regex_exec_hook = re_execute;
+  TN_regex_exec_source = "regexec";
+  TN_re_saved_debug_bit = 0;
 
   TN_record_sep_default = sv_new_bytes("\n", 1);
   TN_record_sep = TN_record_sep_default;

@@ -129,7 +129,7 @@ void open_program(const char* name, int32_t search, SV* inc_text, int32_t* fd_ou
   } else if (TN_preprocess_source) {
     std::string includes;
     if (inc_text && (inc_text->FLAGS & POK)) includes.assign(sv_PV(inc_text), sv_CUR(inc_text));
-    includes += "-I" + shell_quote(identity::PRIVATE_LIB_DIR);
+    includes += "-I" + shell_quote(identity::private_lib_dir());
     std::string command = identity::LINE_EDITOR;
     command += " ";
     command += TN_extract_script ? "-e '1,/^#/d\n'" : "";
@@ -140,7 +140,7 @@ void open_program(const char* name, int32_t search, SV* inc_text, int32_t* fd_ou
         "-e '/^#[ \t]*endif/b'  -e 's/^[ \t]*#.*//'  ";
     command += shell_quote(open_name);
     command += " | ";
-    command += shell_quote(identity::PREPROCESSOR);
+    command += shell_quote(identity::preprocessor_path());
     command += " -C ";
     command += includes;
     command += " ";

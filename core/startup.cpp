@@ -179,7 +179,7 @@ void setup_inc_path() {
     else
       add_inc_dirs(std::getenv("TARNLIB"), 0);
   }
-  for (const char* dir : identity::LIB_DIRS) add_inc_dirs(dir, 0);
+  for (int i = 0; i < identity::LIB_DIR_COUNT; ++i) add_inc_dirs(identity::lib_dirs()[i], 0);
   if (!TN_taint_mode) add_inc_dirs(".", 0);
 }
 

@@ -5,6 +5,7 @@
 
 #include "core/messages.h"
 #include "core/savestack.h"
+#include "regex/re_extension.h"
 #include "regex/regexec.h"
 #include "values/sv_pending.h"
 
@@ -49,7 +50,7 @@ int32_t re_save_captures(uint32_t floor) {
 char* re_restore_captures() {
   regex_exec_state& st = TN_regex_exec;
   if (TN_save_top < 5 || TN_save_entries[TN_save_top - 1].i32 != RE_CAPTURE_BLOCK_KIND)
-    fatal_error("Assertion failed: file \"%s\", line %d", "regexec", 148);
+    fatal_error("Assertion failed: file \"%s\", line %d", TN_regex_exec_source, 148);
   --TN_save_top;  // the kind
   const intptr_t words = pop_word_int();
   char* input = static_cast<char*>(pop_word_ptr());

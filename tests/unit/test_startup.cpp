@@ -95,7 +95,7 @@ class StartupTest : public GlobFixture {
   }
 
   static std::vector<std::string> builtin_and_dot(bool dot) {
-    std::vector<std::string> out(std::begin(identity::LIB_DIRS), std::end(identity::LIB_DIRS));
+    std::vector<std::string> out(identity::lib_dirs(), identity::lib_dirs() + identity::LIB_DIR_COUNT);
     if (dot) out.push_back(".");
     return out;
   }
@@ -152,8 +152,12 @@ struct TempTree {
 };
 
 TEST_F(StartupTest, BuiltinDirectoriesSitUnderTheConfiguredLibraryRoot) {
-  for (const char* dir : identity::LIB_DIRS) EXPECT_NE(std::strstr(dir, "/lib/tarn5/"), nullptr) << dir;
-  EXPECT_STREQ(identity::LIB_DIRS[1], identity::PRIVATE_LIB_DIR);
+  for (int i = 0; i < identity::LIB_DIR_COUNT; ++i) {
+    const char* dir = identity::lib_dirs()[i];
+    EXPECT_NE(std::strstr(dir, "/lib/tarn5/"), nullptr) << dir;
+  }
+  EXPECT_STREQ(identity::lib_dirs()[1], identity::private_lib_dir());
+  EXPECT_EQ(std::string(identity::lib_dirs()[0]), std::string(identity::lib_root()) + "/tarn5/5.00501/BePC-beos");
 }
 
 TEST_F(StartupTest, IncludeSwitchesComeFirstThenTarn5libThenBuiltinsThenDot) {
