@@ -58,7 +58,9 @@ void xs_strftime(CV* cv) {
   const char* fmt = sv_string_of(xs_arg(f, 0), nullptr);
   struct tm t = time_record(f, 1);
   char buffer[128];
+  // 0 is an empty expansion or one that did not fit: the empty string.
   const size_t len = std::strftime(buffer, sizeof buffer, fmt, &t);
+  if (len == 0) buffer[0] = '\0';
   return_value(f, sv_make_temp(sv_new_bytes(buffer, len)));
 }
 
