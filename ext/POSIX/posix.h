@@ -29,6 +29,13 @@ SV* posix_new_whole(int64_t value);
 // A new temporary copy of a NUL-terminated text; undefined for null.
 SV* posix_new_text(const char* text);
 
+// Leave one result in ST(0), keeping errno as the platform call left it:
+// a status by posix_sysret, a whole number by posix_new_whole.
+void posix_return_status(const xs_frame& f, int64_t status);
+void posix_return_whole(const xs_frame& f, int64_t value);
+// Leave a new object of the class holding record as the one result.
+void posix_return_object(const xs_frame& f, const char* class_name, void* record);
+
 // Dies "POSIX::NAME not implemented on this architecture".
 [[noreturn]] void posix_not_implemented(const char* name);
 

@@ -16,19 +16,6 @@
 
 namespace {
 
-void return_status(const xs_frame& f, int64_t status) {
-  const int saved = errno;
-  xs_arg(f, 0) = posix_sysret(status);
-  errno = saved;
-  xs_return(f, 1);
-}
-
-void return_whole(const xs_frame& f, int64_t value) {
-  const int saved = errno;
-  xs_arg(f, 0) = posix_new_whole(value);
-  errno = saved;
-  xs_return(f, 1);
-}
 
 void xs_exit(CV* cv) {
   xs_frame f = xs_enter();
@@ -45,13 +32,13 @@ void xs_abort(CV* cv) {
 void xs_close(CV* cv) {
   xs_frame f = xs_enter();
   if (f.items != 1) xs_usage(cv, "fd");
-  return_status(f, ::close(sv_integer_of(xs_arg(f, 0))));
+  posix_return_status(f, ::close(sv_integer_of(xs_arg(f, 0))));
 }
 
 void xs_dup(CV* cv) {
   xs_frame f = xs_enter();
   if (f.items != 1) xs_usage(cv, "fd");
-  return_status(f, ::dup(sv_integer_of(xs_arg(f, 0))));
+  posix_return_status(f, ::dup(sv_integer_of(xs_arg(f, 0))));
 }
 
 void xs_dup2(CV* cv) {
@@ -59,7 +46,7 @@ void xs_dup2(CV* cv) {
   if (f.items != 2) xs_usage(cv, "fd1, fd2");
   const int fd1 = sv_integer_of(xs_arg(f, 0));
   const int fd2 = sv_integer_of(xs_arg(f, 1));
-  return_status(f, ::dup2(fd1, fd2));
+  posix_return_status(f, ::dup2(fd1, fd2));
 }
 
 void xs_lseek(CV* cv) {
@@ -69,7 +56,7 @@ void xs_lseek(CV* cv) {
   const off_t offset = posix_truncated(xs_arg(f, 1));
   const int whence = sv_integer_of(xs_arg(f, 2));
   // The whole new offset: one past 32 bits comes back as a number.
-  return_status(f, ::lseek(fd, offset, whence));
+  posix_return_status(f, ::lseek(fd, offset, whence));
 }
 
 void xs_read(CV* cv) {
@@ -81,7 +68,7 @@ void xs_read(CV* cv) {
   const IV nbytes = sv_integer_of(xs_arg(f, 2));
   if (nbytes < 0) {
     errno = EINVAL;
-    return_status(f, -1);
+    posix_return_status(f, -1);
     return;
   }
   if (buffer->FLAGS & SV_WRITE_GUARD_BITS) sv_make_writable(buffer);
@@ -99,7 +86,7 @@ void xs_read(CV* cv) {
     posix_dispatch_signals();
   }
   errno = saved;
-  return_status(f, got);
+  posix_return_status(f, got);
 }
 
 void xs_write(CV* cv) {
@@ -111,7 +98,7 @@ void xs_write(CV* cv) {
   const IV nbytes = sv_integer_of(xs_arg(f, 2));
   if (nbytes < 0) {
     errno = EINVAL;
-    return_status(f, -1);
+    posix_return_status(f, -1);
     return;
   }
   // Never past the end of the string.
@@ -122,7 +109,7 @@ void xs_write(CV* cv) {
     posix_dispatch_signals();
     errno = saved;
   }
-  return_status(f, put);
+  posix_return_status(f, put);
 }
 
 void xs_pipe(CV* cv) {
@@ -157,21 +144,20 @@ void xs_setpgid(CV* cv) {
   if (f.items != 2) xs_usage(cv, "pid, pgid");
   const pid_t pid = posix_truncated_int(xs_arg(f, 0));
   const pid_t pgid = posix_truncated_int(xs_arg(f, 1));
-  return_status(f, ::setpgid(pid, pgid));
+  posix_return_status(f, ::setpgid(pid, pgid));
 }
 
 void xs_setsid(CV* cv) {
   xs_frame f = xs_enter();
   if (f.items != 0) xs_usage(cv, "");
   const pid_t id = ::setsid();
-  posix_result_room(f, 1);
-  return_whole(f, id);
+  posix_return_whole(f, id);
 }
 
 void xs_tcgetpgrp(CV* cv) {
   xs_frame f = xs_enter();
   if (f.items != 1) xs_usage(cv, "fd");
-  return_whole(f, ::tcgetpgrp(sv_integer_of(xs_arg(f, 0))));
+  posix_return_whole(f, ::tcgetpgrp(sv_integer_of(xs_arg(f, 0))));
 }
 
 void xs_tcsetpgrp(CV* cv) {
@@ -179,7 +165,7 @@ void xs_tcsetpgrp(CV* cv) {
   if (f.items != 2) xs_usage(cv, "fd, pgrp_id");
   const int fd = sv_integer_of(xs_arg(f, 0));
   const pid_t pgrp = posix_truncated_int(xs_arg(f, 1));
-  return_status(f, ::tcsetpgrp(fd, pgrp));
+  posix_return_status(f, ::tcsetpgrp(fd, pgrp));
 }
 
 void xs_pause(CV* cv) {
@@ -189,8 +175,7 @@ void xs_pause(CV* cv) {
   const int saved = errno;
   posix_dispatch_signals();
   errno = saved;
-  posix_result_room(f, 1);
-  return_status(f, status);
+  posix_return_status(f, status);
 }
 
 void xs_access(CV* cv) {
@@ -198,7 +183,7 @@ void xs_access(CV* cv) {
   if (f.items != 2) xs_usage(cv, "filename, mode");
   const char* filename = sv_string_of(xs_arg(f, 0), nullptr);
   const int mode = posix_truncated_int(xs_arg(f, 1));
-  return_status(f, ::access(filename, mode));
+  posix_return_status(f, ::access(filename, mode));
 }
 
 void xs_mkfifo(CV* cv) {
@@ -207,7 +192,7 @@ void xs_mkfifo(CV* cv) {
   const char* filename = sv_string_of(xs_arg(f, 0), nullptr);
   const mode_t mode = static_cast<mode_t>(posix_truncated(xs_arg(f, 1)));
   if (TN_taint_mode) taint_check("Insecure dependency in %s%s", "mkfifo");
-  return_status(f, ::mkfifo(filename, mode));
+  posix_return_status(f, ::mkfifo(filename, mode));
 }
 
 void xs_tmpnam(CV* cv) {

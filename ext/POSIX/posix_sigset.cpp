@@ -11,24 +11,13 @@
 
 namespace {
 
-void return_status(const xs_frame& f, int status) {
-  const int saved = errno;
-  xs_arg(f, 0) = posix_sysret(status);
-  errno = saved;
-  xs_return(f, 1);
-}
-
 void xs_sigset_new(CV*) {
   xs_frame f = xs_enter();
   if (f.items > 0) sv_string_of(xs_arg(f, 0), nullptr);
   auto* set = static_cast<sigset_t*>(guarded_malloc(sizeof(sigset_t)));
   sigemptyset(set);
   for (int32_t i = 1; i < f.items; ++i) sigaddset(set, sv_integer_of(xs_arg(f, i)));
-  posix_result_room(f, 1);
-  SV* obj = sv_new_temp();
-  sv_set_ref_pointer(obj, POSIX_SIGSET_CLASS, set);
-  xs_arg(f, 0) = obj;
-  xs_return(f, 1);
+  posix_return_object(f, POSIX_SIGSET_CLASS, set);
 }
 
 void xs_sigset_destroy(CV* cv) {
@@ -44,14 +33,14 @@ void xs_sigset_signal_op(CV* cv) {
   if (f.items != 2) xs_usage(cv, "sigset, sig");
   const int sig = sv_integer_of(xs_arg(f, 1));
   sigset_t* set = posix_sigset_arg(xs_arg(f, 0), "sigset");
-  return_status(f, op(set, sig));
+  posix_return_status(f, op(set, sig));
 }
 
 template <int (*op)(sigset_t*)>
 void xs_sigset_whole_op(CV* cv) {
   xs_frame f = xs_enter();
   if (f.items != 1) xs_usage(cv, "sigset");
-  return_status(f, op(posix_sigset_arg(xs_arg(f, 0), "sigset")));
+  posix_return_status(f, op(posix_sigset_arg(xs_arg(f, 0), "sigset")));
 }
 
 void xs_sigset_ismember(CV* cv) {
@@ -68,7 +57,7 @@ void xs_sigset_ismember(CV* cv) {
 void xs_sigpending(CV* cv) {
   xs_frame f = xs_enter();
   if (f.items != 1) xs_usage(cv, "sigset");
-  return_status(f, sigpending(posix_sigset_arg(xs_arg(f, 0), "sigset")));
+  posix_return_status(f, sigpending(posix_sigset_arg(xs_arg(f, 0), "sigset")));
 }
 
 void xs_sigprocmask(CV* cv) {
@@ -80,7 +69,7 @@ void xs_sigprocmask(CV* cv) {
   // The interpreter thread's mask is the process's mask for the script.
   const int err = pthread_sigmask(how, set, old);
   if (err) errno = err;
-  return_status(f, err ? -1 : 0);
+  posix_return_status(f, err ? -1 : 0);
 }
 
 void xs_sigsuspend(CV* cv) {
@@ -90,7 +79,7 @@ void xs_sigsuspend(CV* cv) {
   const int saved = errno;
   posix_dispatch_signals();
   errno = saved;
-  return_status(f, status);
+  posix_return_status(f, status);
 }
 
 const posix_function sigset_rows[] = {

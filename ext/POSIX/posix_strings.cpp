@@ -17,13 +17,6 @@
 
 namespace {
 
-void return_integer(const xs_frame& f, int64_t value) {
-  const int saved = errno;
-  xs_arg(f, 0) = posix_new_whole(value);
-  errno = saved;
-  xs_return(f, 1);
-}
-
 // The bytes of an output argument's string, written in place; a value
 // that holds no string offers no room. A read-only value dies.
 char* output_room(SV* sv, size_t* room) {
@@ -43,13 +36,23 @@ size_t clipped_count(IV n, int32_t len) {
                                                                 : static_cast<size_t>(len) + 1;
 }
 
+// Copies the made units of a conversion (with its terminator when it fits
+// in count) to out and leaves the count made, or -1 for a failure.
+void return_converted(const xs_frame& f, char* out, const void* units, size_t unit_size,
+                      size_t made, size_t count) {
+  const bool failed = made == static_cast<size_t>(-1);
+  const size_t copied = failed ? 0 : made < count ? made + 1 : count;
+  if (copied) std::memcpy(out, units, copied * unit_size);
+  posix_return_whole(f, failed ? -1 : static_cast<int64_t>(made));
+}
+
 void xs_mblen(CV* cv) {
   xs_frame f = xs_enter();
   if (f.items != 2) xs_usage(cv, "s, n");
   int32_t len = 0;
   const char* s = sv_string_of(xs_arg(f, 0), &len);
   const IV n = sv_integer_of(xs_arg(f, 1));
-  return_integer(f, std::mblen(s, clipped_count(n, len)));
+  posix_return_whole(f, std::mblen(s, clipped_count(n, len)));
 }
 
 void xs_mbstowcs(CV* cv) {
@@ -63,11 +66,7 @@ void xs_mbstowcs(CV* cv) {
   if (count > room / sizeof(wchar_t)) count = room / sizeof(wchar_t);
   std::vector<wchar_t> wide(count + 1);
   const size_t made = std::mbstowcs(wide.data(), src, count);
-  if (made != static_cast<size_t>(-1)) {
-    const size_t copied = made < count ? made + 1 : count;  // the wide NUL when it fits
-    if (copied) std::memcpy(out, wide.data(), copied * sizeof(wchar_t));
-  }
-  return_integer(f, made == static_cast<size_t>(-1) ? -1 : static_cast<int64_t>(made));
+  return_converted(f, out, wide.data(), sizeof(wchar_t), made, count);
 }
 
 void xs_mbtowc(CV* cv) {
@@ -81,7 +80,7 @@ void xs_mbtowc(CV* cv) {
   wchar_t wc = 0;
   const int r = std::mbtowc(room >= sizeof(wchar_t) ? &wc : nullptr, s, clipped_count(n, len));
   if (r >= 0 && room >= sizeof(wchar_t)) std::memcpy(out, &wc, sizeof(wchar_t));
-  return_integer(f, r);
+  posix_return_whole(f, r);
 }
 
 void xs_wcstombs(CV* cv) {
@@ -100,11 +99,7 @@ void xs_wcstombs(CV* cv) {
   if (count > room) count = room;
   std::vector<char> bytes(count + 1);
   const size_t made = std::wcstombs(bytes.data(), wide.data(), count);
-  if (made != static_cast<size_t>(-1)) {
-    const size_t copied = made < count ? made + 1 : count;
-    if (copied) std::memcpy(out, bytes.data(), copied);
-  }
-  return_integer(f, made == static_cast<size_t>(-1) ? -1 : static_cast<int64_t>(made));
+  return_converted(f, out, bytes.data(), 1, made, count);
 }
 
 void xs_wctomb(CV* cv) {
@@ -117,7 +112,7 @@ void xs_wctomb(CV* cv) {
   const int r = std::wctomb(bytes, static_cast<wchar_t>(wc));
   const size_t copied = r > 0 ? std::min(static_cast<size_t>(r), room) : 0;
   if (copied) std::memcpy(out, bytes, copied);
-  return_integer(f, r);
+  posix_return_whole(f, r);
 }
 
 void xs_strcoll(CV* cv) {
@@ -125,7 +120,7 @@ void xs_strcoll(CV* cv) {
   if (f.items != 2) xs_usage(cv, "s1, s2");
   const char* a = sv_string_of(xs_arg(f, 0), nullptr);
   const char* b = sv_string_of(xs_arg(f, 1), nullptr);
-  return_integer(f, std::strcoll(a, b));
+  posix_return_whole(f, std::strcoll(a, b));
 }
 
 bool list_wanted() {

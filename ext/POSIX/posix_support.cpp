@@ -115,3 +115,27 @@ void posix_result_room(const xs_frame& f, int32_t count) {
   const int32_t have = static_cast<int32_t>(TN_argstack_top - TN_argstack_base) - f.ax + 1;
   if (count > have) TN_argstack_top = argstack_room(TN_argstack_top, count - have);
 }
+
+void posix_return_status(const xs_frame& f, int64_t status) {
+  const int saved = errno;
+  posix_result_room(f, 1);
+  xs_arg(f, 0) = posix_sysret(status);
+  xs_return(f, 1);
+  errno = saved;
+}
+
+void posix_return_whole(const xs_frame& f, int64_t value) {
+  const int saved = errno;
+  posix_result_room(f, 1);
+  xs_arg(f, 0) = posix_new_whole(value);
+  xs_return(f, 1);
+  errno = saved;
+}
+
+void posix_return_object(const xs_frame& f, const char* class_name, void* record) {
+  posix_result_room(f, 1);
+  SV* obj = sv_new_temp();
+  sv_set_ref_pointer(obj, class_name, record);
+  xs_arg(f, 0) = obj;
+  xs_return(f, 1);
+}

@@ -10,14 +10,6 @@
 
 namespace {
 
-void return_status(const xs_frame& f, int64_t status) {
-  const int saved = errno;
-  posix_result_room(f, 1);
-  xs_arg(f, 0) = posix_sysret(status);
-  errno = saved;
-  xs_return(f, 1);
-}
-
 void return_text(const xs_frame& f, const char* text) {
   const int saved = errno;
   posix_result_room(f, 1);
@@ -29,7 +21,7 @@ void return_text(const xs_frame& f, const char* text) {
 void xs_tcdrain(CV* cv) {
   xs_frame f = xs_enter();
   if (f.items != 1) xs_usage(cv, "fd");
-  return_status(f, tcdrain(sv_integer_of(xs_arg(f, 0))));
+  posix_return_status(f, tcdrain(sv_integer_of(xs_arg(f, 0))));
 }
 
 // fd and one integer: tcflow, tcflush and tcsendbreak.
@@ -39,7 +31,7 @@ void xs_fd_and_integer(CV* cv, const char* params) {
   if (f.items != 2) xs_usage(cv, params);
   const int fd = sv_integer_of(xs_arg(f, 0));
   const int value = sv_integer_of(xs_arg(f, 1));
-  return_status(f, call(fd, value));
+  posix_return_status(f, call(fd, value));
 }
 
 void xs_tcflow(CV* cv) { xs_fd_and_integer<tcflow>(cv, "fd, action"); }
@@ -69,7 +61,7 @@ void xs_fpathconf(CV* cv) {
   if (f.items != 2) xs_usage(cv, "fd, name");
   const int fd = sv_integer_of(xs_arg(f, 0));
   const int name = sv_integer_of(xs_arg(f, 1));
-  return_status(f, fpathconf(fd, name));
+  posix_return_status(f, fpathconf(fd, name));
 }
 
 void xs_pathconf(CV* cv) {
@@ -77,13 +69,13 @@ void xs_pathconf(CV* cv) {
   if (f.items != 2) xs_usage(cv, "filename, name");
   const char* filename = sv_string_of(xs_arg(f, 0), nullptr);
   const int name = sv_integer_of(xs_arg(f, 1));
-  return_status(f, pathconf(filename, name));
+  posix_return_status(f, pathconf(filename, name));
 }
 
 void xs_sysconf(CV* cv) {
   xs_frame f = xs_enter();
   if (f.items != 1) xs_usage(cv, "name");
-  return_status(f, sysconf(sv_integer_of(xs_arg(f, 0))));
+  posix_return_status(f, sysconf(sv_integer_of(xs_arg(f, 0))));
 }
 
 const posix_function rows[] = {

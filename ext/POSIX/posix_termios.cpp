@@ -12,17 +12,6 @@
 
 namespace {
 
-void return_status(const xs_frame& f, int status) {
-  const int saved = errno;
-  xs_arg(f, 0) = posix_sysret(status);
-  errno = saved;
-  xs_return(f, 1);
-}
-
-void return_integer(const xs_frame& f, IV value) {
-  xs_arg(f, 0) = sv_make_temp(sv_new_integer(value));
-  xs_return(f, 1);
-}
 
 void xs_termios_new(CV*) {
   xs_frame f = xs_enter();
@@ -30,11 +19,7 @@ void xs_termios_new(CV*) {
   // Zero-filled: reading a record before getattr gives zeros.
   auto* t = static_cast<struct termios*>(guarded_malloc(sizeof(struct termios)));
   std::memset(t, 0, sizeof(struct termios));
-  posix_result_room(f, 1);
-  SV* obj = sv_new_temp();
-  sv_set_ref_pointer(obj, POSIX_TERMIOS_CLASS, t);
-  xs_arg(f, 0) = obj;
-  xs_return(f, 1);
+  posix_return_object(f, POSIX_TERMIOS_CLASS, t);
 }
 
 void xs_termios_destroy(CV* cv) {
@@ -49,7 +34,7 @@ void xs_getattr(CV* cv) {
   if (f.items < 1 || f.items > 2) xs_usage(cv, "termios_ref, fd = 0");
   struct termios* t = posix_termios_arg(xs_arg(f, 0));
   const int fd = f.items > 1 ? sv_integer_of(xs_arg(f, 1)) : 0;
-  return_status(f, tcgetattr(fd, t));
+  posix_return_status(f, tcgetattr(fd, t));
 }
 
 void xs_setattr(CV* cv) {
@@ -58,7 +43,7 @@ void xs_setattr(CV* cv) {
   struct termios* t = posix_termios_arg(xs_arg(f, 0));
   const int fd = f.items > 1 ? sv_integer_of(xs_arg(f, 1)) : 0;
   const int actions = f.items > 2 ? sv_integer_of(xs_arg(f, 2)) : 0;
-  return_status(f, tcsetattr(fd, actions, t));
+  posix_return_status(f, tcsetattr(fd, actions, t));
 }
 
 template <speed_t (*get)(const struct termios*)>
@@ -75,7 +60,7 @@ void xs_set_speed(CV* cv) {
   xs_frame f = xs_enter();
   if (f.items != 2) xs_usage(cv, "termios_ref, speed");
   const speed_t speed = static_cast<speed_t>(sv_unsigned_of(xs_arg(f, 1)));
-  return_status(f, set(posix_termios_arg(xs_arg(f, 0)), speed));
+  posix_return_status(f, set(posix_termios_arg(xs_arg(f, 0)), speed));
 }
 
 template <tcflag_t termios::*flag>
@@ -83,7 +68,7 @@ void xs_get_flag(CV* cv) {
   xs_frame f = xs_enter();
   if (f.items != 1) xs_usage(cv, "termios_ref");
   const tcflag_t bits = posix_termios_arg(xs_arg(f, 0))->*flag;
-  return_integer(f, static_cast<IV>(static_cast<uint32_t>(bits)));
+  posix_return_whole(f, static_cast<IV>(static_cast<uint32_t>(bits)));
 }
 
 // The usage texts name the flag: "termios_ref, iflag" and so on.
@@ -107,7 +92,7 @@ void xs_getcc(CV* cv) {
   const IV ix = sv_integer_of(xs_arg(f, 1));
   struct termios* t = posix_termios_arg(xs_arg(f, 0));
   if (ix < 0 || ix >= NCCS) fatal_error("Bad getcc subscript");
-  return_integer(f, t->c_cc[ix]);
+  posix_return_whole(f, t->c_cc[ix]);
 }
 
 void xs_setcc(CV* cv) {

@@ -1,4 +1,4 @@
-# The mathematical wrappers: results, special values and usage errors.
+# The mathematical wrappers: results, infinities and NaN, and usage errors.
 
 === rounding and remainders
 --- e
