@@ -111,3 +111,22 @@ Usage: POSIX::Termios::setlflag(termios_ref, lflag) at -e line 8.
 Usage: POSIX::Termios::getcc(termios_ref, ccix) at -e line 9.
 Usage: POSIX::Termios::setcc(termios_ref, ccix, cc) at -e line 10.
 Usage: POSIX::Termios::DESTROY(termios_ref) at -e line 11.
+
+=== line control on a pty, and its failure on a plain file
+--- e
+use POSIX ();
+my $fd = POSIX::open("/dev/ptmx", POSIX::O_RDWR() | POSIX::O_NOCTTY());
+print POSIX::tcflow($fd, POSIX::TCOOFF()), " ", POSIX::tcflow($fd, POSIX::TCOON()), "\n";
+print POSIX::tcsendbreak($fd, 0), " ", POSIX::tcflush($fd, POSIX::TCIFLUSH()), "\n";
+POSIX::close($fd);
+my $plain = POSIX::open("plain", POSIX::O_WRONLY() | POSIX::O_CREAT(), 0600);
+sub show { print defined $_[0] ? "defined" : "undef", " ", $! == POSIX::ENOTTY() ? "ENOTTY" : "$!", "\n" }
+$! = 0; show(POSIX::tcflow($plain, POSIX::TCOON()));
+$! = 0; show(POSIX::tcsendbreak($plain, 0));
+$! = 0; show(POSIX::tcdrain($plain));
+--- stdout
+0 but true 0 but true
+0 but true 0 but true
+undef ENOTTY
+undef ENOTTY
+undef ENOTTY
