@@ -12,6 +12,7 @@ GENERATORS = [
     ("tools/gen_op_tables.py", ["--check"]),
     ("tools/gen_keywords.py", ["--check"]),
     ("tools/gen_parser.py", ["--check"]),
+    ("tools/gen_posix_constants.py", ["--check"]),
 ]
 
 

@@ -1,6 +1,7 @@
 // Signal delivery. The native handler only records which signal arrived;
 // the run loop sees TN_signal_pending before its next op and runs the
 // script handlers then, each on a stack level of its own.
+#include <cerrno>
 #include <csignal>
 
 #include "core/callsub.h"
@@ -19,6 +20,10 @@
 const signal_handler TN_signal_handler_fn = signal_record;
 
 namespace {
+
+// The C library sets the kernel's restorer flag on every action it
+// installs; it is no flag of the script's.
+constexpr int KERNEL_SA_RESTORER = 0x04000000;
 
 volatile sig_atomic_t g_arrived[SIGNAL_TABLE_SIZE] = {};
 
@@ -81,6 +86,38 @@ signal_handler signal_install(int32_t sig, signal_handler handler) {
   }
   if (sigaction(sig, &act, &old) < 0) return SIG_ERR;
   return handler_of(old);
+}
+
+int signal_install_action(int32_t sig, signal_handler handler, const sigset_t* mask, int flags,
+                          sigset_t* old_mask, int* old_flags) {
+  if (sig <= 0 || sig >= SIGNAL_TABLE_SIZE) {
+    errno = EINVAL;
+    return -1;
+  }
+  struct sigaction act {};
+  struct sigaction old {};
+  if (mask) act.sa_mask = *mask;
+  if (handler == TN_signal_handler_fn) {
+    act.sa_sigaction = record_with_info;
+    act.sa_flags = flags | SA_SIGINFO;
+  } else {
+    act.sa_handler = handler;
+    act.sa_flags = flags & ~SA_SIGINFO;
+  }
+  const int status = sigaction(sig, mask ? &act : nullptr, old_mask ? &old : nullptr);
+  if (old_mask) {
+    if (status == 0) {
+      *old_mask = old.sa_mask;
+      *old_flags = old.sa_flags;
+      *old_flags &= ~KERNEL_SA_RESTORER;
+      if ((old.sa_flags & SA_SIGINFO) && old.sa_sigaction == record_with_info)
+        *old_flags &= ~SA_SIGINFO;
+    } else {
+      sigemptyset(old_mask);
+      *old_flags = 0;
+    }
+  }
+  return status;
 }
 
 signal_handler signal_query(int32_t sig) {

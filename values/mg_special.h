@@ -70,6 +70,12 @@ int32_t signal_number(const char* name);
 signal_handler signal_install(int32_t sig, signal_handler handler);
 // The handler in effect, or SIG_ERR.
 signal_handler signal_query(int32_t sig);
+// Installs handler (as signal_install takes it) with the mask and the
+// platform's SA_ flags (a null mask only queries); when old_mask is not null, the previous action's
+// mask and flags (the dispatcher's own SA_SIGINFO left out) are stored in
+// *old_mask and *old_flags. The platform call's status, errno set on -1.
+int signal_install_action(int32_t sig, signal_handler handler, const sigset_t* mask, int flags,
+                          sigset_t* old_mask, int* old_flags);
 
 // Runs the script handler of signal n; the op to resume at when a die of
 // the dispatcher itself found its eval without a jump, else null.
