@@ -123,9 +123,9 @@ OP* eval_compile_text(uint8_t want, OP** root_out) {
       return die_unwind("%s", error);
     }
     if (root_out) {
+      // The pattern's code block: its compiler reports the failure.
       pop_failed_entry();
-      if (len == 0) fatal_error("%sCompilation failed in regexp", "Unknown error\n");
-      fatal_error("%sCompilation failed in regexp", error);
+      return nullptr;
     }
     // A failure reported only on standard error (a strict-variables
     // error) must still show in $@, or the eval would look successful.

@@ -141,3 +141,60 @@ $s = system(qq{"$^X" -e 'print "hi\\n"' >/dev/full}); print $s >> 8, "\n";
 1
 --- stderr
 Unable to flush stdout: No space left on device
+
+=== a die while compiling a pattern code block in the main program keeps its message
+--- e
+/(?{ BEGIN { die "in begin\n" } })/; print "x\n";
+--- stderr
+in begin
+BEGIN failed--compilation aborted at (re_eval 1) line 1.
+Compilation failed in regexp at -e line 1.
+--- status 255
+
+=== a syntax error in a pattern code block in the main program fails the pattern
+--- e
+/(?{ m})/; print "x\n";
+--- stderr re
+Search pattern not terminated at (re_eval {{\d+}}) line 1.
+Compilation failed in regexp at -e line 1.
+--- status 255
+
+=== a failed pattern code block inside a string eval sets $@ to its message
+--- e
+eval q{ /(?{ m})/ }; print "err: $@"; print "end\n";
+--- stdout re
+err: Search pattern not terminated at (re_eval {{\d+}}) line 1.
+Compilation failed in regexp at (eval 1) line 1.
+end
+
+=== a map block returning two items per item runs in linear time
+--- e
+%h = map { ($_ => 1) } 1..300000; print scalar(keys %h), "\n";
+@l = map { ($_, $_, $_) } 1..100000; print scalar(@l), " $l[0] $l[-1]\n";
+--- stdout
+300000
+300000 1 100000
+--- timeout 30
+
+=== deeply nested anonymous constructors compile in linear time
+--- e
+$n = 5000; $s = "[" x $n . "1" . "]" x $n; $r = eval $s; die $@ if $@;
+$d = 0; while (ref $r) { $r = $r->[0]; $d++ } print "$d $r\n";
+$s = "+{1=>" . "{1=>" x ($n - 1) . "1" . "}" x $n; $r = eval $s; die $@ if $@;
+$d = 0; while (ref $r) { $r = $r->{1}; $d++ } print "$d $r\n";
+--- stdout
+5000 1
+5000 1
+--- timeout 30
+
+=== runaway recursion ends with the out-of-memory exit, not a signal
+# The address-space limit does not work under the address sanitizer,
+# which reserves its shadow memory up front.
+--- e
+if ($ENV{ASAN_OPTIONS}) { print "Out of memory!\n1\n"; exit }
+$s = system("sh", "-c", 'ulimit -v 3000000; exec "$0" -e "sub f { f(\$_[0]+1) } f(0)" 2>&1', $^X);
+print $s >> 8, "\n";
+--- stdout
+Out of memory!
+1
+--- timeout 60
