@@ -18,6 +18,7 @@ SV* filter_add(source_filter_fn fn, SV* data) {
   if (!data) data = sv_create(0);
   if (!sv_raise_type(data, SVt_PVIO)) fatal_error("Can't upgrade filter_add data to SVt_PVIO");
   sv_io(data)->DIRP = reinterpret_cast<void*>(fn);
+  sv_io(data)->FLAGS |= IO_FILTER_DATA;
   av_prepend_slots(TN_source_filters, 1);
   av_store_index(TN_source_filters, 0, data);
   return data;

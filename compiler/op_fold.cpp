@@ -36,7 +36,18 @@ bool locale_sensitive(uint16_t type) {
 // The first op of the run when every op from it up to `op` can run now,
 // else null. Ops whose handlers are not written yet are not run: the guard
 // goes once every handler exists.
+// Every op below `op` is one that may lie on a foldable run. Checked
+// before threading the subtree, which costs the whole subtree at every
+// level of a nested expression.
+bool kids_are_constant_steps(OP* op) {
+  if (!(op->flags & opf::KIDS)) return true;
+  for (OP* kid = op_first_kid(op); kid; kid = kid->sibling)
+    if (!is_constant_step(kid->type) || !kids_are_constant_steps(kid)) return false;
+  return true;
+}
+
 OP* foldable_start(OP* op) {
+  if (!kids_are_constant_steps(op)) return nullptr;
   OP* first = op_link_exec(op);
   for (OP* cur = first; cur != op; cur = cur->next) {
     if (!cur || !is_constant_step(cur->type) || op_handler_unbuilt(cur->ppaddr)) return nullptr;

@@ -66,7 +66,11 @@ SV* op_tree_constant_result(OP* o, CV* cv) {
   for (; o; o = o->next) {
     const uint16_t type = o->type;
     if (sv && o->next == o) return sv;
-    if (type == OP_null || type == OP_pushmark || type == OP_nextstate) continue;
+    if (type == OP_null || type == OP_pushmark || type == OP_nextstate) {
+      // A body left unthreaded by a syntax error links an op to itself.
+      if (o->next == o) return nullptr;
+      continue;
+    }
     if (type == OP_leavesub || type == OP_return) break;
     if (sv) return nullptr;
     if (type == OP_const) {

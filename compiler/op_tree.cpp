@@ -1,6 +1,7 @@
 // Freeing op trees, nulling ops in place and threading execution order.
 #include "compiler/op_tree.h"
 
+#include <new>
 #include <string>
 #include <vector>
 
@@ -92,6 +93,22 @@ void op_free_one(OP* op) {
 
 }  // namespace
 
+namespace {
+
+// The fallback when the work list cannot grow (out of memory): frees by
+// native recursion, which allocates nothing.
+void op_tree_free_recursively(OP* op) {
+  OP* kid = op_first_kid(op);
+  while (kid) {
+    OP* next = kid->sibling;  // taken before the kid goes
+    if (!op_never_freed(kid)) op_tree_free_recursively(kid);
+    kid = next;
+  }
+  op_free_one(op);
+}
+
+}  // namespace
+
 void op_tree_free(OP* op) {
   if (!op || op_never_freed(op)) return;
   // Kids before their parent, in sibling order, with an explicit stack so
@@ -101,12 +118,23 @@ void op_tree_free(OP* op) {
     OP* next_kid;
   };
   std::vector<pending> stack;
+  try {
+    stack.reserve(64);
+  } catch (const std::bad_alloc&) {
+    op_tree_free_recursively(op);
+    return;
+  }
   stack.push_back({op, op_first_kid(op)});
   while (!stack.empty()) {
     pending& top = stack.back();
     if (OP* kid = top.next_kid) {
       top.next_kid = kid->sibling;  // taken before the kid goes
-      if (!op_never_freed(kid)) stack.push_back({kid, op_first_kid(kid)});
+      if (op_never_freed(kid)) continue;
+      try {
+        stack.push_back({kid, op_first_kid(kid)});
+      } catch (const std::bad_alloc&) {
+        op_tree_free_recursively(kid);
+      }
       continue;
     }
     OP* done = top.op;

@@ -154,6 +154,7 @@ int32_t run_catching(jump_record* rec, OP* blank, op_handler start, int32_t old_
       bool caught = false;
       if (code == JUMP_EXIT) catch_exit_in_call(rec);
       if (code == JUMP_RESUME) {
+        jump_clear_nested(rec);
         if (TN_restartop) {
           TN_current_op = TN_restartop;
           TN_restartop = nullptr;
@@ -180,8 +181,6 @@ int32_t run_catching(jump_record* rec, OP* blank, op_handler start, int32_t old_
 
 int32_t call_sub(SV* sv, int32_t flags) {
   OP* const old_op = TN_current_op;
-  jump_record* const env = TN_top_env;  // null only before construction
-  const uint8_t old_catch = env ? env->must_catch : 0;
 
   if (flags & callf::DISCARD) enter_scope_with_floor();
 
@@ -220,10 +219,10 @@ int32_t call_sub(SV* sv, int32_t flags) {
     if (TN_scope_depth > old_scope) pop_eval_entry();
     jump_pop(&rec);
   } else {
-    if (env) env->must_catch = 1;
+    const nested_loop_mark old_catch = jump_mark_nested();
     run_from_blank_op(&myop, TN_call_entry_handler);
     count = static_cast<int32_t>(TN_argstack_top - TN_argstack_base) - old_mark;
-    if (env) env->must_catch = old_catch;
+    jump_unmark_nested(old_catch);
   }
 
   if (flags & callf::DISCARD) {

@@ -14,7 +14,7 @@
 #include "values/sv_pending.h"
 
 jump_record* TN_top_env = nullptr;
-jump_record TN_base_jump = {nullptr, -1, 1};
+jump_record TN_base_jump = {nullptr, -1, 1, nullptr, -1};
 int32_t TN_child_status = 0;
 OP* TN_restartop = nullptr;
 
@@ -23,6 +23,24 @@ void jump_chain_init() {
   TN_base_jump.result = -1;
   TN_base_jump.must_catch = 1;
   TN_top_env = &TN_base_jump;
+}
+
+nested_loop_mark jump_mark_nested() {
+  jump_record* env = TN_top_env;
+  if (!env) return {0, nullptr, -1};
+  const nested_loop_mark old{env->must_catch, env->nested_level, env->nested_index};
+  env->must_catch = 1;
+  env->nested_level = TN_current_stack_record;
+  env->nested_index = TN_current_stack_record ? TN_current_stack_record->context_index : -1;
+  return old;
+}
+
+void jump_unmark_nested(const nested_loop_mark& old) {
+  jump_record* env = TN_top_env;
+  if (!env) return;
+  env->must_catch = old.must_catch;
+  env->nested_level = old.level;
+  env->nested_index = old.index;
 }
 
 void jump_raise(int code) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 struct OP;
+struct stack_record;
 
 enum jump_code : int {
   JUMP_NONE = 0,    // the first entry of a catcher
@@ -26,6 +27,11 @@ struct jump_record {
   jump_record* previous;  // the next outer record
   int32_t result;         // the code the catcher was last entered with
   uint8_t must_catch;     // a nested run loop runs without a catcher of its own
+  // Where that nested run loop starts: its stack level and the context
+  // index below its first entry. A die caught by an eval below that base
+  // must go on to the catcher of the outer loop.
+  stack_record* nested_level;
+  int32_t nested_index;
 };
 
 extern jump_record* TN_top_env;   // innermost record; null before construction
@@ -41,6 +47,29 @@ inline void jump_push(jump_record* rec) {
   rec->result = JUMP_NONE;
   TN_top_env = rec;
   rec->must_catch = 0;
+  rec->nested_level = nullptr;
+  rec->nested_index = -1;
+}
+
+// What a native caller changes on the innermost record while it runs a
+// nested run loop, and puts back when the loop returns.
+struct nested_loop_mark {
+  uint8_t must_catch;
+  stack_record* level;
+  int32_t index;
+};
+
+// Marks the innermost record: a nested run loop starts here, at the
+// current stack level and context index. Returns what it replaced.
+nested_loop_mark jump_mark_nested();
+void jump_unmark_nested(const nested_loop_mark& old);
+
+// A catcher resuming its own run loop: no native caller above it is
+// running any more, so a mark left by one that a jump passed is stale.
+inline void jump_clear_nested(jump_record* rec) {
+  rec->must_catch = 0;
+  rec->nested_level = nullptr;
+  rec->nested_index = -1;
 }
 
 inline void jump_pop(jump_record* rec) { TN_top_env = rec->previous; }

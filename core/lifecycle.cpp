@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 #include "compiler/op.h"
@@ -265,6 +266,7 @@ int32_t interpreter_execute(interp_handle h) {
         return status;
       }
       if (code == JUMP_RESUME) {
+        jump_clear_nested(&rec);
         if (!TN_restartop) {
           std::fputs("panic: restartop\n", stderr);
           release_temps_above_floor();
@@ -309,5 +311,12 @@ void interpreter_main(int32_t argc, char** argv) {
   if (status == 0) status = interpreter_execute(h);
   interpreter_teardown(h);
   interpreter_release(h);
+  // Output lost on the way out (a full disk) must not pass for success.
+  errno = 0;
+  const bool flushed = std::fflush(stdout) == 0;
+  if (!flushed || std::ferror(stdout)) {
+    std::fprintf(stderr, "Unable to flush stdout: %s\n", std::strerror(errno ? errno : EIO));
+    if (status == 0) status = 1;
+  }
   std::exit(status);
 }

@@ -151,6 +151,14 @@ void open_program(const char* name, int32_t search, SV* inc_text, int32_t* fd_ou
     stream = stdin;
   } else {
     stream = std::fopen(open_name, "r");
+    // A directory opens but every read fails: refuse it here rather than
+    // read it as an empty program.
+    struct stat st;
+    if (stream && fstat(fileno(stream), &st) == 0 && S_ISDIR(st.st_mode)) {
+      std::fclose(stream);
+      stream = nullptr;
+      errno = EISDIR;
+    }
     close_on_exec(stream);
   }
   TN_script_stream = stream;

@@ -13,7 +13,9 @@
 namespace {
 
 void unwind_sub(const context_sub& sub) {
-  if (sub.has_args) {
+  // A call that ended (out of memory) before its @_ was installed has
+  // nothing of @_ to give back.
+  if (sub.has_args && sub.call_args) {
     GP* gp = sv_gv(TN_underscore_glob)->GP;
     AV* mine = gp->AV;
     gp->AV = sub.caller_args;

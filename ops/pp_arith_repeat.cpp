@@ -14,7 +14,7 @@ namespace {
 
 // The list above the innermost mark, count times over; the count was
 // popped already.
-OP* repeat_list(IV count) {
+OP* repeat_list(int64_t count) {
   const int32_t mark = mark_pop();
   SV** top = TN_argstack_top;
   const int64_t items = (top - TN_argstack_base) - mark;
@@ -24,7 +24,8 @@ OP* repeat_list(IV count) {
   }
   if (count == 1 || items == 0) return TN_current_op->next;
 
-  const int64_t total = items * static_cast<int64_t>(count);
+  if (count > INT32_MAX) sv_out_of_memory();
+  const int64_t total = items * count;
   if (total > INT32_MAX) sv_out_of_memory();
   const auto more = static_cast<int32_t>(total - items);
   if (TN_argstack_limit - top < more) top = argstack_extend(top, top, more);
@@ -47,7 +48,7 @@ OP* pp_repeat() {
   SV* targ = pp_target_or_left(left);
   if (pp_overload_binary(ovl_arith::REPEAT)) return TN_current_op->next;
 
-  const IV count = sv_integer_of(right);
+  const int64_t count = sv_size_of(right);
   int32_t want = TN_current_op->flags & opf::WANT_MASK;
   if (want == opf::WANT_UNKNOWN)
     want = context_want_no_void() == CXW_LIST ? opf::WANT_LIST : opf::WANT_SCALAR;
@@ -73,7 +74,8 @@ OP* pp_repeat() {
   } else {
     pv = sv_force_string(targ, &len);
   }
-  if (count > 1) {
+  if (count > 1 && len > 0) {
+    if (count > INT32_MAX) sv_out_of_memory();
     const uint64_t total = static_cast<uint64_t>(len) * static_cast<uint64_t>(count);
     if (total >= static_cast<uint64_t>(INT32_MAX)) sv_out_of_memory();
     pv = sv_reserve(targ, static_cast<size_t>(total) + 1);

@@ -19,7 +19,8 @@ extern uint32_t TN_eval_seq;
 // the lexer, pushed the EVAL entry and (except for code blocks) the return
 // op. Returns the first op to run; on a failed compile of a string eval or
 // do-file the undefined value is pushed and the calling op's next is
-// returned. With root_out (a pattern code block) the root is handed over.
+// returned. With root_out (a pattern code block) the root is handed over,
+// and a failed compile returns null with $@ holding the message.
 OP* eval_compile_text(uint8_t want, OP** root_out);
 
 // Runs the run loop from start inside a new jump record; a die caught by

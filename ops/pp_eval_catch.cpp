@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "core/debug.h"
+#include "core/context.h"
 #include "core/jump.h"
 #include "core/messages.h"
 #include "core/runloop.h"
@@ -17,6 +18,9 @@ OP* run_caught(OP* start, int32_t compile_want, eval_compiled_fn after_compile, 
   OP* const old_op = TN_current_op;
   if (compile_want < 0) TN_current_op = start;
   TN_ASSERT(TN_top_env && TN_top_env->must_catch == 1);
+  // The base of the nested run loop this catcher serves.
+  stack_record* const level = TN_top_env->nested_level;
+  const int32_t base = TN_top_env->nested_index;
 
   jump_record rec;
   if (TN_debug_flags & dbg::l)
@@ -34,6 +38,7 @@ OP* run_caught(OP* start, int32_t compile_want, eval_compiled_fn after_compile, 
         }
         TN_run_loop();
       } else if (TN_restartop) {
+        jump_clear_nested(&rec);
         TN_current_op = TN_restartop;
         TN_restartop = nullptr;
         TN_run_loop();
@@ -45,7 +50,12 @@ OP* run_caught(OP* start, int32_t compile_want, eval_compiled_fn after_compile, 
       if (TN_top_env != &rec) throw;  // meant for an outer catcher
       code = j.code;
       rec.result = code;
-      if (code != JUMP_RESUME) {
+      // A die caught by an eval below this loop's base resumes in the
+      // outer loop: the native frames above it are gone with the jump.
+      const bool outside = code == JUMP_RESUME && level &&
+                           (TN_current_stack_record != level ||
+                            TN_current_stack_record->context_index < base);
+      if (code != JUMP_RESUME || outside) {
         jump_pop(&rec);
         TN_current_op = old_op;
         jump_raise(code);

@@ -6,14 +6,27 @@
 #include "compiler/lexer.h"
 #include "compiler/op_tables.h"
 #include "compiler/pad.h"
+#include "core/jump.h"
 #include "core/memory.h"
+#include "core/messages.h"
 #include "core/runloop.h"
 #include "core/savestack.h"
 #include "core/stacks.h"
 #include "ops/pp_block.h"
 #include "ops/pp_eval.h"
 #include "values/gv.h"
+#include "values/sv_convert.h"
 #include "values/sv_pending.h"
+
+namespace {
+
+[[noreturn]] void code_block_failed() {
+  int32_t len = 0;
+  const char* error = sv_string_of(sv_gv(TN_eval_error_glob)->GP->SV, &len);
+  fatal_error("%sCompilation failed in regexp", len ? error : "Unknown error\n");
+}
+
+}  // namespace
 
 OP* eval_compile_code_block(SV* code, OP** root_out, const char* prefix, AV** pad_out) {
   pp_scope_with_floor();
@@ -50,7 +63,26 @@ OP* eval_compile_code_block(SV* code, OP** root_out, const char* prefix, AV** pa
   cx->eval.old_eval_root = TN_eval_root_op;
   cx->eval.source_text = TN_lex_line;
 
-  OP* const first = eval_compile_text(CXW_SCALAR, root_out);
+  // A die while the block compiles unwinds to the entry above and comes
+  // back here: the pattern fails with the message, wherever it compiles
+  // (the main program has no catcher of its own). The return-stack entry
+  // is the one that unwinding pops.
+  return_stack_push(nullptr);
+  jump_record rec;
+  jump_push(&rec);
+  OP* first = nullptr;
+  try {
+    first = eval_compile_text(CXW_SCALAR, root_out);
+  } catch (const tarn_jump& j) {
+    if (TN_top_env != &rec) throw;  // meant for an outer catcher
+    jump_pop(&rec);
+    if (j.code != JUMP_RESUME) jump_raise(j.code);
+    TN_restartop = nullptr;
+    code_block_failed();
+  }
+  jump_pop(&rec);
+  return_stack_pop();
+  if (!first) code_block_failed();
 
   const context_entry* popped = pp_block_pop();
   TN_current_match = popped->old_match;

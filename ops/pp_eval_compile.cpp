@@ -88,6 +88,8 @@ OP* eval_compile_text(uint8_t want, OP** root_out) {
   save_release_scalar(TN_begin_subs);
 
   TN_eval_root_op = nullptr;
+  // The enclosing compile (a BEGIN block's eval) keeps its own count.
+  save_int_slot(&TN_compile_error_count);
   TN_compile_error_count = 0;
   TN_current_stmt = &TN_compiling_stmt;
   TN_compiling_stmt.arybase = 0;
@@ -121,9 +123,9 @@ OP* eval_compile_text(uint8_t want, OP** root_out) {
       return die_unwind("%s", error);
     }
     if (root_out) {
+      // The pattern's code block: its compiler reports the failure.
       pop_failed_entry();
-      if (len == 0) fatal_error("%sCompilation failed in regexp", "Unknown error\n");
-      fatal_error("%sCompilation failed in regexp", error);
+      return nullptr;
     }
     // A failure reported only on standard error (a strict-variables
     // error) must still show in $@, or the eval would look successful.

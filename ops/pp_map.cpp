@@ -75,8 +75,12 @@ OP* pp_mapwhile() {
     const int32_t gap = source - dest;
     if (produced > gap) {
       // Slide the items not yet processed (and this pass's values) up to
-      // make room for the results below them.
-      const int32_t shift = produced - gap;
+      // make room for the results below them. The room made is at least
+      // the number of items left, so a block that returns more values
+      // than it takes moves the list a bounded number of times, not once
+      // per item.
+      const int32_t left = pass - source + 1;
+      const int32_t shift = produced - gap > left ? produced - gap : left;
       top = argstack_room(top, shift);
       SV** const from = TN_argstack_base + source - 1;
       std::memmove(from + shift, from, static_cast<size_t>(top - from + 1) * sizeof(SV*));

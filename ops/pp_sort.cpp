@@ -75,13 +75,12 @@ void sort_globs_for(HV* stash) {
 
 // Runs the script comparison over items on a sort level of its own.
 void sort_with_script(SV** items, int32_t n, CV* cv, HV* stash, uint8_t want) {
-  const uint8_t old_must_catch = TN_top_env->must_catch;
   save_int_slot(&TN_temps_watermark);
   TN_temps_watermark = TN_temps_top;
   save_current_op();
-  TN_top_env->must_catch = 1;
 
   stack_level_push(SR_SORT);
+  const nested_loop_mark old_catch = jump_mark_nested();
   sort_globs_for(stash);
   save_svptr_slot(&sv_gv(TN_sort_a_glob)->GP->SV);
   save_svptr_slot(&sv_gv(TN_sort_b_glob)->GP->SV);
@@ -105,8 +104,8 @@ void sort_with_script(SV** items, int32_t n, CV* cv, HV* stash, uint8_t want) {
     sv_cv(sub)->DEPTH = done->sub.saved_depth;
     if (done->sub.saved_depth == 0) sv_release(sub);
   }
+  jump_unmark_nested(old_catch);
   stack_level_pop();
-  TN_top_env->must_catch = old_must_catch;
 }
 
 }  // namespace

@@ -35,7 +35,7 @@ OP* pp_vec() {
   OP* op = TN_current_op;
   SV** top = TN_argstack_top;
   const int32_t width = sv_integer_of(top[0]);
-  const int32_t offset = sv_integer_of(top[-1]);
+  const int64_t offset = sv_size_of(top[-1]);
   SV* string = top[-2];
   int32_t len = 0;
   const char* text = sv_string_of(string, &len);
@@ -43,7 +43,7 @@ OP* pp_vec() {
   SV* targ = pp_target();
   if (TN_taint_mode) sv_clear_taint(targ);
 
-  const int64_t bit_offset = static_cast<int64_t>(offset) * width;
+  const int64_t bit_offset = offset * width;
   UV value = 0;
   if (bit_offset >= 0 && width >= 1) {
     if (op->flags & opf::MOD) vec_make_lvalue(targ, string, bit_offset, width);

@@ -25,9 +25,16 @@ bool io_close_streams(IO* io) {
     ok = TN_child_status == 0;
   } else if (b->TYPE == '-') {
     ok = true;  // the standard streams stay open
-  } else if (out && out != in) {
-    ok = std::fclose(out) == 0;
-    std::fclose(in);
+  } else if (out) {
+    // A write that failed earlier fails the close too; its error number
+    // stays unless the close itself finds one.
+    const bool failed_before = std::ferror(out) != 0;
+    const int before = errno;
+    errno = 0;
+    ok = std::fclose(out) == 0 && !failed_before;
+    const int closing = errno;
+    if (out != in) std::fclose(in);
+    errno = closing ? closing : (ok || before ? before : EIO);
   } else {
     ok = std::fclose(in) == 0;
   }

@@ -317,8 +317,14 @@ bool io_open(GV* gv, const char* text, int32_t len, bool raw, int32_t flags, int
   if (!st.writable) return true;
   if (b->TYPE == iot::SOCKET ||
       (b->TYPE == iot::WRITE && S_ISCHR(TN_stat_scratch.st_mode))) {
-    FILE* out = fdopen(fd, "w");
+    // The output stream gets a descriptor of its own, so that closing the
+    // two streams closes each descriptor once.
+    const int out_fd = dup(fd);
+    FILE* out = out_fd >= 0 ? fdopen(out_fd, "w") : nullptr;
     if (!out) {
+      const int saved_dup = errno;
+      if (out_fd >= 0) ::close(out_fd);
+      errno = saved_dup;
       const int saved = errno;
       std::fclose(stream);
       b->IFP = nullptr;

@@ -110,6 +110,8 @@ constexpr uint8_t IO_ARGV_AT_START = 0x2;
 constexpr uint8_t IO_AUTOFLUSH = 0x4;
 constexpr uint8_t IO_TOP_DONE = 0x8;
 constexpr uint8_t IO_UNTAINTED = 0x10;
+// Not a handle: a source filter's data, whose DIRP holds the filter routine.
+constexpr uint8_t IO_FILTER_DATA = 0x80;
 
 // gv_flags
 constexpr uint8_t GV_INTRO = 0x1;

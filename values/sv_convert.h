@@ -94,6 +94,18 @@ inline UV sv_unsigned_of(SV* sv) {
   return (sv->FLAGS & IOK) ? static_cast<UV>(sv_IV(sv)) : sv_to_unsigned(sv);
 }
 inline NV sv_number_of(SV* sv) { return (sv->FLAGS & NOK) ? sv_NV(sv) : sv_to_number(sv); }
+// A size or offset from a script, in 64 bits: truncated toward zero, NaN
+// as 0, held within +-2^53 so that no size past the 32-bit limit wraps to
+// a small one (callers refuse those).
+inline int64_t sv_size_of(SV* sv) {
+  if (sv->FLAGS & IOK) return sv_IV(sv);
+  const NV n = sv_number_of(sv);
+  constexpr NV limit = 9007199254740992.0;
+  if (n != n) return 0;
+  if (n >= limit) return INT64_C(9007199254740992);
+  if (n <= -limit) return -INT64_C(9007199254740992);
+  return static_cast<int64_t>(n);
+}
 inline char* sv_string_of(SV* sv, int32_t* len) {
   if (sv->FLAGS & POK) {
     if (len) *len = sv_CUR(sv);

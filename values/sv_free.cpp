@@ -2,6 +2,7 @@
 #include "values/sv_free.h"
 
 #include <cstdio>
+#include <dirent.h>
 
 #include "core/debug.h"
 #include "core/jump.h"
@@ -122,6 +123,11 @@ HV* clear_kind_parts(SV* sv, uint32_t kind) {
       io_body* io = sv_io(sv);
       const void* in = io->IFP;
       if (in != stdin && in != stdout && in != stderr) io_close_streams(static_cast<IO*>(sv));
+      // A directory handle freed without closedir still holds its descriptor.
+      if (io->DIRP && !(io->FLAGS & IO_FILTER_DATA)) {
+        closedir(static_cast<DIR*>(io->DIRP));
+        io->DIRP = nullptr;
+      }
       guarded_free(io->TOP_NAME);
       guarded_free(io->FMT_NAME);
       guarded_free(io->BOTTOM_NAME);
