@@ -499,6 +499,8 @@ def unsuitable(case, text):
         return True                            # -x skips text; -P preprocesses it
     if "$0" in text or "__FILE__" in text:
         return True                            # may read its own source
+    if "$^X" in text:
+        return True                            # a driver: its programs are strings
     return False
 
 

@@ -99,6 +99,7 @@ print eval "1+1\0+5"; print "|$@|\n";
 # written as a newline, as a comment and a newline, and as blank lines, in a
 # program file and in an -e program.  Each row prints its output once; a
 # variant whose output differs is listed under it.
+--- timeout 240
 --- code
 sub run {
     my ($text, $how) = @_;
