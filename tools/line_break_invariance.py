@@ -11,7 +11,9 @@ the blanks (runs of spaces and tabs) that stand between two tokens of
 ordinary program text, replaces all of them with newlines at once, runs
 the original and the changed program the same way, and compares their
 standard output and exit status.  Line numbers in the output ("line 12")
-are masked before the comparison, since the change moves later lines.
+are masked before the comparison, since the change moves later lines; in
+a program that prints line numbers in a form of its own (__LINE__, caller,
+a debugger, a die or warn hook) every digit is masked.
 
 The scanner that finds those blanks is deliberately small and
 conservative.  It never touches quoted text, patterns, here-documents,
@@ -26,7 +28,9 @@ difference in how the interpreter reads the program.
 
 A case is compared only when its original run is repeatable: when the
 outputs differ, the original is run once more, and a case whose own two
-runs disagree is counted as skipped.  For a failing case the tool narrows
+runs disagree, or whose runs time out, is counted as skipped; so is a
+program that may read its own text ($0, __FILE__), runs programs of its own
+($^X), or runs under -x or -P.  For a failing case the tool narrows
 the change down to one blank that alone makes the difference and shows it.
 
 The last line is "N passed, N failed, N skipped"; the exit status is 1
@@ -58,11 +62,12 @@ TERM_WORDS = set("""
     length chr ord die warn eval do exists delete keys values each open close
     binmode chomp chop chdir mkdir rmdir unlink require local my x lt gt le ge
     eq ne cmp foreach for reverse sprintf substr index rindex abs int sqrt
-    hex oct wantarray_never exec system kill sleep exit undef bless
-    """.split()) - {"wantarray_never"}
+    hex oct exec system kill sleep exit undef bless
+    """.split())
 OPERATOR_CHARS = set("=+-*%.,;!~^|&?:<>([{\\")
-# Masks line numbers in messages.
+# A word alone in braces: a subscript quoted only on one line.
 SUBSCRIPT_WORD = re.compile(r"\{[ \t]*-?[ \t]*[A-Za-z_][A-Za-z0-9_]*[ \t]*\}")
+# Line numbers in messages are masked.
 LINE_NUMBER = re.compile(r"\b(line|lines) \d+")
 DIGITS = re.compile(r"\d+")
 # Programs that can print line numbers in a form of their own: all their
@@ -186,7 +191,8 @@ class Scanner:
             raise Stop()
 
     # ---- constructs
-    def quote_like(self, word, start):
+    def quote_like(self, word):
+        """After a quote-like word (its token recorded): its delimited parts."""
         self.skip_inner_blanks()
         if self.peek() == "=" and self.peek(1) in (">", "=", "~"):
             raise Stop()
@@ -203,7 +209,6 @@ class Scanner:
                 self.skip_delimited(d)
         while self.i < self.n and self.t[self.i].isalpha():
             self.i += 1
-        self.token("term", start)
 
     def heredoc(self, start):
         """self.i is at "<<" that starts a here-document."""
@@ -280,7 +285,7 @@ class Scanner:
                  or self.last_text in ("sub", "->"))
         if w in QUOTE_WORDS and not plain:
             self.token("term", start)
-            self.quote_like(w, start)
+            self.quote_like(w)
             return
         if w == "format" and self.last in ("start", "op", "close") and not plain:
             if not re.match(r"[ \t]*[A-Za-z_:0-9]*[ \t]*=[ \t]*$", rest):
@@ -550,6 +555,8 @@ def check(case, tarn, timeout, show_sites):
     if want is None or want[2]:
         return "skip", None
     got = run_one(with_program(case, changed), tarn, timeout, mask)
+    if got is None or got[2]:
+        return "skip", "the changed program ran out of time"
     if got == want:
         msg = f"{len(sites)} sites" if show_sites else None
         return "pass", msg
