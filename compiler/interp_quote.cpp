@@ -93,6 +93,10 @@ int32_t lex_quote_enter() {
   static_assert(sizeof stmt->line == sizeof(int32_t));
   save_i32_slot(reinterpret_cast<int32_t*>(&stmt->line));
   lex_save_word(&TN_lexer_cursor);
+  // Saved with the other positions: when a parse error makes an enclosing
+  // block's scope exit unwind this one, the outer buffer comes back with
+  // its own end, not the construct's.
+  lex_save_word(&TN_lex_buf_end);
   lex_save_word(&TN_lexer_token_start);
   lex_save_word(&TN_lexer_prev_token_start);
   lex_save_word(&TN_line_start);

@@ -64,6 +64,14 @@ int32_t read_next_line() {
 
 int32_t lex_newline_or_comment(lex_pos p) {
   if (TN_lexer_state == lxs::MAINCODE && !(in_eval() && !TN_script_stream)) {
+    // Lines that a look-ahead appended after this one (already counted
+    // when they were read) are lexed on; only the last line is cut.
+    const lex_pos next = past_newline(p);
+    if (next < TN_lex_buf_end) {
+      TN_lexer_cursor = TN_line_start = next;
+      if (lexing_format_args()) TN_lexer_state = lxs::PICTURELINES;
+      return LEX_AGAIN;
+    }
     lex_set_length(TN_lex_line, p, __LINE__);
     TN_lex_buf_end = p;
     TN_lexer_cursor = p;
@@ -80,6 +88,13 @@ int32_t lex_buffer_end(lex_pos p) {
   if (!TN_script_stream) {
     TN_last_uniop_pos = TN_last_listop_pos = -1;
     TN_lexer_cursor = p;
+    if (p < TN_lex_buf_end) {
+      // A NUL inside the text ends the code there, as the end of the text
+      // does: the statement before it is closed first.
+      lex_set_length(TN_lex_line, p, __LINE__);
+      TN_lex_buf_end = p;
+      return ';';
+    }
     if (TN_bracket_depth != 0) parse_error_report("Missing right bracket");
     return tok::END_OF_INPUT;
   }

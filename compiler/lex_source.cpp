@@ -12,7 +12,6 @@
 #include "values/av.h"
 #include "values/gv.h"
 #include "values/sv_new.h"
-#include "values/sv_new.h"
 #include "values/sv_pending.h"
 #include "values/sv_readline.h"
 #include "values/sv_set.h"
@@ -60,7 +59,12 @@ lex_pos lex_skip_blanks(lex_pos p) {
       }
     }
     if (p < TN_lex_buf_end) return p;
-    if (!TN_script_stream || TN_lexer_state != lxs::MAINCODE) return p;
+    // Program text may read on, also while tokens a keyword queued (a sub's
+    // name, a module name) wait in front of it; a sub-lexer's text may not.
+    const bool program_text =
+        TN_lexer_state == lxs::MAINCODE ||
+        (TN_lexer_state == lxs::TOKENQUEUED && TN_deferred_state == lxs::MAINCODE);
+    if (!TN_script_stream || !program_text) return p;
 
     const lex_pos line = TN_lex_buf_end;
     lex_set_length(TN_lex_line, line, __LINE__);
@@ -73,17 +77,24 @@ lex_pos lex_skip_blanks(lex_pos p) {
       continue;
     }
 
-    if (TN_print_loop) {
-      lex_set_text(";}continue{print or die qq(-p destination: $!\\n);}");
-    } else if (TN_read_loop) {
-      lex_set_text(";}");
-    } else {
-      lex_set_text(";");
-    }
+    // End of input: the closing text goes after what the buffer holds, so
+    // that a caller that looked past its word and lexes on from there still
+    // reaches it. A last line without a newline gets one first, or a
+    // comment on it would swallow the closing text.
+    const char* closing = TN_print_loop ? ";}continue{print or die qq(-p destination: $!\\n);}"
+                          : TN_read_loop ? ";}"
+                                         : ";";
+    const lex_pos at = TN_lex_buf_end;
+    lex_set_length(TN_lex_line, at, __LINE__);
+    if (at > 0 && lex_byte(at - 1) != '\n') sv_append_bytes(TN_lex_line, "\n", 1);
+    const lex_pos closing_start = static_cast<lex_pos>(sv_CUR(TN_lex_line));
+    sv_append_bytes(TN_lex_line, closing, std::strlen(closing));
+    TN_lexer_cursor = TN_line_start = closing_start;
+    TN_lex_buf_end = static_cast<lex_pos>(sv_CUR(TN_lex_line));
     TN_print_loop = TN_read_loop = 0;
     lex_close_stream(TN_script_stream, TN_preprocess_source && !(TN_eval_state & 1));
     TN_script_stream = nullptr;
-    return 0;
+    return closing_start;
   }
 }
 

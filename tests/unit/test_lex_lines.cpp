@@ -41,6 +41,26 @@ TEST_F(LexLines, CommentInProgramCodeCutsTheLine) {
   EXPECT_EQ(lex_byte(2), 0);
 }
 
+TEST_F(LexLines, LineEndBeforeAppendedLinesIsSteppedOver) {
+  // A look-ahead past the word appended the next lines; lexing the line
+  // end after the word goes on with them instead of cutting them off.
+  start_file("");
+  lex_set_text("close F\n}\n");
+  TN_compiling_stmt.line = 2;
+  EXPECT_EQ(lex_newline_or_comment(7), LEX_AGAIN);
+  EXPECT_EQ(TN_lexer_cursor, 8);
+  EXPECT_EQ(TN_line_start, 8);
+  EXPECT_EQ(buffer_text(), "close F\n}\n");
+  EXPECT_EQ(TN_compiling_stmt.line, 2u);  // counted when it was read
+  // A comment before them is skipped to its line end.
+  lex_set_text("my # c\n($a)\n");
+  EXPECT_EQ(lex_newline_or_comment(3), LEX_AGAIN);
+  EXPECT_EQ(lex_byte(TN_lexer_cursor), '(');
+  // The last line is cut as before.
+  EXPECT_EQ(lex_newline_or_comment(TN_lex_buf_end - 1), LEX_AGAIN);
+  EXPECT_EQ(TN_lex_buf_end, 11);
+}
+
 TEST_F(LexLines, NewlineInEvalStringCountsTheLineAndAppliesDirective) {
   start("a\n# line 40 \"e.tn\"\nb\n");
   TN_compiling_stmt.line = 1;
@@ -72,10 +92,16 @@ TEST_F(LexLines, NulWithoutStreamEndsTheText) {
   start(std::string("ab\0cd;", 6));
   TN_last_uniop_pos = 1;
   TN_last_listop_pos = 1;
-  EXPECT_EQ(lex_buffer_end(2), 0);
+  // The text is cut at the NUL and the statement before it closed; the
+  // next call finds the end.
+  EXPECT_EQ(lex_buffer_end(2), ';');
   EXPECT_EQ(TN_lexer_cursor, 2);
+  EXPECT_EQ(TN_lex_buf_end, 2);
+  EXPECT_EQ(buffer_text(), "ab");
   EXPECT_EQ(TN_last_uniop_pos, -1);
   EXPECT_EQ(TN_last_listop_pos, -1);
+  EXPECT_EQ(lex_buffer_end(2), 0);
+  EXPECT_EQ(TN_lexer_cursor, 2);
 }
 
 TEST_F(LexLines, NulInsideTextWithStreamIsSkipped) {
@@ -405,13 +431,35 @@ TEST_F(LexStream, EvalTextTokensEndAtBufferEnd) {
 
 TEST_F(LexStream, NulInEvalTextEndsIt) {
   start(std::string("; \0 ;", 5));
-  EXPECT_EQ(token_names(lex_all()), "';'");
+  EXPECT_EQ(token_names(lex_all()), "';' ';'");
 }
 
 TEST_F(LexStream, FileTextEndsWithSemicolonThenEnd) {
   start_file(";\n# comment\n\n;\n");
   EXPECT_EQ(token_names(lex_all()), "';' ';' ';'");
   EXPECT_EQ(TN_compiling_stmt.line, 4u);
+}
+
+TEST_F(LexStream, WordBeforeALineEndKeepsTheNextLine) {
+  // The tokens are those of the same text on one line.
+  const char* texts[] = {
+      "close F\n;\n",          "eval\n{ 1 }\n", "foo\n=> 1;\n", "print STDOUT\n\"x\";\n",
+      "$x = foo # c\n\n;\n", "close F",         "close F # c",
+  };
+  for (const char* text : texts) {
+    std::string joined = text;
+    for (size_t at = 0; (at = joined.find(" # c")) != std::string::npos;) joined.erase(at, 4);
+    for (char& ch : joined)
+      if (ch == '\n') ch = ' ';
+    start_file(joined);
+    const std::string want = token_names(lex_all());
+    scope_exit();
+    --scopes_;
+    start_file(text);
+    EXPECT_EQ(token_names(lex_all()), want) << text;
+    scope_exit();
+    --scopes_;
+  }
 }
 
 TEST_F(LexStream, ControlDEndsTheProgram) {

@@ -104,17 +104,29 @@ TEST_F(LexSource, EndOfInputClosingTexts) {
     TN_print_loop = c.p;
     lex_read_line(TN_lex_line, TN_script_stream, 0);
     TN_lex_buf_end = sv_CUR(TN_lex_line);
-    EXPECT_EQ(lex_skip_blanks(1), 0);
-    EXPECT_EQ(buffer_text(), c.text);
-    EXPECT_EQ(TN_lexer_cursor, 0);
-    EXPECT_EQ(TN_line_start, 0);
-    EXPECT_EQ(TN_lexer_token_start, 0);
+    TN_lexer_token_start = 1;
+    // The closing text follows the last line, so that positions into that
+    // line stay valid.
+    EXPECT_EQ(lex_skip_blanks(1), 2);
+    EXPECT_EQ(buffer_text(), std::string("x\n") + c.text);
+    EXPECT_EQ(TN_lexer_cursor, 2);
+    EXPECT_EQ(TN_line_start, 2);
+    EXPECT_EQ(TN_lexer_token_start, 1);
     EXPECT_EQ(TN_script_stream, nullptr);
     EXPECT_EQ(TN_read_loop, 0);
     EXPECT_EQ(TN_print_loop, 0);
     scope_exit();
     --scopes_;
   }
+}
+
+TEST_F(LexSource, EndOfInputAfterALastLineWithoutNewline) {
+  start_file("x # c");
+  lex_read_line(TN_lex_line, TN_script_stream, 0);
+  TN_lex_buf_end = sv_CUR(TN_lex_line);
+  // The comment ends at a newline put in before the closing text.
+  EXPECT_EQ(lex_skip_blanks(1), 6);
+  EXPECT_EQ(buffer_text(), "x # c\n;");
 }
 
 TEST_F(LexSource, SkipBlanksOutsideMainCodeDoesNotRead) {
