@@ -30,7 +30,7 @@ struct packer {
   uint64_t items_left() const {
     return item < items_end ? static_cast<uint64_t>(items_end - item) : 0;
   }
-  // Room for extra more bytes, within the 32-bit limit of strings.
+  // Room for extra more NUL bytes, within the 32-bit limit of strings.
   char* grow(uint64_t extra) {
     const size_t at = out.size();
     out.resize(sv_checked_length(at, extra));
@@ -61,11 +61,31 @@ float to_single(double d) {
 void put16(char* at, uint16_t v) { std::memcpy(at, &v, 2); }
 void put32(char* at, uint32_t v) { std::memcpy(at, &v, 4); }
 
-void pack_text(packer& pk, unsigned char letter, const pack_count& c) {
+// The next item's string, and the letter's count ('*': the string's length).
+struct text_item {
+  const char* s;
+  uint64_t len;
+  uint64_t count;
+  uint64_t used() const { return count < len ? count : len; }
+};
+
+text_item next_text(packer& pk, const pack_count& c) {
   int32_t len = 0;
   const char* s = string_of(pk.next_item(), &len);
-  const uint64_t count = c.star ? static_cast<uint64_t>(len) : c.n;
-  const uint64_t have = static_cast<uint64_t>(len);
+  const auto have = static_cast<uint64_t>(len);
+  return text_item{s, have, c.star ? have : c.n};
+}
+
+// Appends n NUL bytes (grow fills with them); returns where they start.
+unsigned char* grow_zeroed(packer& pk, uint64_t n) {
+  return reinterpret_cast<unsigned char*>(pk.grow(n));
+}
+
+void pack_text(packer& pk, unsigned char letter, const pack_count& c) {
+  const text_item t = next_text(pk, c);
+  const char* s = t.s;
+  const uint64_t count = t.count;
+  const uint64_t have = t.len;
   char* at = pk.grow(count);
   if (have >= count) {
     std::memcpy(at, s, count);
@@ -76,12 +96,10 @@ void pack_text(packer& pk, unsigned char letter, const pack_count& c) {
 }
 
 void pack_bits(packer& pk, unsigned char letter, const pack_count& c) {
-  int32_t len = 0;
-  const char* s = string_of(pk.next_item(), &len);
-  const uint64_t count = c.star ? static_cast<uint64_t>(len) : c.n;
-  auto* at = reinterpret_cast<unsigned char*>(pk.grow((count + 7) / 8));
-  std::memset(at, 0, (count + 7) / 8);
-  const uint64_t bits = count < static_cast<uint64_t>(len) ? count : static_cast<uint64_t>(len);
+  const text_item t = next_text(pk, c);
+  const char* s = t.s;
+  unsigned char* at = grow_zeroed(pk, (t.count + 7) / 8);
+  const uint64_t bits = t.used();
   uint32_t acc = 0;
   uint64_t i = 0;
   for (; i < bits; ++i) {
@@ -107,12 +125,10 @@ uint32_t hex_nibble(unsigned char ch) {
 }
 
 void pack_hex(packer& pk, unsigned char letter, const pack_count& c) {
-  int32_t len = 0;
-  const char* s = string_of(pk.next_item(), &len);
-  const uint64_t count = c.star ? static_cast<uint64_t>(len) : c.n;
-  auto* at = reinterpret_cast<unsigned char*>(pk.grow((count + 1) / 2));
-  std::memset(at, 0, (count + 1) / 2);
-  const uint64_t digits = count < static_cast<uint64_t>(len) ? count : static_cast<uint64_t>(len);
+  const text_item t = next_text(pk, c);
+  const char* s = t.s;
+  unsigned char* at = grow_zeroed(pk, (t.count + 1) / 2);
+  const uint64_t digits = t.used();
   for (uint64_t i = 0; i < digits; ++i) {
     const uint32_t nib = hex_nibble(static_cast<unsigned char>(s[i]));
     const bool first = (i & 1) == 0;
@@ -307,8 +323,7 @@ void do_pack(SV* target, const char* tmpl_bytes, size_t tmpl_len, SV** items, SV
       case 'w': pack_ber(pk, repeat_count(pk, given)); break;
       case 'u': pack_uuencode(pk, given); break;
       case 'x': {
-        const uint64_t k = c.star ? 0 : n;
-        std::memset(pk.grow(k), 0, k);
+        grow_zeroed(pk, c.star ? 0 : n);
         break;
       }
       case 'X': {
@@ -323,7 +338,7 @@ void do_pack(SV* target, const char* tmpl_bytes, size_t tmpl_len, SV** items, SV
       case '@': {
         const uint64_t want = c.star ? 0 : n;
         if (want > pk.out.size())
-          std::memset(pk.grow(want - pk.out.size()), 0, want - pk.out.size());
+          grow_zeroed(pk, want - pk.out.size());
         else
           pk.out.resize(want);
         break;
