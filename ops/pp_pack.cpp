@@ -16,12 +16,22 @@
 
 namespace {
 
-// The result under construction and the items still to consume.
+// The result under construction and the items still to consume. Short
+// results stay in the local buffer; longer ones move to a heap string.
 struct packer {
   SV* target;
-  std::string out;
   SV** item;
   SV** items_end;
+  char* buf;
+  size_t len = 0;
+  size_t cap;
+  char small[192];
+  std::string big;
+
+  packer(SV* t, SV** first, SV** end) : target(t), item(first), items_end(end), buf(small),
+                                        cap(sizeof small) {}
+  packer(const packer&) = delete;
+  packer& operator=(const packer&) = delete;
 
   SV* next_item() {
     SV* sv = item < items_end ? *item++ : nullptr;
@@ -30,14 +40,29 @@ struct packer {
   uint64_t items_left() const {
     return item < items_end ? static_cast<uint64_t>(items_end - item) : 0;
   }
-  // Room for extra more NUL bytes, within the 32-bit limit of strings.
+  // Room for extra more bytes, within the 32-bit limit of strings; the
+  // bytes are not cleared.
   char* grow(uint64_t extra) {
-    const size_t at = out.size();
-    out.resize(sv_checked_length(at, extra));
-    return out.data() + at;
+    const size_t need = sv_checked_length(len, extra);
+    if (need > cap) {
+      size_t wider = cap * 2 > need ? cap * 2 : need;
+      if (wider > static_cast<size_t>(INT32_MAX)) wider = need;
+      if (buf == small) {
+        big.resize(wider);
+        std::memcpy(big.data(), small, len);
+      } else {
+        big.resize(wider);
+      }
+      buf = big.data();
+      cap = wider;
+    }
+    char* at = buf + len;
+    len = need;
+    return at;
   }
+  void append(const char* bytes, size_t n) { std::memcpy(grow(n), bytes, n); }
   // Leaves what was packed so far in the target.
-  void flush() { sv_set_bytes(target, out.data(), out.size()); }
+  void flush() { sv_set_bytes(target, buf, len); }
 };
 
 const char* string_of(SV* sv, int32_t* len) {
@@ -76,9 +101,11 @@ text_item next_text(packer& pk, const pack_count& c) {
   return text_item{s, have, c.star ? have : c.n};
 }
 
-// Appends n NUL bytes (grow fills with them); returns where they start.
+// Appends n NUL bytes; returns where they start.
 unsigned char* grow_zeroed(packer& pk, uint64_t n) {
-  return reinterpret_cast<unsigned char*>(pk.grow(n));
+  auto* at = reinterpret_cast<unsigned char*>(pk.grow(n));
+  std::memset(at, 0, n);
+  return at;
 }
 
 void pack_text(packer& pk, unsigned char letter, const pack_count& c) {
@@ -201,12 +228,13 @@ void pack_uuencode(packer& pk, const pack_count& c) {
   uint64_t line = c.star || c.n <= 1 ? 45 : c.n / 3 * 3;
   if (line < 3) line = 45;   // a count of 2 would make empty lines
   if (line > 63) line = 63;  // the longest line its length character can tell
-  pk.out.reserve(sv_checked_length(pk.out.size(), static_cast<uint64_t>(len) * 4 / 3));
+  std::string lines;
   for (uint64_t at = 0; at < static_cast<uint64_t>(len); at += line) {
     const uint64_t rest = static_cast<uint64_t>(len) - at;
     const size_t n = static_cast<size_t>(rest < line ? rest : line);
-    sv_checked_length(pk.out.size(), 2 + (n + 2) / 3 * 4);
-    uu_encode_line(pk.out, s + at, n);
+    lines.clear();
+    uu_encode_line(lines, s + at, n);
+    pk.append(lines.data(), lines.size());
   }
 }
 
@@ -221,7 +249,7 @@ void ber_small(packer& pk, uint32_t v) {
   size_t pos = sizeof buf;
   buf[--pos] = static_cast<unsigned char>(v & 0x7f);
   while ((v >>= 7) != 0) buf[--pos] = static_cast<unsigned char>(0x80 | (v & 0x7f));
-  std::memcpy(pk.grow(sizeof buf - pos), buf + pos, sizeof buf - pos);
+  pk.append(reinterpret_cast<const char*>(buf + pos), sizeof buf - pos);
 }
 
 void ber_from_text(packer& pk, SV* sv) {
@@ -291,8 +319,7 @@ void uu_encode_line(std::string& out, const unsigned char* s, size_t n) {
 void do_pack(SV* target, const char* tmpl_bytes, size_t tmpl_len, SV** items, SV** items_end) {
   // The template is copied: converting an item may run code that changes it.
   const std::string tmpl(tmpl_bytes ? tmpl_bytes : "", tmpl_bytes ? tmpl_len : 0);
-  packer pk{target, std::string(), items, items_end};
-  pk.out.reserve(64);
+  packer pk(target, items, items_end);
   bool warned_comma = false;
   size_t pos = 0;
   while (pos < tmpl.size()) {
@@ -328,19 +355,19 @@ void do_pack(SV* target, const char* tmpl_bytes, size_t tmpl_len, SV** items, SV
       }
       case 'X': {
         const uint64_t k = c.star ? 0 : n;
-        if (pk.out.size() < k) {
+        if (pk.len < k) {
           pk.flush();
           fatal_error("X outside of string");
         }
-        pk.out.resize(pk.out.size() - k);
+        pk.len -= k;
         break;
       }
       case '@': {
         const uint64_t want = c.star ? 0 : n;
-        if (want > pk.out.size())
-          grow_zeroed(pk, want - pk.out.size());
+        if (want > pk.len)
+          grow_zeroed(pk, want - pk.len);
         else
-          pk.out.resize(want);
+          pk.len = static_cast<size_t>(want);
         break;
       }
       case ',':

@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "ops/pp_pack.h"
+#include "values/sv_arena.h"
 
 namespace {
 
@@ -18,7 +19,10 @@ std::unordered_map<uintptr_t, SV*>& registry() {
 size_t prune_threshold = 1024;
 
 // The string of sv when it still holds a string in the buffer at address.
+// The head itself is looked at only while it lies in a live arena (or is
+// an immortal): arenas go away when the interpreter is torn down.
 const char* live_string_at(SV* sv, uintptr_t address, int32_t* len) {
+  if (!sv_is_immortal(sv) && !sv_in_some_arena(sv)) return nullptr;
   if (sv_is_free(sv) || !(sv->FLAGS & (POK | pPOK))) return nullptr;
   const uint32_t kind = sv_kind(sv);
   if (kind < SVt_PV || kind > SVt_PVLV) return nullptr;
