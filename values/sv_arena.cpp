@@ -6,6 +6,7 @@
 #include "core/memory.h"
 #include "core/messages.h"
 #include "values/sv.h"
+#include "values/sv_arena.h"
 
 int32_t TN_live_sv_count = 0;
 SV* TN_sv_arenas = nullptr;
@@ -55,8 +56,6 @@ SV* sv_arena_refill() {
   return sv;
 }
 
-namespace {
-
 bool sv_in_some_arena(const SV* sv) {
   const auto addr = reinterpret_cast<uintptr_t>(sv);
   for (SV* arena = TN_sv_arenas; arena; arena = static_cast<SV*>(arena->body)) {
@@ -66,8 +65,6 @@ bool sv_in_some_arena(const SV* sv) {
   }
   return false;
 }
-
-}  // namespace
 
 void sv_head_free(SV* sv) {
   if ((TN_debug_flags & dbg::D) && !sv_in_some_arena(sv)) {
