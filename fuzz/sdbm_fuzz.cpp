@@ -21,12 +21,27 @@ namespace {
 // Scan steps per input, so that every run ends quickly.
 constexpr int kMaxSteps = 4096;
 
+std::string& work_dir_name() {
+  static std::string dir;
+  return dir;
+}
+
+void remove_work_dir() {
+  const std::string& dir = work_dir_name();
+  unlink((dir + "/db.dir").c_str());
+  unlink((dir + "/db.pag").c_str());
+  rmdir(dir.c_str());
+}
+
+// A directory of the process's own, removed when it exits.
 const std::string& work_dir() {
-  static const std::string dir = [] {
+  std::string& dir = work_dir_name();
+  if (dir.empty()) {
     char pattern[] = "/tmp/tarn_sdbm_fuzz_XXXXXX";
     if (!mkdtemp(pattern)) std::abort();
-    return std::string(pattern);
-  }();
+    dir = pattern;
+    std::atexit(remove_work_dir);
+  }
   return dir;
 }
 
