@@ -11,6 +11,7 @@
 #include "core/debug.h"
 #include "core/memory.h"
 #include "core/savestack.h"
+#include "values/gv.h"
 
 parse_cell TN_token_value{};
 int32_t TN_parse_lookahead = -1;
@@ -209,8 +210,13 @@ int32_t parse_program() {
     parse_error_report("Out of memory for yacc stack");
     return 1;
   }
+  // %! named in this compile loads Errno.tm once the compile is done.
+  save_i32_slot(&TN_errno_load_wanted);
+  TN_errno_load_wanted = 0;
   parser_run p{rec, PARSE_STACK_STEP, 0};
   rec->states[0] = 0;
   rec->values[0] = parse_cell{};
-  return p.run();
+  const int32_t result = p.run();
+  if (result == 0 && TN_parse_syntax_errors == 0) gv_load_errno_if_wanted();
+  return result;
 }

@@ -117,6 +117,14 @@ GV* gv_new_unique(const char* package);
 // the file name.
 GV* gv_fetch_source_file(const char* file);
 
+// %! and @! need the Errno tie class: a lookup of either (the glob may
+// exist already, made for $!) loads "Errno.tm" at run time, or, while
+// compiling, sets TN_errno_load_wanted so that the compile loads it when it
+// ends (gv_load_errno_if_wanted, which dies when it cannot be had).
+extern int32_t TN_errno_load_wanted;
+void gv_note_errno_use();
+void gv_load_errno_if_wanted();
+
 // ---- Internal steps of the lookup ----
 
 // What a newly made glob named by the len bytes of name gets when the name

@@ -167,6 +167,7 @@ GV* gv_lookup(const char* name, int32_t flags, uint32_t kind) {
     if (flags) {
       sv_gv(entry)->FLAGS |= GV_MULTI;
       gv_setup_slot(static_cast<GV*>(entry), kind);
+      if (len == 1 && sym[0] == '!' && (kind == SVt_PVHV || kind == SVt_PVAV)) gv_note_errno_use();
     }
     return static_cast<GV*>(entry);
   }

@@ -130,7 +130,7 @@ void apply_single(GV* gv, const char* name, int32_t len, uint32_t kind) {
       special_magic(gv, name, len);
       break;
     case '!':
-      if (kind > SVt_PV && !compiling()) ensure_errno_loaded();
+      if (kind > SVt_PV) gv_note_errno_use();
       special_magic(gv, name, len);
       break;
     case '#':
@@ -162,6 +162,25 @@ void apply_single(GV* gv, const char* name, int32_t len, uint32_t kind) {
 }
 
 }  // namespace
+
+int32_t TN_errno_load_wanted = 0;
+
+// Named while compiling, the load waits for the end of the compile
+// (gv_load_errno_if_wanted): the file being compiled may be the one that
+// defines the tie class.
+void gv_note_errno_use() {
+  if (errno_ready()) return;
+  if (compiling())
+    TN_errno_load_wanted = 1;
+  else
+    ensure_errno_loaded();
+}
+
+void gv_load_errno_if_wanted() {
+  if (!TN_errno_load_wanted) return;
+  TN_errno_load_wanted = 0;
+  ensure_errno_loaded();
+}
 
 void gv_apply_special_name(GV* gv, const char* name, int32_t len, const char* whole,
                            int32_t flags, uint32_t kind) {
