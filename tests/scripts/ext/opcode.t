@@ -293,3 +293,32 @@ print "$Opcode::VERSION ", prototype("Opcode::opset_to_ops"), " ", prototype("Op
 --- stdout
 loaded not exported
 1.03 $;$ $;@ []
+
+=== the mask covers patterns, loops, conditionals, slices and statements
+--- e
+use Opcode qw(opset);
+for my $case (["match", '$_ =~ /x/'], ["subst", 's/a/b/'], ["trans", 'tr/a/b/'],
+              ["enteriter", 'for (1) {}'], ["enterloop", 'while ($a) {}'],
+              ["cond_expr", '$a ? 1 : 2'], ["and", '$a && $b'], ["aslice", '@a[1,2]'],
+              ["anoncode", 'sub { 1 }'], ["nextstate", '1'], ["entereval", 'eval "1"']) {
+  my ($op, $code) = @$case;
+  Opcode::_safe_call_sv("Jail", opset($op), sub {
+    eval $code;
+    (my $e = $@) =~ s/ at \(eval \d+\) line \d+\.\n//;
+    print "$op: $e\n";
+  });
+}
+print "after: ", eval 'for (1) { $_ =~ /1/ and return "runs" }' || $@, "\n";
+--- stdout
+match: pattern match trapped by operation mask
+subst: substitution trapped by operation mask
+trans: character translation trapped by operation mask
+enteriter: foreach loop entry trapped by operation mask
+enterloop: loop entry trapped by operation mask
+cond_expr: conditional expression trapped by operation mask
+and: logical and trapped by operation mask
+aslice: array slice trapped by operation mask
+anoncode: anonymous subroutine trapped by operation mask
+nextstate: next statement trapped by operation mask
+entereval: eval string trapped by operation mask
+after: runs
