@@ -1,0 +1,85 @@
+// Operator overloading: the operation names, the per-package method table
+// cached in 'c' magic on the stash, and the dispatcher the operators and
+// conversions call for operands that carry OVERLOAD.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "values/sv.h"
+
+// The number of operations; TN_overload_names ends with a null entry.
+constexpr int32_t OVERLOAD_OP_COUNT = 58;
+extern const char* const TN_overload_names[OVERLOAD_OP_COUNT + 1];
+
+// Indexes of the operations the dispatcher treats specially. Every
+// two-operand operation with an assignment form is followed by that form.
+namespace ovl_index {
+constexpr int32_t FALLBACK = 0;
+constexpr int32_t ABS = 1;
+constexpr int32_t BOOL = 2;
+constexpr int32_t NOMETHOD = 3;
+constexpr int32_t STRING = 4;
+constexpr int32_t NUMBER = 5;
+constexpr int32_t ADD = 6;
+constexpr int32_t ADD_ASSIGN = 7;
+constexpr int32_t SUBTRACT = 8;
+constexpr int32_t SUBTRACT_ASSIGN = 9;
+constexpr int32_t NUM_LT = 28;
+constexpr int32_t NUM_LE = 29;
+constexpr int32_t NUM_GT = 30;
+constexpr int32_t NUM_GE = 31;
+constexpr int32_t NUM_EQ = 32;
+constexpr int32_t NUM_NE = 33;
+constexpr int32_t NUM_CMP = 34;
+constexpr int32_t STR_CMP = 35;
+constexpr int32_t STR_LT = 36;
+constexpr int32_t STR_NE = 41;
+constexpr int32_t NOT = 42;
+constexpr int32_t INCREMENT = 44;
+constexpr int32_t DECREMENT = 45;
+constexpr int32_t REPEAT = 52;
+constexpr int32_t CONCAT_ASSIGN = 55;
+constexpr int32_t COPY = 56;
+constexpr int32_t NEGATE = 57;
+}  // namespace ovl_index
+
+// Fallback policies of a table.
+namespace ovl_fallback {
+constexpr int32_t OFF = 1;    // defined and false: no autogeneration
+constexpr int32_t UNSET = 2;  // undefined, the default: autogenerate, else die
+constexpr int32_t ON = 3;     // true: autogenerate, else the ordinary operation
+}  // namespace ovl_fallback
+
+// The cached table of a package; only the first three fields are present
+// unless bit 0 of flags says the package overloads something.
+struct overload_table {
+  uint32_t method_generation;
+  uint32_t overload_generation;
+  uint32_t flags;
+  CV* methods[OVERLOAD_OP_COUNT];  // each holds one count; none at index 0
+  int32_t fallback;
+};
+constexpr uint32_t OVERLOAD_TABLE_FULL = 0x1;
+constexpr size_t OVERLOAD_TABLE_SHORT_SIZE = offsetof(overload_table, methods);
+
+// Flags of the dispatcher (overload_call_flags).
+namespace ovl {
+constexpr int32_t NO_RIGHT = 0x1;        // do not consult the right operand's table
+constexpr int32_t NO_LEFT = 0x2;         // do not consult the left operand's table
+constexpr int32_t ASSIGN_VARIANT = 0x4;  // the assignment form, as in +=
+constexpr int32_t UNARY = 0x8;           // one operand; the right one is TN_sv_undef
+}  // namespace ovl
+
+// 0 until some package's %OVERLOAD changes; until then nothing overloads.
+extern uint32_t TN_overload_generation;
+
+// Brings the stash's table up to date; true when the package overloads.
+bool overload_table_refresh(HV* stash);
+
+// The full table of the package of a reference with OVERLOAD, or null.
+overload_table* overload_table_of(SV* ref);
+
+// Calls the overloading method of operation op (an index of the operation
+// names) for left and right; null when the caller is to do its own work.
+SV* overload_call(SV* left, SV* right, int32_t op, int32_t flags);
