@@ -61,7 +61,9 @@ struct overload_table {
   int32_t fallback;
 };
 constexpr uint32_t OVERLOAD_TABLE_FULL = 0x1;
-constexpr size_t OVERLOAD_TABLE_SHORT_SIZE = offsetof(overload_table, methods);
+// The short table: the three generation and flag words.
+constexpr size_t OVERLOAD_TABLE_SHORT_SIZE = offsetof(overload_table, flags) + sizeof(uint32_t);
+static_assert(OVERLOAD_TABLE_SHORT_SIZE == 12);
 
 // Flags of the dispatcher (overload_call_flags).
 namespace ovl {

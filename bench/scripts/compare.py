@@ -83,7 +83,8 @@ def main():
         print("%-10s %9s %9s %7s %11s %11s" % ("script", "tarn cpu s", "py cpu s", "ratio",
                                                 "tarn KiB", "python3 KiB"))
         for name, args in (("fib", []), ("append", []), ("wordcount", [words]),
-                           ("nbody", []), ("subst", []), ("split", []), ("strings", [])):
+                           ("nbody", []), ("subst", []), ("split", []), ("strings", []),
+                           ("overload_add", [])):
             t_time, t_mem, t_out = run([tarn, os.path.join(HERE, name + ".tl")] + args)
             p_time, p_mem, p_out = run(["python3", os.path.join(HERE, name + ".py")] + args)
             same = "" if t_out == p_out else "  (outputs differ)"
