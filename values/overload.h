@@ -12,8 +12,9 @@
 constexpr int32_t OVERLOAD_OP_COUNT = 58;
 extern const char* const TN_overload_names[OVERLOAD_OP_COUNT + 1];
 
-// Indexes of the operations the dispatcher treats specially. Every
-// two-operand operation with an assignment form is followed by that form.
+// Indexes of the operations in TN_overload_names (the assignment forms of
+// the operators are the next index; those the dispatcher needs by name are
+// listed).
 namespace ovl_index {
 constexpr int32_t FALLBACK = 0;
 constexpr int32_t ABS = 1;
@@ -25,6 +26,15 @@ constexpr int32_t ADD = 6;
 constexpr int32_t ADD_ASSIGN = 7;
 constexpr int32_t SUBTRACT = 8;
 constexpr int32_t SUBTRACT_ASSIGN = 9;
+constexpr int32_t MULTIPLY = 10;
+constexpr int32_t DIVIDE = 12;
+constexpr int32_t MODULO = 14;
+constexpr int32_t POW = 16;
+constexpr int32_t LEFT_SHIFT = 18;
+constexpr int32_t RIGHT_SHIFT = 20;
+constexpr int32_t BIT_AND = 22;
+constexpr int32_t BIT_OR = 24;
+constexpr int32_t BIT_XOR = 26;
 constexpr int32_t NUM_LT = 28;
 constexpr int32_t NUM_LE = 29;
 constexpr int32_t NUM_GT = 30;
@@ -34,11 +44,24 @@ constexpr int32_t NUM_NE = 33;
 constexpr int32_t NUM_CMP = 34;
 constexpr int32_t STR_CMP = 35;
 constexpr int32_t STR_LT = 36;
+constexpr int32_t STR_LE = 37;
+constexpr int32_t STR_GT = 38;
+constexpr int32_t STR_GE = 39;
+constexpr int32_t STR_EQ = 40;
 constexpr int32_t STR_NE = 41;
 constexpr int32_t NOT = 42;
+constexpr int32_t COMPLEMENT = 43;
 constexpr int32_t INCREMENT = 44;
 constexpr int32_t DECREMENT = 45;
+constexpr int32_t ATAN2 = 46;
+constexpr int32_t COS = 47;
+constexpr int32_t SIN = 48;
+constexpr int32_t EXP = 49;
+constexpr int32_t LOG = 50;
+constexpr int32_t SQRT = 51;
 constexpr int32_t REPEAT = 52;
+constexpr int32_t REPEAT_ASSIGN = 53;
+constexpr int32_t CONCAT = 54;
 constexpr int32_t CONCAT_ASSIGN = 55;
 constexpr int32_t COPY = 56;
 constexpr int32_t NEGATE = 57;

@@ -76,10 +76,10 @@ SV* default_copy(SV* ref) {
 bool compare_answer(int32_t op, IV r) {
   switch (op) {
     case NUM_LT: case STR_LT: return r < 0;
-    case NUM_LE: case STR_LT + 1: return r <= 0;
-    case NUM_GT: case STR_LT + 2: return r > 0;
-    case NUM_GE: case STR_LT + 3: return r >= 0;
-    case NUM_EQ: case STR_LT + 4: return r == 0;
+    case NUM_LE: case STR_LE: return r <= 0;
+    case NUM_GT: case STR_GT: return r > 0;
+    case NUM_GE: case STR_GE: return r >= 0;
+    case NUM_EQ: case STR_EQ: return r == 0;
     default: return r != 0;
   }
 }

@@ -110,10 +110,7 @@ TEST_F(OverloadTable, InheritedAndNamedMethodsAreResolvedInTheObjectsClass) {
   ++nil->REFCNT;
   sv_set_text(record(slot)->SV, "minus");
   define_sub("Base::minus");
-  gv_stash_by_name("Kid", true);
-  AV* isa = record(gv_lookup("Kid::ISA", LOOKUP_ADD, SVt_PVAV))->AV;
-  isa->FLAGS &= ~SV_MAGICAL_BITS;
-  av_append(isa, sv_new_bytes("Base", 0));
+  set_isa("Kid", {"Base"});
   CV* kid_minus = define_sub("Kid::minus");
   EXPECT_TRUE(overload_table_refresh(stash("Kid")));
   EXPECT_EQ(table("Kid")->methods[ovl_index::SUBTRACT], kid_minus);

@@ -13,18 +13,6 @@
 
 class Membership : public GlobFixture {
  protected:
-  static void set_isa(const char* package, std::initializer_list<const char*> bases) {
-    gv_stash_by_name(package, true);
-    const std::string name = std::string(package) + "::ISA";
-    AV* isa = record(gv_lookup(name.c_str(), LOOKUP_ADD, SVt_PVAV))->AV;
-    const uint32_t magic_bits = isa->FLAGS & SV_MAGICAL_BITS;
-    isa->FLAGS &= ~SV_MAGICAL_BITS;
-    av_empty(isa);
-    for (const char* base : bases) av_append(isa, sv_new_bytes(base, 0));
-    isa->FLAGS |= magic_bits;
-    ++TN_method_generation;
-  }
-
   static SV* search(const char* package, const char* name) {
     return isa_search(gv_stash_by_name(package, false), name,
                       static_cast<int32_t>(std::strlen(name)), 0);

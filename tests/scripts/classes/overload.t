@@ -264,3 +264,22 @@ print $x + 100, "\n";
 4 ok D3
 deep: boom
 D101
+
+=== the o trace letter shows each table being built and each method found
+--- switches
+-Do
+--- e
+package N; use overload "+" => sub { 1 }, "-" => "minus"; sub minus { 2 } package main; $x = bless {}, "N"; $y = $x - 1; $y = 1 + $x; $y = $x; $y += 1
+--- stderr re
+{{(?s:.*)}}(-e:1)	Checking overloading of `(+' in package `N'
+{{(?s:.*)}}(-e:1)	Overloading `+' in package `N' via `N::__ANON__' 
+{{(?s:.*)}}(-e:1)	Resolving method `minus' for overloaded `-' in package `N'
+{{(?s:.*)}}(-e:1)	Overloading `-' in package `N' via `N::minus' 
+{{(?s:.*)}}(-e:1)	Overloaded operator `-':
+	method for left argument found in package N
+(-e:1)	Overloaded operator `+':
+	method for right argument found in package N
+(-e:1)	Overloaded operator `+' (initially `+='):
+	method for left argument found in package N,
+	assignment variant used
+{{(?s:.*)}}
