@@ -16,6 +16,7 @@
 #include "core/context.h"
 #include "core/debug.h"
 #include "core/messages.h"
+#include "core/op_dump.h"
 #include "core/savestack.h"
 #include "core/stacks.h"
 #include "core/switches.h"
@@ -32,8 +33,6 @@
 
 using namespace op_sub_detail;
 
-// The -Dx dump of one sub; absent until the dumps are linked in.
-__attribute__((weak)) void dump_named_sub(GV* gv);
 
 namespace {
 
@@ -205,7 +204,7 @@ void run_begin_block(CV* cv, GP* gp) {
     ++TN_record_sep->REFCNT;
     sv_release(fresh);
   }
-  if ((TN_debug_flags & dbg::x) && dump_named_sub) dump_named_sub(sv_cv(cv)->GV);
+  if (TN_debug_flags & dbg::x) dump_named_sub(sv_cv(cv)->GV);
   block_list_append(&TN_begin_subs, cv);
   if (gp && gp->CV == cv) gp->CV = nullptr;  // the list holds its count now
   run_block_list(old_scope, TN_begin_subs);

@@ -15,13 +15,16 @@
 #include "core/identity.h"
 #include "core/interp.h"
 #include "core/jump.h"
+#include "core/locale.h"
 #include "core/memory.h"
 #include "core/messages.h"
+#include "core/op_dump.h"
 #include "core/runloop.h"
 #include "core/savestack.h"
 #include "core/stacks.h"
 #include "core/startup.h"
 #include "core/switches.h"
+#include "core/universal.h"
 #include "regex/re_extension.h"
 #include "regex/regexp.h"
 #include "values/av.h"
@@ -47,11 +50,6 @@ SV* TN_parse_handler = nullptr;
 static char version_text[16];
 const char* TN_version_string = nullptr;
 
-// Services of later pieces that the life cycle calls when they are linked
-// in: the locale start-up, the UNIVERSAL methods and the program dump.
-__attribute__((weak)) void locale_startup(int32_t print_warnings);
-__attribute__((weak)) void register_universal();
-__attribute__((weak)) void dump_program();
 
 namespace {
 
@@ -99,7 +97,7 @@ void load_program_steps(extension_hook hook, int32_t argc, char** argv, char** e
 
   create_main_sub();
 
-  if (register_universal) register_universal();
+  register_universal();
   if (hook) hook();
 
   create_std_handles();
@@ -145,7 +143,7 @@ void load_program_steps(extension_hook hook, int32_t argc, char** argv, char** e
   if (TN_debug_flags & dbg::r)
     std::fprintf(stderr, "%s $` $& $' support.\n", TN_match_vars_seen ? "Enabling" : "Omitting");
   if (!TN_restartop) {
-    if ((TN_debug_flags & dbg::x) && dump_program) dump_program();
+    if (TN_debug_flags & dbg::x) dump_program();
     if (TN_debug_flags) std::fputs("\nEXECUTING...\n\n", stderr);
     if (TN_compile_only) {
       std::fprintf(stderr, "%s syntax OK\n", TN_program_name ? TN_program_name : "");
@@ -300,7 +298,7 @@ void interpreter_release(interp_handle h) {
 void interpreter_main(int32_t argc, char** argv) {
   // Locale set-up leaves errno set on glibc; the failure status reads it.
   const int saved_errno = errno;
-  if (locale_startup) locale_startup(1);
+  locale_startup(1);
   errno = saved_errno;
 
   interp_handle h = interpreter_create();

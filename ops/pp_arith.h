@@ -8,43 +8,7 @@
 #include "ops/pp_conventions.h"
 
 // Indexes of the overloadable operations in the overload name table.
-namespace ovl_arith {
-constexpr int32_t ABS = 1;
-constexpr int32_t ADD = 6;
-constexpr int32_t SUBTRACT = 8;
-constexpr int32_t MULTIPLY = 10;
-constexpr int32_t DIVIDE = 12;
-constexpr int32_t MODULO = 14;
-constexpr int32_t POW = 16;
-constexpr int32_t LEFT_SHIFT = 18;
-constexpr int32_t RIGHT_SHIFT = 20;
-constexpr int32_t BIT_AND = 22;
-constexpr int32_t BIT_OR = 24;
-constexpr int32_t BIT_XOR = 26;
-constexpr int32_t NUM_LT = 28;
-constexpr int32_t NUM_LE = 29;
-constexpr int32_t NUM_GT = 30;
-constexpr int32_t NUM_GE = 31;
-constexpr int32_t NUM_EQ = 32;
-constexpr int32_t NUM_NE = 33;
-constexpr int32_t NUM_CMP = 34;
-constexpr int32_t STR_CMP = 35;
-constexpr int32_t STR_LT = 36;
-constexpr int32_t STR_LE = 37;
-constexpr int32_t STR_GT = 38;
-constexpr int32_t STR_GE = 39;
-constexpr int32_t STR_EQ = 40;
-constexpr int32_t STR_NE = 41;
-constexpr int32_t COMPLEMENT = 43;
-constexpr int32_t ATAN2 = 46;
-constexpr int32_t COS = 47;
-constexpr int32_t SIN = 48;
-constexpr int32_t EXP = 49;
-constexpr int32_t LOG = 50;
-constexpr int32_t SQRT = 51;
-constexpr int32_t REPEAT = 52;
-constexpr int32_t NEGATE = 57;
-}  // namespace ovl_arith
+namespace ovl_arith = ovl_index;
 
 // The overload step of a unary op on the top item: when overloading
 // answers, the result replaces the item unchanged and the result is true.

@@ -21,11 +21,7 @@
 #include "values/sv_pending.h"
 
 // Indexes of the overloadable operations in the overload name table.
-namespace ovl_op {
-constexpr int32_t ADD = 6;       // "+"
-constexpr int32_t NUM_EQ = 32;   // "=="
-constexpr int32_t CONCAT = 54;   // "."
-}  // namespace ovl_op
+namespace ovl_op = ovl_index;
 
 // The message of every store into a constant or a non-scalar.
 constexpr const char* PP_READONLY_MESSAGE = "Modification of a read-only value attempted";

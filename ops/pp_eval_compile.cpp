@@ -14,6 +14,7 @@
 #include "core/debug.h"
 #include "core/jump.h"
 #include "core/messages.h"
+#include "core/op_dump.h"
 #include "core/savestack.h"
 #include "core/switches.h"
 #include "core/stacks.h"
@@ -26,8 +27,6 @@
 #include "values/sv_readline.h"
 #include "values/sv_set.h"
 
-// The tree dump of -Dx, when the dumper is linked in.
-__attribute__((weak)) void dump_eval_root();
 
 uint32_t TN_eval_seq = 0;
 
@@ -156,7 +155,7 @@ OP* eval_compile_text(uint8_t want, OP** root_out) {
     op_ctx_list(TN_eval_root_op);
   else
     op_ctx_scalar(TN_eval_root_op);
-  if ((TN_debug_flags & dbg::x) && dump_eval_root) dump_eval_root();
+  if (TN_debug_flags & dbg::x) dump_eval_root();
 
   if ((TN_debugger_flags & 0x8) && caller->type == OP_require) {
     if (CV* postponed = get_sub_by_name("DB::postponed", false)) {

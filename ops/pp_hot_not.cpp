@@ -4,15 +4,10 @@
 #include "ops/pp.h"
 #include "ops/pp_conventions.h"
 
-namespace {
-// Index of "!" in the overload name table.
-constexpr int32_t OVL_NOT = 42;
-}  // namespace
-
 OP* pp_not() {
   SV* sv = *TN_argstack_top;
   if (TN_overload_generation != 0 && sv && (sv->FLAGS & OVERLOAD)) {
-    if (SV* r = overload_call(sv, &TN_sv_undef, OVL_NOT, ovl::UNARY | ovl::NO_RIGHT)) {
+    if (SV* r = overload_call(sv, &TN_sv_undef, ovl_index::NOT, ovl::UNARY | ovl::NO_RIGHT)) {
       *TN_argstack_top = r;
       return TN_current_op->next;
     }

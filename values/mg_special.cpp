@@ -13,6 +13,7 @@
 #include "core/lifecycle.h"
 #include "core/memory.h"
 #include "core/messages.h"
+#include "core/op_dump.h"
 #include "core/savestack.h"
 #include "core/startup.h"
 #include "core/strsearch.h"
@@ -30,9 +31,6 @@
 #include "values/sv_readline.h"
 #include "values/sv_set.h"
 
-// The whole program is dumped when $^D asks for the x letter; the dump
-// exists only in builds that have the op-tree dumper.
-__attribute__((weak)) void dump_program();
 
 namespace {
 
@@ -119,7 +117,7 @@ void set_start_time(SV* sv) {
 void set_debug_flags(SV* sv) {
   const UV bits = static_cast<UV>(sv_integer_of(sv));
   TN_debug_flags = bits | dbg::ANY;
-  if ((bits & dbg::x) && dump_program) dump_program();
+  if (bits & dbg::x) dump_program();
 }
 
 void set_record_separator(SV* sv) {

@@ -13,9 +13,6 @@
 
 namespace {
 
-// Operation numbers of "++" and "--" in the overloading tables.
-constexpr int32_t OVERLOAD_INCREMENT = 44;
-constexpr int32_t OVERLOAD_DECREMENT = 45;
 
 bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
@@ -96,7 +93,7 @@ bool prepare_step(SV* sv, int32_t overload_op) {
 
 void sv_auto_increment(SV* sv) {
   if (!sv) return;
-  if (prepare_step(sv, OVERLOAD_INCREMENT)) return;
+  if (prepare_step(sv, ovl_index::INCREMENT)) return;
   const uint32_t flags = sv->FLAGS;
   if (flags & pNOK) {
     add_to_number(sv, 1.0);
@@ -124,7 +121,7 @@ void sv_auto_increment(SV* sv) {
 
 void sv_auto_decrement(SV* sv) {
   if (!sv) return;
-  if (prepare_step(sv, OVERLOAD_DECREMENT)) return;
+  if (prepare_step(sv, ovl_index::DECREMENT)) return;
   const uint32_t flags = sv->FLAGS;
   if (flags & pNOK) {
     add_to_number(sv, -1.0);

@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr int32_t OVERLOAD_NUMIFY = 5;  // "0+"
 
 unsigned long trace_address(const SV* sv) {
   return static_cast<unsigned long>(reinterpret_cast<uintptr_t>(sv));
@@ -37,7 +36,7 @@ UV address_unsigned(const SV* target) {
 
 SV* numify_overload(SV* sv) {
   if (!(sv->FLAGS & OVERLOAD)) return nullptr;
-  return overload_call(sv, &TN_sv_undef, OVERLOAD_NUMIFY, ovl::NO_RIGHT | ovl::UNARY);
+  return overload_call(sv, &TN_sv_undef, ovl_index::NUMBER, ovl::NO_RIGHT | ovl::UNARY);
 }
 
 void readonly_uninitialized() {

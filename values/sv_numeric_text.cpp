@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr int32_t OVERLOAD_STRINGIFY = 4;  // "\"\""
 
 // Texts handed out without a value behind them; callers never write them.
 char empty_text[] = "";
@@ -71,7 +70,7 @@ char* referent_text(SV* target, int32_t* len) {
 
 char* reference_text(SV* sv, int32_t* len) {
   if (sv->FLAGS & OVERLOAD) {
-    if (SV* r = overload_call(sv, &TN_sv_undef, OVERLOAD_STRINGIFY, ovl::NO_RIGHT | ovl::UNARY)) {
+    if (SV* r = overload_call(sv, &TN_sv_undef, ovl_index::STRING, ovl::NO_RIGHT | ovl::UNARY)) {
       if (r->FLAGS & POK) return give(sv_PV(r), sv_CUR(r), len);
       return sv_to_string(r, len);
     }

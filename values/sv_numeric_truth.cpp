@@ -6,7 +6,6 @@
 
 namespace {
 
-constexpr int32_t OVERLOAD_BOOL = 2;  // "bool"
 
 // False for no string, the empty string and exactly "0"; so "00", "0.0"
 // and " " are true.
@@ -32,7 +31,7 @@ bool sv_to_truth(SV* sv) {
     return false;
   }
   if (f & OVERLOAD) {
-    if (SV* r = overload_call(sv, &TN_sv_undef, OVERLOAD_BOOL, ovl::NO_RIGHT | ovl::UNARY)) {
+    if (SV* r = overload_call(sv, &TN_sv_undef, ovl_index::BOOL, ovl::NO_RIGHT | ovl::UNARY)) {
       if (r->FLAGS & POK) return string_truth(r);
       if (r->FLAGS & IOK) return sv_IV(r) != 0;
       if (r->FLAGS & NOK) return number_truth(sv_NV(r));

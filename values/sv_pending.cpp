@@ -10,25 +10,8 @@
 
 __attribute__((weak)) bool TN_taint_mode = false;
 
-__attribute__((weak)) SV* overload_call(SV*, SV*, int32_t, int32_t) {
-  fatal_error("panic: overload_call");
-}
-
 __attribute__((weak)) int32_t TN_regex_code_ok = 0;
 
-__attribute__((weak)) uint32_t TN_overload_generation = 0;
-
-__attribute__((weak)) bool overload_table_refresh(HV*) {
-  fatal_error("panic: overload_table_refresh");
-}
-
-__attribute__((weak)) bool TN_collation_is_c = true;
-
-__attribute__((weak)) uint32_t TN_collation_generation = 0;
-
-__attribute__((weak)) char* collation_transform(const char*, int32_t, int32_t*) {
-  fatal_error("panic: collation_transform");
-}
 
 __attribute__((weak)) GV* TN_regex_result_glob = nullptr;
 

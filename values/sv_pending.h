@@ -35,16 +35,9 @@ bool io_close_streams(IO* io);
 // Taint checks are on (-T).
 extern bool TN_taint_mode;
 
-// Overloading: flags of the dispatcher (overload_call_flags).
-namespace ovl {
-constexpr int32_t NO_RIGHT = 0x1;        // do not consult the right operand's table
-constexpr int32_t NO_LEFT = 0x2;         // do not consult the left operand's table
-constexpr int32_t ASSIGN_VARIANT = 0x4;  // the assignment form, as in +=
-constexpr int32_t UNARY = 0x8;           // one operand; the right one is TN_sv_undef
-}  // namespace ovl
-// Calls the overloading method of operation op (an index of the operation
-// names) for left and right; null when the caller is to do its own work.
-SV* overload_call(SV* left, SV* right, int32_t op, int32_t flags);
+// Overloading: the dispatcher, its flags and the tables live in the
+// overloading header.
+#include "values/overload.h"
 
 // ---- Used by assignment ----
 
@@ -64,18 +57,8 @@ OP* eval_compile_code_block(SV* code, OP** root_out, const char* name, AV** pad_
 
 // ---- Used by release, destruction, comparison and blessing ----
 
-// Overloading: 0 until some package's overload table changes; a package's
-// table brought up to date, true when the package overloads.
-extern uint32_t TN_overload_generation;
-bool overload_table_refresh(HV* stash);
-
-// Locale: the collation locale is "C" or "POSIX"; its change count; the
-// transform of len bytes (four bytes of the generation, the key, a NUL),
-// freed by the caller, or null with *out_len 0 when it fails. *out_len
-// excludes the generation and the NUL.
-extern bool TN_collation_is_c;
-extern uint32_t TN_collation_generation;
-char* collation_transform(const char* bytes, int32_t len, int32_t* out_len);
+// Locale: the collation state and transforms live in the locale header.
+#include "core/locale.h"
 
 // ---- Used by the coercions and reset ----
 

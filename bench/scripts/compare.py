@@ -85,7 +85,7 @@ def main():
         for name, args in (("fib", []), ("append", []), ("wordcount", [words]),
                            ("nbody", []), ("subst", []), ("split", []), ("strings", []),
                            ("report", []), ("dumper", []), ("pack", []),
-                           ("sdbm", [os.path.join(tmp, "bench_db")])):
+                           ("sdbm", [os.path.join(tmp, "bench_db")]), ("overload_add", [])):
             t_time, t_mem, t_out = run([tarn, os.path.join(HERE, name + ".tl")] + args)
             p_time, p_mem, p_out = run(["python3", os.path.join(HERE, name + ".py")] + args)
             same = "" if t_out == p_out else "  (outputs differ)"

@@ -6,17 +6,20 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <initializer_list>
 #include <string>
 
 #include "compiler/op.h"
 #include "core/memory.h"
 #include "core/messages.h"
 #include "tests/unit/value_test_support.h"
+#include "values/av.h"
 #include "values/gv.h"
 #include "values/hv.h"
 #include "values/method.h"
 #include "values/mg.h"
 #include "values/sv_free.h"
+#include "values/sv_new.h"
 #include "values/sv_pending.h"
 #include "values/sv_set.h"
 
@@ -105,6 +108,21 @@ class GlobFixture : public IsolatedValues {
     gp->CVGEN = 0;
     ++TN_method_generation;
     return static_cast<CV*>(cv);
+  }
+
+  // Sets the package's @ISA. The magic of @ISA is kept out of the way while
+  // the elements change; the generation moves on as its set hook would.
+  static AV* set_isa(const char* package, std::initializer_list<const char*> bases) {
+    gv_stash_by_name(package, true);
+    const std::string name = std::string(package) + "::ISA";
+    AV* isa = record(gv_lookup(name.c_str(), LOOKUP_ADD, SVt_PVAV))->AV;
+    const uint32_t magic_bits = isa->FLAGS & SV_MAGICAL_BITS;
+    isa->FLAGS &= ~SV_MAGICAL_BITS;
+    av_empty(isa);
+    for (const char* base : bases) av_append(isa, sv_new_bytes(base, 0));
+    isa->FLAGS |= magic_bits;
+    ++TN_method_generation;
+    return isa;
   }
 
   // The stash of a package, which must exist.

@@ -13,21 +13,6 @@
 
 class Methods : public GlobFixture {
  protected:
-  // Sets the package's @ISA. The magic of @ISA is kept out of the way while
-  // the elements change; the generation moves on as its set hook would.
-  static AV* set_isa(const char* package, std::initializer_list<const char*> bases) {
-    gv_stash_by_name(package, true);
-    const std::string name = std::string(package) + "::ISA";
-    AV* isa = record(gv_lookup(name.c_str(), LOOKUP_ADD, SVt_PVAV))->AV;
-    const uint32_t magic_bits = isa->FLAGS & SV_MAGICAL_BITS;
-    isa->FLAGS &= ~SV_MAGICAL_BITS;
-    av_empty(isa);
-    for (const char* base : bases) av_append(isa, sv_new_bytes(base, 0));
-    isa->FLAGS |= magic_bits;
-    ++TN_method_generation;
-    return isa;
-  }
-
   static GV* glob(const char* name) { return gv_lookup(name, 0, SVt_PVCV); }
   static CV* code(GV* gv) { return gv ? record(gv)->CV : nullptr; }
 

@@ -1,4 +1,3 @@
-# Waits for numeric_locale_local (panic: numeric_locale_local): the numeric locale switch is not built yet.
 # sprintf under the locale hint formats in the user's numeric locale.
 
 === sprintf under the locale hint in the C locale
