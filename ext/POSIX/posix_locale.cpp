@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fcntl.h>
 
+#include "core/locale.h"
 #include "core/taint.h"
 #include "ext/POSIX/posix.h"
 #include "values/hv.h"
@@ -15,15 +16,7 @@
 #include "values/sv_new.h"
 #include "values/sv_pending.h"
 
-// The interpreter's locale records; null until the locale layer is linked in.
-__attribute__((weak)) void build_locale_fold_table(const char* name);
-__attribute__((weak)) void set_collation_locale(const char* name);
-__attribute__((weak)) void set_numeric_locale_name(const char* name);
-
 void posix_numeric_local() {
-  // Without the locale layer no numeric locale is ever recorded: the
-  // standard one in force is the user's.
-  if (!set_numeric_locale_name) return;
   if (!TN_numeric_is_user) numeric_locale_local();
 }
 
@@ -116,11 +109,11 @@ void xs_setlocale(CV* cv) {
   SV* out = posix_new_text(result);  // copied before the queries below reuse the buffer
   if (result) {
     const char* name = sv_string_of(out, nullptr);
-    if ((category == LC_CTYPE || category == LC_ALL) && build_locale_fold_table)
+    if (category == LC_CTYPE || category == LC_ALL)
       build_locale_fold_table(category_name(LC_CTYPE, name, category));
-    if ((category == LC_COLLATE || category == LC_ALL) && set_collation_locale)
+    if (category == LC_COLLATE || category == LC_ALL)
       set_collation_locale(category_name(LC_COLLATE, name, category));
-    if ((category == LC_NUMERIC || category == LC_ALL) && set_numeric_locale_name)
+    if (category == LC_NUMERIC || category == LC_ALL)
       set_numeric_locale_name(category_name(LC_NUMERIC, name, category));
   }
   xs_arg(f, 0) = out;

@@ -3,48 +3,25 @@
 // DESTROY closes the database and clears the referent, so a closed, forged
 // or foreign object never reaches the library.
 #include <cerrno>
-#include <cstring>
 
 #include "compiler/op_sub.h"
 #include "core/messages.h"
+#include "core/universal.h"
 #include "ext/SDBM_File/sdbm.h"
 #include "values/gv.h"
 #include "values/hv.h"
-#include "values/method.h"
 #include "values/pointer_objects.h"
 #include "values/sv_convert.h"
 #include "values/sv_new.h"
-
-// Class membership through @ISA; linked in with the UNIVERSAL methods.
-__attribute__((weak)) bool sv_isa_package(SV* sv, const char* name);
 
 namespace {
 
 constexpr const char* CLASS = "SDBM_File";
 constexpr const char* FILE_NAME = "SDBM_File";
 
-// Without the UNIVERSAL methods linked in: the package or one of its
-// bases, searched through @ISA, is the class.
-bool stash_derives_from(HV* stash, int32_t depth) {
-  const char* name = sv_hv(stash)->NAME;
-  if (name && std::strcmp(name, CLASS) == 0) return true;
-  if (depth > METHOD_SEARCH_DEPTH_LIMIT) return false;
-  SV** slot = hv_fetch_bytes(stash, "ISA", 3, false);
-  if (!slot || sv_kind(*slot) != SVt_PVGV || !sv_gv(*slot)->GP) return false;
-  AV* isa = sv_gv(*slot)->GP->AV;
-  if (!isa) return false;
-  const av_body* a = sv_av(isa);
-  for (int32_t i = 0; i <= a->FILL; ++i) {
-    HV* base = a->ARRAY[i] ? gv_stash_by_value(a->ARRAY[i], false) : nullptr;
-    if (base && stash_derives_from(base, depth + 1)) return true;
-  }
-  return false;
-}
-
 bool is_member(SV* obj) {
   if (!(obj->FLAGS & ROK) || !sv_refers_to_object(obj)) return false;
-  if (sv_isa_package) return sv_isa_package(obj, CLASS);
-  return stash_derives_from(sv_STASH(sv_RV(obj)), 0);
+  return sv_isa_package(obj, CLASS);
 }
 
 // The database of the object argument, for every method but TIEHASH and
