@@ -69,6 +69,17 @@ bool sv_in_some_arena(const SV* sv) {
 
 }  // namespace
 
+bool sv_is_live_head(const SV* sv) {
+  const auto addr = reinterpret_cast<uintptr_t>(sv);
+  for (SV* arena = TN_sv_arenas; arena; arena = static_cast<SV*>(arena->body)) {
+    const auto first = reinterpret_cast<uintptr_t>(arena + 1);
+    const auto end = reinterpret_cast<uintptr_t>(arena + arena->REFCNT);
+    if (addr >= first && addr < end)
+      return (addr - first) % sizeof(SV) == 0 && !sv_is_free(sv);
+  }
+  return false;
+}
+
 void sv_head_free(SV* sv) {
   if ((TN_debug_flags & dbg::D) && !sv_in_some_arena(sv)) {
     warn_message("Attempt to free non-arena SV: 0x%lx", sv);
