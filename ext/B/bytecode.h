@@ -20,5 +20,7 @@ extern int32_t TN_bytecode_obj_max;
 int bytecode_run(FILE* in);
 // Stores an object in the table, growing it; returns the object.
 void* bytecode_table_store(void* object, uint32_t index);
+// Entry index of the object table, or null when there is none.
+void* bytecode_table_at(uint32_t index);
 // The entry point of B::byteload_fh.
 int bytecode_load_file(FILE* in);

@@ -74,7 +74,9 @@ void release_pending() {
   s.len = 0;
 }
 
-[[noreturn]] void fail(const char* what) {
+// Puts back the program's entry points and frees the loader's buffer
+// before a die.
+void undo_failed_load() {
   loader_state& s = st();
   TN_main_first_op = s.saved_start;
   TN_main_root_op = s.saved_root;
@@ -83,6 +85,10 @@ void release_pending() {
   s.touched.clear();
   s.built_ops.clear();
   s.op = nullptr;
+}
+
+[[noreturn]] void fail(const char* what) {
+  undo_failed_load();
   fatal_error("Malformed bytecode stream: %s", what);
 }
 
@@ -217,6 +223,9 @@ void check_built() {
       fail("a value is flagged as a reference without a live referent");
     if ((sv->FLAGS & IOK) && !has_iv(k)) fail("a value is flagged as an integer without an integer slot");
     if ((sv->FLAGS & NOK) && !has_nv(k)) fail("a value is flagged as a number without a number slot");
+    if (has_mg(k))
+      for (magic_record* mg = sv_MAGIC(sv); mg; mg = mg->MOREMAGIC)
+        if (std::strchr("Ppq", mg->TYPE) && mg->TYPE && !mg->OBJ) fail("a tie record has no object");
   }
   for (OP* op : s.built_ops) {
     if (!op_registry_size(op)) continue;
@@ -317,10 +326,13 @@ void bytecode_step(uint8_t insn, bytecode_reader& r) {
     }
     case 18: {
       SV* sv = cur_value();
-      if (sv_kind(sv) < SVt_PV) fatal_error("Assertion failed: file \"%s\", line %d", "byterun", 166);
+      if (sv_kind(sv) < SVt_PV) {
+        undo_failed_load();
+        fatal_error("Assertion failed: file \"%s\", line %d", "byterun", 166);
+      }
       if (!has_pv(sv_kind(sv))) fail("the current value has no string field");
       if (sv->FLAGS & OOK) sv_undo_offset(sv);
-      if (sv_PV(sv) && !(sv->FLAGS & ROK)) guarded_free(sv_PV(sv));
+      if (sv_PV(sv) && !(sv->FLAGS & ROK) && sv_LEN(sv) > 0) guarded_free(sv_PV(sv));
       sv_PV(sv) = pending_copy();
       sv_CUR(sv) = static_cast<int32_t>(s.cur);
       sv_LEN(sv) = static_cast<int32_t>(s.len);
@@ -405,7 +417,9 @@ void bytecode_step(uint8_t insn, bytecode_reader& r) {
     }
     case 54: {
       SV* v = value_entry(r.u32());
-      av_append(static_cast<AV*>(cur_kind(is_av, "the current value is not an array")), v);
+      SV* av = cur_kind(is_av, "the current value is not an array");
+      if (av->FLAGS & RMG) fail("cannot append to a magical array");
+      av_append(static_cast<AV*>(av), v);
       break;
     }
     case 55: {
@@ -442,6 +456,7 @@ void bytecode_step(uint8_t insn, bytecode_reader& r) {
     case 60: {
       SV* v = value_entry(r.u32());
       HV* hv = static_cast<HV*>(cur_kind(is_hv, "the current value is not a hash"));
+      if (hv->FLAGS & RMG) fail("cannot store into a magical hash");
       hv_store_bytes(hv, s.pending ? s.pending : "", static_cast<int32_t>(s.cur), v, 0);
       break;
     }
@@ -531,6 +546,7 @@ void bytecode_step(uint8_t insn, bytecode_reader& r) {
     }
     case 84:
       r.name(s.name);
+      undo_failed_load();
       fatal_error("op_ppaddr not yet implemented");
     case 85: cur_op()->targ = r.u32(); break;
     case 86: {
@@ -627,6 +643,11 @@ void* bytecode_table_store(void* object, uint32_t index) {
   return object;
 }
 
+void* bytecode_table_at(uint32_t index) {
+  loader_state& s = st();
+  return index < s.table.size() ? s.table[index].object : nullptr;
+}
+
 int bytecode_run(FILE* in) {
   loader_state& s = st();
   s.op = nullptr;
@@ -647,11 +668,7 @@ int bytecode_run(FILE* in) {
       return 0;
     }
     if (c > BYTECODE_LAST_INSTRUCTION) {
-      release_pending();
-      s.op = nullptr;
-      TN_main_first_op = s.saved_start;
-      TN_main_root_op = s.saved_root;
-      TN_pad_slots = s.saved_pad;
+      undo_failed_load();
       fatal_error("Illegal bytecode instruction %d\n", c);
     }
     bytecode_step(static_cast<uint8_t>(c), r);
