@@ -4,6 +4,7 @@
 #include "compiler/ck_util.h"
 #include "compiler/op_block.h"
 #include "compiler/op_build.h"
+#include "compiler/op_registry.h"
 #include "compiler/op_errors.h"
 #include "compiler/op_pattern.h"
 #include "compiler/op_tree.h"
@@ -78,7 +79,7 @@ OP* ck_grep(OP* o) {
   if (TN_compile_error_count) {
     if (gwop) {
       block_end->next = nullptr;
-      guarded_free(gwop);
+      op_record_free(gwop);
     }
     return o;
   }

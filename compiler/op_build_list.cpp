@@ -6,6 +6,7 @@
 
 #include "compiler/op_block.h"
 #include "compiler/op_build.h"
+#include "compiler/op_registry.h"
 #include "compiler/op_tables.h"
 #include "compiler/op_tree.h"
 #include "compiler/opcodes.h"
@@ -45,7 +46,7 @@ LISTOP* retype_list(LISTOP* l, int32_t type) {
   n->first = l->first;
   n->last = l->last;
   n->children = l->children;
-  guarded_free(l);
+  op_record_free(l);
   return n;
 }
 
@@ -134,7 +135,7 @@ OP* op_join_lists(int32_t type, OP* first, OP* last) {
   }
   f->children += l->children;
   if (f->first) f->flags |= opf::KIDS;
-  guarded_free(l);
+  op_record_free(l);
   return first;
 }
 

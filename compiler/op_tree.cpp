@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "compiler/op_registry.h"
 #include "compiler/op_tables.h"
 #include "compiler/pad.h"
 #include "compiler/parser.h"
@@ -88,7 +89,7 @@ void op_free_one(OP* op) {
       break;
   }
   if (op->targ) pad_free(static_cast<int32_t>(op->targ));
-  guarded_free(op);
+  op_record_free(op);
 }
 
 }  // namespace

@@ -351,6 +351,8 @@ void sv_arena_add(void* block, size_t bytes, uint32_t flags);
 SV* sv_arena_refill();
 void sv_head_free(SV* sv);
 void sv_arena_walk(void (*visitor)(SV*));
+// True when the address is a head of some arena that is in use.
+bool sv_is_live_head(const SV* sv);
 void sv_arenas_release();
 
 // Takes a head from the free list; the caller sets body, REFCNT and FLAGS.

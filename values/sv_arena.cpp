@@ -56,14 +56,28 @@ SV* sv_arena_refill() {
   return sv;
 }
 
-bool sv_in_some_arena(const SV* sv) {
+namespace {
+
+// The arena whose heads include the address, else null.
+const SV* arena_holding(const SV* sv) {
   const auto addr = reinterpret_cast<uintptr_t>(sv);
   for (SV* arena = TN_sv_arenas; arena; arena = static_cast<SV*>(arena->body)) {
     const auto first = reinterpret_cast<uintptr_t>(arena + 1);
     const auto end = reinterpret_cast<uintptr_t>(arena + arena->REFCNT);
-    if (addr >= first && addr < end) return true;
+    if (addr >= first && addr < end) return arena;
   }
-  return false;
+  return nullptr;
+}
+
+}  // namespace
+
+bool sv_in_some_arena(const SV* sv) { return arena_holding(sv) != nullptr; }
+
+bool sv_is_live_head(const SV* sv) {
+  const SV* arena = arena_holding(sv);
+  if (!arena) return false;
+  const auto offset = reinterpret_cast<uintptr_t>(sv) - reinterpret_cast<uintptr_t>(arena + 1);
+  return offset % sizeof(SV) == 0 && !sv_is_free(sv);
 }
 
 void sv_head_free(SV* sv) {
