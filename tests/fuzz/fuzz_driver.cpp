@@ -1,6 +1,7 @@
 #include "tests/fuzz/fuzz_driver.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 
 #include "compiler/opcodes.h"
@@ -56,6 +57,7 @@ void run_guarded(F&& body) {
     body();
   } catch (const tarn_jump& j) {
     if (TN_top_env != &rec) throw;
+    std::fprintf(stderr, "fuzz: a jump (code %d) got past the eval\n", j.code);
     std::abort();
   }
   jump_pop(&rec);
