@@ -76,10 +76,12 @@ enum : int32_t {
 
 // The value that travels with a token and sits on the parser's value stack:
 // an integer (op type, line, flags), an op or a text. Pointer-sized.
+// The pointer comes first: an empty cell (parse_cell{}) is all zero bits,
+// so it reads as a null op or text whichever member a rule takes.
 union parse_cell {
-  int32_t ival;
   OP* opval;
   char* pval;
+  int32_t ival;
 };
 static_assert(sizeof(parse_cell) == sizeof(void*));
 

@@ -4,6 +4,7 @@
 #include "ops/pp.h"
 #include "ops/pp_conventions.h"
 #include "ops/pp_join.h"
+#include "values/signals.h"
 #include "values/sv_convert.h"
 #include "values/sv_set.h"
 
@@ -36,6 +37,7 @@ void do_list_join(SV* target, SV* separator, SV** before_first, SV** last) {
     sv_set_bytes(target, "", 0);
   }
   for (SV** slot = before_first + 2; slot <= last; ++slot) {
+    if (TN_signal_pending) [[unlikely]] signal_dispatch_inside_op();
     if (sep_len > 0) sv_append_bytes(target, sep, static_cast<size_t>(sep_len));
     sv_append_value(target, *slot);
   }

@@ -22,6 +22,7 @@
 #include "values/sv_coerce.h"
 #include "values/sv_compare.h"
 #include "values/sv_convert.h"
+#include "values/signals.h"
 #include "values/sv_free.h"
 #include "values/sv_new.h"
 
@@ -106,6 +107,18 @@ void sort_with_script(SV** items, int32_t n, CV* cv, HV* stash, uint8_t want) {
   }
   jump_unmark_nested(old_catch);
   stack_level_pop();
+}
+
+// The string comparisons of a sort without a block; a pending signal's
+// handler runs between two of them.
+int compare_bytes_or_signal(SV* a, SV* b) {
+  if (TN_signal_pending) [[unlikely]] signal_dispatch_inside_op();
+  return sv_compare_bytes(a, b);
+}
+
+int compare_collated_or_signal(SV* a, SV* b) {
+  if (TN_signal_pending) [[unlikely]] signal_dispatch_inside_op();
+  return sv_compare_collated(a, b);
 }
 
 }  // namespace
@@ -210,7 +223,7 @@ OP* pp_sort() {
     } else {
       TN_argstack_top = argstack_room(TN_argstack_top, 20);
       sort_quick(TN_argstack_base + mark + 1, n,
-                 (op->private_ & SORT_LOCALE) ? sv_compare_collated : sv_compare_bytes);
+                 (op->private_ & SORT_LOCALE) ? compare_collated_or_signal : compare_bytes_or_signal);
     }
   }
   scope_exit();

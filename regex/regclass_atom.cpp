@@ -243,6 +243,7 @@ pattern_node* escape_atom(char* p, int32_t* flags_out) {
       if (!re_in_size_pass() && static_cast<uint32_t>(num) > c.building->group_count)
         re_compile_fail("reference to nonexistent group");
       c.backref_seen = true;
+      c.seen_features |= feature::FEATURE_GROUP_TEST;
       const bool fold = (c.work_flags & rxf::PM_i) != 0;
       pattern_node* ret = re_emit_arg_node(fold ? (locale ? rop::REFFL : rop::REFF) : rop::REF,
                                            static_cast<uint32_t>(num));

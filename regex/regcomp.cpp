@@ -154,6 +154,7 @@ regexp* re_compile(char* start, char* end, PMOP* pm) {
                 TN_regex_pattern_text, c.size, static_cast<int32_t>(c.emit - (node0 + 1)));
 
   rx->rx_flags = static_cast<uint16_t>(pm_flags & rxf::PM_BITS);
+  rx->reads_groups = false;
   if (pm) pm->pmflags = c.work_flags;
   rx->start_class = nullptr;
   rx->expensive = c.expense_score >= 10 ? 1 : 0;

@@ -24,6 +24,7 @@ namespace feature {
 constexpr uint32_t FEATURE_LOOKBEHIND = 0x2;
 constexpr uint32_t FEATURE_GPOS = 0x4;
 constexpr uint32_t FEATURE_CODE = 0x8;
+constexpr uint32_t FEATURE_GROUP_TEST = 0x10;  // a backreference or a group condition
 }  // namespace feature
 
 // Deepest nesting of groups the compiler accepts (it recurses per level).

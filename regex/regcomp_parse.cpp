@@ -125,6 +125,7 @@ pattern_node* parse_conditional(int32_t* flags_out) {
   } else if (peek() >= '1' && peek() <= '9') {
     uint32_t group = read_number(c.parse);
     cond = re_emit_arg_node(rop::GROUPP, group);
+    c.seen_features |= feature::FEATURE_GROUP_TEST;
     const char after = *re_next_token();
     if (after != ')') re_fatal_error("/%.127s/: ", "Switch (?(number%c not recognized",
                                      TN_regex_pattern_text, after);

@@ -148,6 +148,7 @@ int re_execute(regexp* rx, char* stringarg, char* strend, char* strbeg, int32_t 
   loop_record base{};
   base.count = 0;
   st.loop = &base;
+  st.memo_generation = rx ? re_memo_begin(rx) : 0;
 
   if (!rx || !stringarg) fatal_error("NULL regexp parameter");
   st.pattern = rx;

@@ -57,6 +57,7 @@ struct regex_exec_state {
   uint32_t* last_group;
   data_slots* data;
   regexp* pattern;  // the record being matched
+  uint32_t memo_generation;  // this match's entries in the loop memo; 0: none kept
 };
 
 extern regex_exec_state TN_regex_exec;
@@ -100,6 +101,16 @@ void re_check_native_stack();
 // clears it and stores the block's truth in *sw; otherwise $^R receives
 // the block's result for the current scope.
 void re_run_code_block(uint32_t n, bool* logical, int* sw);
+// Runs the pending signal handlers in the middle of a match, keeping the
+// match's state; a handler's die unwinds out of the match.
+void re_dispatch_signals();
+
+// The failure memo of complex repeats below their minimum: a generation
+// for a new match of rx (0 when the pattern reads captured text and may
+// keep none), the test and the note of a failed state of a loop node.
+uint32_t re_memo_begin(const regexp* rx);
+bool re_memo_failed(const void* node, int32_t count, const char* position);
+void re_memo_note_failure(const void* node, int32_t count, const char* position);
 
 // ---- pattern trace (standard error) ----
 

@@ -328,6 +328,7 @@ struct regexp {
   char* subject_end;
   uint16_t expensive;
   uint16_t rx_flags;
+  bool reads_groups;  // a backreference or group condition: the matcher reads captured text
   ::substr_info* substr_info;
   ::data_slots* data_slots;
   int32_t program_units;  // units after node 0

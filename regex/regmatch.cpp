@@ -8,6 +8,7 @@
 #include "core/savestack.h"
 #include "core/strsearch.h"
 #include "regex/regexec.h"
+#include "values/signals.h"
 
 namespace {
 
@@ -227,11 +228,15 @@ int match_whilem(const pattern_node* scan, char* locinput) {
     return 0;
   }
 
-  // Below the minimum: the body must match again.
+  // Below the minimum: the body must match again. In the outermost loop
+  // the rest depends on the count and the position alone (see the memo).
   if (n < cc->min) {
+    const bool memo = !cc->outer->outer;
+    if (memo && re_memo_failed(scan, n, locinput)) return 0;
     cc->count = n;
     cc->last_position = locinput;
     if (re_backtrack(cc->body_node)) return 1;
+    if (memo) re_memo_note_failure(scan, n, locinput);
     cc->count = n - 1;
     cc->last_position = entry_position;
     if (st.narrate) std::fprintf(stderr, "%*s  failed...\n", re_trace_indent(), "");
@@ -319,6 +324,7 @@ int walk(pattern_node* scan) {
   int sw = 0;            // condition switch read by IFTHEN
 
   for (;;) {
+    if (TN_signal_pending) [[unlikely]] re_dispatch_signals();
     if (!scan) die_corrupted("corrupted regexp pointers");
     if (st.narrate) re_trace_node(locinput, scan);
     pattern_node* next = successor(scan);

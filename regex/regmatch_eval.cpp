@@ -1,7 +1,8 @@
-// Code blocks in patterns: an EVAL node runs the block's ops through the
-// run loop and either sets the condition switch or stores $^R. Script code
-// run by the block may start another match, so the executor state, the
-// noted group starts and the pattern's groups are kept across the call.
+// Script code run from inside a match: an EVAL node runs the block's ops
+// through the run loop and either sets the condition switch or stores $^R;
+// pending signal handlers run between steps of a long match. Script code
+// may start another match, so the executor state, the noted group starts
+// and the pattern's groups are kept across the call.
 #include <cstdio>
 #include <cstring>
 
@@ -15,6 +16,7 @@
 #include "regex/regexec.h"
 #include "values/sv_convert.h"
 #include "values/sv_pending.h"
+#include "values/signals.h"
 #include "values/sv_set.h"
 
 namespace {
@@ -47,6 +49,49 @@ void read_group_snapshot(const regex_exec_state& st, int32_t base) {
   }
 }
 
+// What script code run in the middle of a match (a code block, a signal
+// handler) may overwrite: a nested match replaces the executor state, the
+// depth, the noted group starts and the pattern's subject.
+struct nested_run_state {
+  regex_exec_state state;
+  int32_t depth = 0;
+  uint32_t last_group = 0;
+  uint16_t locale_bit = 0;
+  char* copy = nullptr;
+  char* begin = nullptr;
+  char* end = nullptr;
+  int32_t snapshot = 0;
+
+  void save(regex_exec_state& st) {
+    state = st;
+    depth = TN_regex_depth;
+    regexp* const rx = st.pattern;
+    last_group = *st.last_group;
+    if (rx) {
+      locale_bit = rx->rx_flags & rxf::LOCALE_USED;
+      copy = rx->subject_copy;
+      begin = rx->subject_begin;
+      end = rx->subject_end;
+      rx->subject_copy = nullptr;  // a nested match of this pattern must not free it
+    }
+    snapshot = push_group_snapshot(st);
+  }
+
+  void restore(regex_exec_state& st) {
+    TN_regex_depth = depth;
+    st = state;
+    read_group_snapshot(st, snapshot);
+    *st.last_group = last_group;
+    if (regexp* const rx = st.pattern) {
+      if (rx->subject_copy) guarded_free(rx->subject_copy);
+      rx->subject_copy = copy;
+      rx->subject_begin = begin;
+      rx->subject_end = end;
+      rx->rx_flags = static_cast<uint16_t>((rx->rx_flags & ~rxf::LOCALE_USED) | locale_bit);
+    }
+  }
+};
+
 }  // namespace
 
 void re_run_code_block(uint32_t n, bool* logical, int* sw) {
@@ -64,31 +109,10 @@ void re_run_code_block(uint32_t n, bool* logical, int* sw) {
     std::fprintf(stderr, "  re_eval 0x%lx\n", reinterpret_cast<unsigned long>(TN_current_op));
   TN_pad_slots = sv_av(static_cast<SV*>(data->slot[n + 1]))->ARRAY;
 
-  // Keep what a nested match would overwrite.
-  const regex_exec_state saved_state = st;
-  const int32_t saved_depth = TN_regex_depth;
-  regexp* const rx = st.pattern;
-  const uint32_t saved_last_group = *st.last_group;
-  const uint16_t saved_locale_bit = rx ? (rx->rx_flags & rxf::LOCALE_USED) : 0;
-  char* const saved_copy = rx ? rx->subject_copy : nullptr;
-  char* const saved_begin = rx ? rx->subject_begin : nullptr;
-  char* const saved_end = rx ? rx->subject_end : nullptr;
-  if (rx) rx->subject_copy = nullptr;  // a nested match of this pattern must not free it
-  const int32_t snapshot = push_group_snapshot(st);
-
+  nested_run_state keep;
+  keep.save(st);
   TN_run_loop();
-
-  TN_regex_depth = saved_depth;
-  st = saved_state;
-  read_group_snapshot(st, snapshot);
-  *st.last_group = saved_last_group;
-  if (rx) {
-    if (rx->subject_copy) guarded_free(rx->subject_copy);
-    rx->subject_copy = saved_copy;
-    rx->subject_begin = saved_begin;
-    rx->subject_end = saved_end;
-    rx->rx_flags = static_cast<uint16_t>((rx->rx_flags & ~rxf::LOCALE_USED) | saved_locale_bit);
-  }
+  keep.restore(st);
 
   SV* result = *TN_argstack_top--;
   if (*logical) {
@@ -99,6 +123,25 @@ void re_run_code_block(uint32_t n, bool* logical, int* sw) {
     sv_assign(slot, result);
   }
 
+  TN_current_op = saved_op;
+  TN_current_stmt = saved_stmt;
+  TN_pad_slots = saved_pad;
+}
+
+void re_dispatch_signals() {
+  regex_exec_state& st = TN_regex_exec;
+  if (!st.last_group) {  // no match set up: nothing to keep
+    signal_dispatch_inside_op();
+    return;
+  }
+  OP* const saved_op = TN_current_op;
+  COP* const saved_stmt = TN_current_stmt;
+  SV** const saved_pad = TN_pad_slots;
+  nested_run_state keep;
+  keep.save(st);
+  signal_dispatch_inside_op();
+  keep.restore(st);
+  TN_save_top = keep.snapshot;  // the snapshot block is dropped here
   TN_current_op = saved_op;
   TN_current_stmt = saved_stmt;
   TN_pad_slots = saved_pad;

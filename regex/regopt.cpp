@@ -642,4 +642,5 @@ void re_optimise(regexp* rx) {
   if (c.seen_features & feature::FEATURE_GPOS) rx->rx_flags |= rxf::GPOS_USED;
   if (c.seen_features & feature::FEATURE_LOOKBEHIND) rx->rx_flags |= rxf::HAS_LOOKBEHIND;
   if (c.seen_features & feature::FEATURE_CODE) rx->rx_flags |= rxf::WITH_EVAL;
+  rx->reads_groups = (c.seen_features & feature::FEATURE_GROUP_TEST) != 0;
 }

@@ -5,6 +5,7 @@
 #include <csignal>
 
 #include "core/callsub.h"
+#include "core/jump.h"
 #include "core/context.h"
 #include "core/messages.h"
 #include "core/runloop.h"
@@ -185,4 +186,14 @@ OP* signal_dispatch_pending(OP* next) {
     }
   }
   return next;
+}
+
+void signal_dispatch_inside_op() {
+  OP* const op = TN_current_op;
+  OP* const resume = signal_dispatch_pending(op);
+  TN_current_op = op;
+  if (resume != op) {
+    TN_restartop = resume;
+    jump_raise(JUMP_RESUME);
+  }
 }

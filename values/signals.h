@@ -13,6 +13,10 @@ extern volatile sig_atomic_t TN_signal_pending;
 // Runs the script handlers of the pending signals; returns the op to run
 // next (normally next itself).
 OP* signal_dispatch_pending(OP* next);
+// The same from inside a long-running op (a match, a sort, a join) at a
+// point where script code may run: a handler's die that lands in an eval
+// of the current run loop jumps there.
+void signal_dispatch_inside_op();
 
 // After a read of stream failed: when a caught signal interrupted it, runs
 // the pending handlers, clears the stream's error and gives true (the

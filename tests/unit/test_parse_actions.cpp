@@ -60,3 +60,13 @@ TEST_F(ParseFixture, ValueOnlyRules) {
 }
 
 }  // namespace
+
+// Empty rules leave an empty cell that later rules read as an op or a
+// text: every bit of it must be zero, whichever compiler built it.
+TEST(ParseCell, AnEmptyCellReadsAsANullOpAndANullText) {
+  parse_cell c{};
+  EXPECT_EQ(c.opval, nullptr);
+  EXPECT_EQ(c.pval, nullptr);
+  parse_cell d = parse_cell{};
+  EXPECT_EQ(d.opval, nullptr);
+}
