@@ -12,7 +12,7 @@ ordinary program text, replaces all of them with newlines at once, runs
 the original and the changed program the same way, and compares their
 standard output and exit status.  Line numbers in the output ("line 12")
 are masked before the comparison, since the change moves later lines; in
-a program that prints line numbers in a form of its own (__LINE__, caller,
+a program that prints line numbers in a form of its own (__LINE__, caller, B,
 a debugger, a die or warn hook) every digit is masked.
 
 The scanner that finds those blanks is deliberately small and
@@ -72,7 +72,7 @@ LINE_NUMBER = re.compile(r"\b(line|lines) \d+")
 DIGITS = re.compile(r"\d+")
 # Programs that can print line numbers in a form of their own: all their
 # digits are masked.
-LINE_INFO = re.compile(r"__LINE__|\bcaller\b|PROPAGATE|\bDB::|__(?:WARN|DIE)__")
+LINE_INFO = re.compile(r"__LINE__|\bcaller\b|PROPAGATE|\bDB::|__(?:WARN|DIE)__|\bB::|\buse B\b")
 
 
 class Stop(Exception):

@@ -124,6 +124,26 @@ sub f { 1 }
     }
 }
 
+SUB POSIX::bootstrap = (xsub 0x{{[0-9a-f]+}} 0)
+
+SUB re::bootstrap = (xsub 0x{{[0-9a-f]+}} 0)
+
+SUB Fcntl::bootstrap = (xsub 0x{{[0-9a-f]+}} 0)
+
+SUB UNIVERSAL::can = (xsub 0x{{[0-9a-f]+}} 0)
+
+SUB UNIVERSAL::isa = (xsub 0x{{[0-9a-f]+}} 0)
+
+SUB UNIVERSAL::VERSION = (xsub 0x{{[0-9a-f]+}} 0)
+
+SUB Opcode::bootstrap = (xsub 0x{{[0-9a-f]+}} 0)
+
+SUB DynaLoader::boot_DynaLoader = (xsub 0x{{[0-9a-f]+}} 0)
+
+SUB SDBM_File::bootstrap = (xsub 0x{{[0-9a-f]+}} 0)
+
+SUB attrs::bootstrap = (xsub 0x{{[0-9a-f]+}} 0)
+
 SUB main::f = {
 3   TYPE = leavesub  ===> DONE
     FLAGS = (UNKNOWN,KIDS)
@@ -143,11 +163,11 @@ SUB main::f = {
     }
 }
 
-SUB UNIVERSAL::can = (xsub 0x{{[0-9a-f]+}} 0)
+SUB IO::bootstrap = (xsub 0x{{[0-9a-f]+}} 0)
 
-SUB UNIVERSAL::isa = (xsub 0x{{[0-9a-f]+}} 0)
+SUB Data::Dumper::bootstrap = (xsub 0x{{[0-9a-f]+}} 0)
 
-SUB UNIVERSAL::VERSION = (xsub 0x{{[0-9a-f]+}} 0)
+SUB B::bootstrap = (xsub 0x{{[0-9a-f]+}} 0)
 
 EXECUTING...
 
@@ -191,4 +211,4 @@ done
 $^D = 0x400; $^D = 0;
 --- stderr re
 {
-{{(?s:.*)}}SUB UNIVERSAL::VERSION = (xsub 0x{{[0-9a-f]+}} 0)
+{{(?s:.*)}}SUB B::bootstrap = (xsub 0x{{[0-9a-f]+}} 0)
