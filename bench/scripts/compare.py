@@ -31,10 +31,10 @@ PYTHON = "/usr/bin/python3"
 # name, arguments for timing, arguments for instruction counts. "@words" and
 # "@dna" stand for the generated input files.
 SCRIPTS = (
-    ("fib", [], []),
+    ("fib", [], ["20"]),
     ("append", [], []),
     ("wordcount", ["@words"], ["@words"]),
-    ("nbody", [], []),
+    ("nbody", [], ["5000"]),
     ("subst", [], []),
     ("split", [], []),
     ("strings", [], []),
