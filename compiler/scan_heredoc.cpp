@@ -24,7 +24,7 @@ constexpr int32_t TERMINATOR_LIMIT = TOKEN_TEXT_SIZE - 1;
 void rewrite_carriage_returns(lex_pos p) {
   char* b = sv_PV(TN_lex_line);
   const lex_pos end = TN_lex_buf_end;
-  if (!std::memchr(b + p, '\r', static_cast<size_t>(end - p))) return;
+  if (p >= end || !std::memchr(b + p, '\r', static_cast<size_t>(end - p))) return;
   lex_pos to = p;
   for (lex_pos from = p; from < end;) {
     const char c = b[from];

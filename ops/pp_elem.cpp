@@ -27,8 +27,25 @@ OP* pp_aelem() {
   SV* index_sv = TN_argstack_top[0];
   SV* container = TN_argstack_top[-1];
   TN_argstack_top -= 2;
-  int32_t index = sv_integer_of(index_sv);
 
+  // Equals the general path below for an element present in a plain array
+  // (no magic on the array, the index or the element; no local, no
+  // deferred or autovivifying element).
+  if (sv_kind(container) == SVt_PVAV && !(container->FLAGS & SV_MAGICAL_BITS) &&
+      (index_sv->FLAGS & (IOK | GMG)) == IOK &&
+      !(op->private_ & (opp::INTRO | opp::LVAL_DEFER | opp::DEREF_MASK))) {
+    const int32_t k = elem_apply_base(sv_IV(index_sv));
+    const av_body* b = sv_av(static_cast<AV*>(container));
+    if (k >= 0 && k <= b->FILL) {
+      SV* elem = b->ARRAY[k];
+      if (elem && elem != &TN_sv_undef && !(elem->FLAGS & GMG) && !sv_is_free(elem)) {
+        *++TN_argstack_top = elem;
+        return op->next;
+      }
+    }
+  }
+
+  int32_t index = sv_integer_of(index_sv);
   if (sv_kind(container) != SVt_PVAV) {
     elem_push(&TN_sv_undef);
     return op->next;
@@ -66,6 +83,24 @@ OP* pp_helem() {
   TN_argstack_top -= 2;
   const bool lvalue = (op->flags & opf::MOD) != 0;
   const bool defer = (op->private_ & opp::LVAL_DEFER) != 0;
+
+  // Equals the general path below for an element present in a plain hash
+  // (no magic on the hash or the element; no local, no deferred or
+  // autovivifying element).
+  if (sv_kind(container) == SVt_PVHV && !(container->FLAGS & SV_MAGICAL_BITS) &&
+      !(key->FLAGS & GMG) && !(op->private_ & (opp::INTRO | opp::LVAL_DEFER | opp::DEREF_MASK))) {
+    hash_entry* entry = hv_fetch_by_value(static_cast<HV*>(container), key, lvalue, 0);
+    SV* elem = entry ? entry->value : nullptr;
+    if (elem && elem != &TN_sv_undef && !(elem->FLAGS & GMG)) {
+      *++TN_argstack_top = elem;
+      return op->next;
+    }
+    if (!lvalue) {
+      elem_push_result(entry ? &entry->value : nullptr, false);
+      return op->next;
+    }
+    // A missing lvalue element: the general path reports it.
+  }
 
   SV** slot = nullptr;
   if (sv_kind(container) == SVt_PVHV) {

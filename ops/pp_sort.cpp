@@ -1,5 +1,6 @@
 // The sort op: the choice of comparison, the sort level a script
 // comparison runs on, and the comparison call itself.
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -7,6 +8,7 @@
 #include "compiler/op_tables.h"
 #include "compiler/op_tree.h"
 #include "compiler/pad.h"
+#include "core/debug.h"
 #include "core/jump.h"
 #include "core/memory.h"
 #include "core/messages.h"
@@ -121,6 +123,59 @@ int compare_collated_or_signal(SV* a, SV* b) {
   return sv_compare_collated(a, b);
 }
 
+// The comparisons of the blocks { $a <=> $b }, { $b <=> $a }, { $a cmp $b }
+// and { $b cmp $a }: what the block's ops compute, in the same order of
+// conversions.
+int compare_numbers(SV* a, SV* b) {
+  const NV r = sv_number_of(b);
+  const NV l = sv_number_of(a);
+  return l < r ? -1 : (l > r ? 1 : 0);
+}
+int compare_numbers_reversed(SV* a, SV* b) { return compare_numbers(b, a); }
+int compare_strings_reversed(SV* a, SV* b) { return sv_compare_bytes(b, a); }
+
+// The comparison that stands for running the sort block at start, when the
+// block is only one of those comparisons and nothing it does could be seen:
+// no -D flag, no magic, overloading or reference among the items, numbers
+// that are all ordered and strings that need no conversion. Null otherwise:
+// the block runs.
+sort_compare_fn plain_block_comparison(OP* start, SV** items, int32_t n, HV* stash) {
+  if (TN_debug_flags) return nullptr;
+  OP* o = start;
+  while (o && o->type == OP_null) o = o->next;
+  if (!o || o->type != OP_gvsv || !o->next || o->next->type != OP_gvsv) return nullptr;
+  OP* cmp = o->next->next;
+  if (!cmp || (cmp->type != OP_ncmp && cmp->type != OP_scmp)) return nullptr;
+  OP* exit = cmp->next;
+  if (!exit || (exit->type != OP_scope && exit->type != OP_leave) || exit->next) return nullptr;
+  if ((o->private_ | o->next->private_) & opp::INTRO) return nullptr;
+  if (cmp->type == OP_scmp && (cmp->private_ & opp::LOCALE)) return nullptr;
+  sort_globs_for(stash);
+  const GV* first = static_cast<GVOP*>(o)->gv;
+  const GV* second = static_cast<GVOP*>(o->next)->gv;
+  bool reversed = false;
+  if (first == TN_sort_b_glob && second == TN_sort_a_glob)
+    reversed = true;
+  else if (first != TN_sort_a_glob || second != TN_sort_b_glob)
+    return nullptr;
+  const bool numeric = cmp->type == OP_ncmp;
+  for (int32_t i = 0; i < n; ++i) {
+    const uint32_t flags = items[i]->FLAGS;
+    if (flags & (SV_MAGICAL_BITS | ROK | OVERLOAD)) return nullptr;
+    if (numeric) {
+      if (flags & NOK) {
+        if (std::isnan(sv_NV(items[i]))) return nullptr;
+      } else if ((flags & (IOK | POK)) != IOK) {
+        return nullptr;
+      }
+    } else if (!(flags & POK)) {
+      return nullptr;
+    }
+  }
+  if (numeric) return reversed ? compare_numbers_reversed : compare_numbers;
+  return reversed ? compare_strings_reversed : sv_compare_bytes;
+}
+
 }  // namespace
 
 int sort_compare_by_block(SV* a, SV* b) {
@@ -218,7 +273,13 @@ OP* pp_sort() {
   TN_argstack_top = TN_argstack_base + mark + n;
 
   if (n > 1) {
-    if (by_script) {
+    sort_compare_fn plain = nullptr;
+    if (by_script && !cv)
+      plain = plain_block_comparison(TN_active_sort_sub, TN_argstack_base + mark + 1, n, stash);
+    if (plain) {
+      TN_argstack_top = argstack_room(TN_argstack_top, 20);
+      sort_quick(TN_argstack_base + mark + 1, n, plain);
+    } else if (by_script) {
       sort_with_script(TN_argstack_base + mark + 1, n, cv, stash, static_cast<uint8_t>(want));
     } else {
       TN_argstack_top = argstack_room(TN_argstack_top, 20);

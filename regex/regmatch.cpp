@@ -648,8 +648,10 @@ int walk(pattern_node* scan) {
 }  // namespace
 
 int re_backtrack(pattern_node* node) {
-  re_check_native_stack();
-  ++TN_regex_depth;
+  // The native stack is measured every 16 levels only: the frames of 16
+  // levels take a small part of the reserve the check keeps free.
+  if ((++TN_regex_depth & 15) == 0) [[unlikely]]
+    re_check_native_stack();
   const int r = walk(node);
   --TN_regex_depth;
   return r;

@@ -90,7 +90,7 @@ void copy_string(SV* dst, SV* src, uint32_t sflags) {
 
 }  // namespace
 
-void sv_assign(SV* dst, SV* src) {
+void sv_assign_general(SV* dst, SV* src) {
   if (dst == src) return;
   if (dst->FLAGS & SV_WRITE_GUARD_BITS) sv_make_writable(dst);
   if (!src) src = &TN_sv_undef;

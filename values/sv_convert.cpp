@@ -88,7 +88,7 @@ void prepare_scalar_store(SV* sv, const char* to, const char* const* op_texts) {
 
 }  // namespace
 
-void sv_set_integer(SV* sv, IV iv) {
+void sv_set_integer_general(SV* sv, IV iv) {
   if (sv->FLAGS & SV_WRITE_GUARD_BITS) sv_make_writable(sv);
   switch (sv_kind(sv)) {
     case SVt_NULL: sv_raise_type(sv, SVt_IV); break;
@@ -111,7 +111,7 @@ void sv_set_unsigned(SV* sv, UV uv) {
     sv_set_integer(sv, static_cast<IV>(uv));
 }
 
-void sv_set_number(SV* sv, NV nv) {
+void sv_set_number_general(SV* sv, NV nv) {
   if (sv->FLAGS & SV_WRITE_GUARD_BITS) sv_make_writable(sv);
   switch (sv_kind(sv)) {
     case SVt_NULL:

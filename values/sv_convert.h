@@ -21,9 +21,37 @@ char* sv_reserve(SV* sv, size_t size);
 
 // Stores an integer, an unsigned integer (a number from 2^31 up) or a
 // number, forgetting the other forms.
-void sv_set_integer(SV* sv, IV iv);
+void sv_set_integer_general(SV* sv, IV iv);
 void sv_set_unsigned(SV* sv, UV uv);
-void sv_set_number(SV* sv, NV nv);
+void sv_set_number_general(SV* sv, NV nv);
+
+extern bool TN_taint_mode;
+
+// Equals sv_set_integer_general for an IV, PVIV or PVNV target with nothing
+// to guard or undo, outside taint mode.
+inline void sv_set_integer(SV* sv, IV iv) {
+  const uint32_t kind = sv_kind(sv);
+  if (!(sv->FLAGS & (SV_WRITE_GUARD_BITS | OOK)) && !TN_taint_mode &&
+      (kind == SVt_IV || kind == SVt_PVIV || kind == SVt_PVNV)) {
+    sv->FLAGS = (sv->FLAGS & ~SV_FORGET_BITS) | SV_INT_PAIR;
+    sv_IV(sv) = iv;
+    return;
+  }
+  sv_set_integer_general(sv, iv);
+}
+
+// Equals sv_set_number_general for an NV or PVNV target with nothing to
+// guard or undo, outside taint mode.
+inline void sv_set_number(SV* sv, NV nv) {
+  const uint32_t kind = sv_kind(sv);
+  if (!(sv->FLAGS & (SV_WRITE_GUARD_BITS | OOK)) && !TN_taint_mode &&
+      (kind == SVt_NV || kind == SVt_PVNV)) {
+    sv_NV(sv) = nv;
+    sv->FLAGS = (sv->FLAGS & ~SV_FORGET_BITS) | SV_NUM_PAIR;
+    return;
+  }
+  sv_set_number_general(sv, nv);
+}
 
 // Sets the string to the decimal text of iv.
 void sv_set_integer_text(SV* sv, IV iv);

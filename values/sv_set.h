@@ -24,7 +24,51 @@ void sv_make_writable(SV* sv);
 // Copies src into dst (null src: undefined): scalar assignment, with glob
 // aliasing for a glob source and slot assignment for a reference stored
 // into a glob. A lone temporary's string buffer is taken over, not copied.
-void sv_assign(SV* dst, SV* src);
+void sv_assign_general(SV* dst, SV* src);
+
+// Equals sv_assign_general for an integer, number, reference or undefined
+// source of the small kinds into a plain scalar of a kind that needs no
+// conversion, outside taint mode.
+inline void sv_assign(SV* dst, SV* src) {
+  if (src && dst != src && !(dst->FLAGS & (SV_WRITE_GUARD_BITS | OOK)) && !TN_taint_mode) {
+    const uint32_t dkind = sv_kind(dst);
+    const uint32_t sflags = src->FLAGS;
+    switch (sv_kind(src)) {
+      case SVt_NULL:
+        if (dkind <= SVt_PVNV) {
+          dst->FLAGS &= ~SV_FORGET_BITS;
+          return;
+        }
+        break;
+      case SVt_IV:
+        if ((sflags & IOK) && (dkind == SVt_IV || dkind == SVt_PVIV || dkind == SVt_PVNV)) {
+          dst->FLAGS = (dst->FLAGS & ~SV_FORGET_BITS) | SV_INT_PAIR;
+          sv_IV(dst) = sv_IV(src);
+          return;
+        }
+        break;
+      case SVt_NV:
+        if ((sflags & NOK) && (dkind == SVt_NV || dkind == SVt_PVNV)) {
+          sv_NV(dst) = sv_NV(src);
+          dst->FLAGS = (dst->FLAGS & ~SV_FORGET_BITS) | SV_NUM_PAIR;
+          return;
+        }
+        break;
+      case SVt_RV:
+        if ((sflags & (ROK | pIOK | pNOK | OVERLOAD)) == ROK && dkind == SVt_RV) {
+          SV* target = sv_RV(src);
+          if (target) ++target->REFCNT;
+          sv_RV(dst) = target;
+          dst->FLAGS = (dst->FLAGS & ~SV_FORGET_BITS) | ROK;
+          return;
+        }
+        break;
+      default:
+        break;
+    }
+  }
+  sv_assign_general(dst, src);
+}
 
 // Sets the string to len bytes (null bytes: the value becomes undefined).
 // The bytes may lie in the value's own buffer.

@@ -1,5 +1,8 @@
 # Recursive fibonacci, the same work as fib.tl.
+import sys
+
+
 def fib(n):
     return n if n < 2 else fib(n - 1) + fib(n - 2)
 
-print(fib(27))
+print(fib(int(sys.argv[1]) if len(sys.argv) > 1 else 27))

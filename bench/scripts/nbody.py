@@ -1,5 +1,6 @@
 # The five-planet n-body simulation, the same work as nbody.tl.
 import math
+import sys
 
 pi = 3.141592653589793
 solar_mass = 4 * pi * pi
@@ -66,6 +67,6 @@ def advance(dt):
 
 
 print("%.15g" % energy())
-for step in range(50000):
+for step in range(int(sys.argv[1]) if len(sys.argv) > 1 else 50000):
     advance(0.01)
 print("%.15g" % energy())
