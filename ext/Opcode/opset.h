@@ -31,7 +31,7 @@ bool opcode_check_opset(SV* sv, bool fatal);
 SV* opcode_lookup_bitspec(const char* name, int32_t len, bool fatal);
 // Enters a new tag with a read-only copy of the set; a defined name dies.
 void opcode_define_tag(const char* name, int32_t len, SV* opset);
-// Sets (on) or clears the bits of a specification (an op number or a set)
+// Sets (on) or clears the bits a bitspec names (an op number or a set)
 // in the bitmap; name is the argument's name for messages.
 void set_opset_bits(char* bitmap, SV* bitspec, bool on, const char* name);
 // Marks the ops of the set as forbidden in the current op mask.
