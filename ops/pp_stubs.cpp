@@ -10,9 +10,11 @@ void op_unbuilt_handler(const char* name) {
   fatal_error("panic: unimplemented op %s", name);
 }
 
-// Bounds of the stub section, provided by the linker.
-extern "C" const char __start_tarn_unbuilt_ops[];
-extern "C" const char __stop_tarn_unbuilt_ops[];
+// Bounds of the stub section, provided by the linker; weak, since
+// the section is gone when every stub was replaced (null bounds:
+// nothing is unbuilt).
+extern "C" __attribute__((weak)) const char __start_tarn_unbuilt_ops[];
+extern "C" __attribute__((weak)) const char __stop_tarn_unbuilt_ops[];
 
 bool op_handler_unbuilt(op_handler h) {
   const auto at = reinterpret_cast<uintptr_t>(h);

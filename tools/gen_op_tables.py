@@ -232,9 +232,11 @@ def gen_pp_stubs(ops):
            "void op_unbuilt_handler(const char* name) {\n"
            '  fatal_error("panic: unimplemented op %s", name);\n'
            "}\n\n",
-           "// Bounds of the stub section, provided by the linker.\n",
-           f"extern \"C\" const char __start_{STUB_SECTION}[];\n",
-           f"extern \"C\" const char __stop_{STUB_SECTION}[];\n\n",
+           "// Bounds of the stub section, provided by the linker; weak, since\n"
+           "// the section is gone when every stub was replaced (null bounds:\n"
+           "// nothing is unbuilt).\n",
+           f"extern \"C\" __attribute__((weak)) const char __start_{STUB_SECTION}[];\n",
+           f"extern \"C\" __attribute__((weak)) const char __stop_{STUB_SECTION}[];\n\n",
            "bool op_handler_unbuilt(op_handler h) {\n"
            "  const auto at = reinterpret_cast<uintptr_t>(h);\n"
            f"  return at >= reinterpret_cast<uintptr_t>(__start_{STUB_SECTION}) &&\n"
