@@ -85,7 +85,7 @@ std::string element_stem(const std::string& name) {
 std::string open_container(std::string& out, const std::string& name, bool listed, char bracket) {
   if (listed) {
     out += '(';
-    return "$" + name.substr(1);
+    return std::string("$").append(name, 1);
   }
   out += bracket;
   return element_stem(name);

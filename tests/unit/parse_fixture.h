@@ -92,7 +92,7 @@ class ParseFixture : public GlobFixture {
 
   static void record_action(int32_t rule, parse_cell* top) {
     ParseFixture* f = self_;
-    f->events_.push_back("R" + std::to_string(rule));
+    f->events_.push_back(std::string("R").append(std::to_string(rule)));
     f->rules_.push_back(rule);
     if (rule == 1) yydebug = static_cast<int32_t>(TN_debug_flags & dbg::p);
     if (f->on_rule_ && f->on_rule_(rule)) return;

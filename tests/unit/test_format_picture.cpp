@@ -37,7 +37,7 @@ class FormatPicture : public IsolatedValues {
     for (;;) {
       const uint32_t code = *pc++;
       std::string word = TN_picture_code_names[code];
-      if (picture_code_has_arg(code)) word += " " + std::to_string(*pc++);
+      if (picture_code_has_arg(code)) word.append(" ").append(std::to_string(*pc++));
       out.push_back(word);
       if (code == PIC_END) break;
     }

@@ -761,7 +761,7 @@ TEST_F(HashTest, CopyBucketCountFollowsTheSourceFill) {
   hv_body* b = sv_hv(hv);
   int i = 0;
   while (b->KEYS < b->MAX) {
-    const std::string k = "k" + std::to_string(i++);
+    const std::string k = std::string("k").append(std::to_string(i++));
     hv_store_bytes(hv, k.data(), static_cast<int32_t>(k.size()), nullptr, 0);
   }
   if (b->MAX != 32767) std::exit(10);
@@ -774,7 +774,7 @@ TEST_F(HashTest, CopyBucketCountFollowsTheSourceFill) {
   }
   std::string second;
   for (int j = 0;; ++j) {
-    second = "s" + std::to_string(j);
+    second = std::string("s").append(std::to_string(j));
     const uint32_t h = hash_function(second.data(), static_cast<int32_t>(second.size()));
     if (!b->ARRAY[h & static_cast<uint32_t>(b->MAX)] &&
         (h & 32767u) != (hash_function(fresh.data(), static_cast<int32_t>(fresh.size())) & 32767u))
