@@ -156,9 +156,11 @@ char* split_on_byte(char* s, char* strend, char sep, int64_t& limit, Out& out) {
 // split (pushmark, then gv and rv2av or padav, then aassign in void want)
 // can take the split's fields as they are: it would copy each fresh field
 // into a new element, so the fields themselves become the elements. The
-// array is plain (see plain_target) and nothing is declared or localised.
-// Null otherwise: the ops run.
-AV* plain_assign_target(const OP* split, OP** assign) {
+// array is plain (see plain_target) and not localised. A lexical array
+// declared by the assignment comes with its padav op in *declared: the
+// caller schedules its clearing at scope exit as padav does. Null
+// otherwise: the ops run.
+AV* plain_assign_target(const OP* split, OP** assign, const OP** declared) {
   const OP* mark = split->next;
   if (!mark || mark->type != OP_pushmark) return nullptr;
   const OP* o = mark->next;
@@ -169,8 +171,9 @@ AV* plain_assign_target(const OP* split, OP** assign) {
     GP* gp = sv_gv(static_cast<const GVOP*>(o)->gv)->GP;
     target = gp ? gp->AV : nullptr;
     o = rv2av->next;
-  } else if (o && o->type == OP_padav && !(o->private_ & opp::INTRO)) {
+  } else if (o && o->type == OP_padav) {
     target = pad_sv(static_cast<int32_t>(o->targ));
+    if (o->private_ & opp::INTRO) *declared = o;
     o = o->next;
   } else {
     return nullptr;
@@ -300,12 +303,13 @@ OP* pp_split() {
   // single-space and one-byte forms: the same array as storing the pushed
   // fields gives.
   OP* assign = nullptr;
+  const OP* declared = nullptr;
   AV* direct = nullptr;
   if (white || one_byte) {
     if (fill_array && !tie && want != CXW_LIST && plain_target(ary))
       direct = ary;
     else if (want == CXW_LIST && !fill_array && TN_mark_top[0] == base)
-      direct = plain_assign_target(op, &assign);
+      direct = plain_assign_target(op, &assign, &declared);
     if (direct && !elements_replaceable(direct, string_sv, s)) direct = nullptr;
   }
   if (direct) {
@@ -313,6 +317,7 @@ OP* pp_split() {
     s = white ? split_on_white(s, strend, limit, false, out)
               : split_on_byte(s, strend, sv_PV(check)[0], limit, out);
     leave_scope(save_floor);
+    if (declared) save_pad_clear(&TN_pad_slots[declared->targ]);
     if (s < strend || (out.count != 0 && origlimit != 0))
       out.field(s, strend);
     else if (origlimit == 0)
@@ -436,9 +441,11 @@ OP* pp_split() {
     }
   } else if (want == CXW_LIST) {
     OP* assign = nullptr;
-    AV* av = plain_assign_target(op, &assign);
+    const OP* declared = nullptr;
     // The fields must be the whole right side: the mark lies just below them.
-    if (!av || TN_mark_top[0] != base) return op->next;
+    AV* av = TN_mark_top[0] == base ? plain_assign_target(op, &assign, &declared) : nullptr;
+    if (!av) return op->next;
+    if (declared) save_pad_clear(&TN_pad_slots[declared->targ]);
     --TN_mark_top;
     assign_fields(av, TN_argstack_base + base + 1, fields);
     TN_argstack_top = TN_argstack_base + base;

@@ -67,12 +67,22 @@ print scalar(@g), ":@g\n";
 for (1, 2) { my @h = split(' ', "u$_ v"); print "@h\n" }
 sub f { my @k; @k = split(/,/, $_[0]); scalar(@k) . "@k" }
 print f("a,b"), f(""), f("c"), "\n";
+my @keep;
+for my $s ("a b", "c d e", "") { my @w = split(' ', $s); push(@keep, \@w) }
+print join("|", map { scalar(@$_) . ":@$_" } @keep), "\n";
+for ("x:y", "z") { my @w = split(/:/); print scalar(@w), "@w;" } print "\n";
+my @subs;
+for my $s ("p,q", "r") { my @c = split(/,/, $s); push(@subs, sub { "@c" }) }
+print join("|", map { $_->() } @subs), "\n";
 --- stdout
 3:p q r
 2:s t
 u1 v
 u2 v
 2a b01c
+2:a b|3:c d e|0:
+2x y;1z;
+p q|r
 
 === the string is an element of the target array, or the target itself
 --- code
