@@ -256,3 +256,20 @@ EXECUTING...
 (prog.tn:1)	rv2av
 (prog.tn:1)	aassign
 (prog.tn:1)	leave
+
+=== old elements that are references or objects are released as the assignment releases them
+--- code
+package D;
+sub DESTROY { print "DESTROY sees ", scalar(@main::F), " elements\n" }
+package main;
+@F = (bless([], 'D'), 5, "s");
+$_ = "a b";
+@F = split(' ', $_);
+print "@F\n";
+my @f = ([1], 2.5, 7);
+@f = split(/,/, "x,y,z,w");
+print "@f\n";
+--- stdout
+DESTROY sees 0 elements
+a b
+x y z w
