@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/stdio_buffer.h"
 #include "values/signals.h"
 #include "values/sv_coerce.h"
 #include "values/sv_convert.h"
@@ -25,7 +26,12 @@ struct record_rule {
   record_kind kind = record_kind::whole;
   bool paragraph = false;
   uint64_t fixed_size = 0;
-  std::string separator;  // a copy: the value read into may be $/ itself
+  // A copy of the separator: the value read into may be $/ itself, and a
+  // signal handler run by an interrupted read may change $/.
+  const char* separator = nullptr;
+  size_t sep_len = 0;
+  char small[16];
+  std::string large;
 };
 
 record_rule rule_of(SV* rs) {
@@ -47,8 +53,19 @@ record_rule rule_of(SV* rs) {
   if (len == 0) {
     rule.paragraph = true;
     rule.separator = "\n\n";
+    rule.sep_len = 2;
   } else {
-    rule.separator.assign(text, static_cast<size_t>(len));
+    rule.sep_len = static_cast<size_t>(len);
+    if (rule.sep_len == 1) {
+      rule.small[0] = text[0];
+      rule.separator = rule.small;
+    } else if (rule.sep_len <= sizeof rule.small) {
+      std::memcpy(rule.small, text, rule.sep_len);
+      rule.separator = rule.small;
+    } else {
+      rule.large.assign(text, rule.sep_len);
+      rule.separator = rule.large.data();
+    }
   }
   return rule;
 }
@@ -76,20 +93,37 @@ char* read_fixed(SV* sv, FILE* stream, size_t append, uint64_t n) {
 // Paragraph mode passes over newlines; false at the end of the stream.
 bool skip_newlines(FILE* stream) {
   for (;;) {
-    const int c = std::getc(stream);
-    if (c == '\n') continue;
-    if (c == EOF) return false;
-    std::ungetc(c, stream);
-    return true;
+    size_t avail = 0;
+    const char* p = stdio_buffered(stream, &avail);
+    if (avail == 0) {
+      if (!stdio_refill(stream)) return false;
+      continue;
+    }
+    size_t n = 0;
+    while (n < avail && p[n] == '\n') ++n;
+    stdio_consume(stream, n);
+    if (n < avail) return true;
   }
 }
 
-bool ends_with(SV* sv, const std::string& tail) {
+bool ends_with(SV* sv, const char* tail, size_t tail_len) {
   const auto cur = static_cast<size_t>(sv_CUR(sv));
-  return cur >= tail.size() && std::memcmp(sv_PV(sv) + cur - tail.size(), tail.data(), tail.size()) == 0;
+  return cur >= tail_len && std::memcmp(sv_PV(sv) + cur - tail_len, tail, tail_len) == 0;
 }
 
 void store(SV* sv, const char* bytes, size_t count, bool appending) {
+  // sv_set_bytes into a plain string whose buffer has room.
+  const uint32_t kind = sv_kind(sv);
+  if (!appending && !(sv->FLAGS & (SV_WRITE_GUARD_BITS | OOK)) && kind >= SVt_PV &&
+      kind <= SVt_PVMG && sv_PV(sv) && count < static_cast<uint32_t>(sv_LEN(sv))) {
+    char* pv = sv_PV(sv);
+    std::memcpy(pv, bytes, count);
+    pv[count] = '\0';
+    sv_CUR(sv) = static_cast<int32_t>(count);
+    sv->FLAGS = (sv->FLAGS & ~SV_FORGET_BITS) | SV_STR_PAIR;
+    sv_apply_taint_rule(sv);
+    return;
+  }
   if (appending)
     sv_append_bytes(sv, bytes, count);
   else
@@ -98,19 +132,23 @@ void store(SV* sv, const char* bytes, size_t count, bool appending) {
 
 // Up to and including the separator: the stream is read up to each
 // occurrence of the separator's last byte until the value ends with the
-// whole separator. The scratch line is kept from call to call.
-void read_separated(SV* sv, FILE* stream, const std::string& separator, bool appending) {
+// whole separator. The scratch line, for records that cross a refill of
+// the stream's buffer, is kept from call to call.
+void read_separated(SV* sv, FILE* stream, const char* separator, size_t sep_len, bool appending) {
   static char* line = nullptr;
   static size_t line_room = 0;
-  const int sep_last = static_cast<unsigned char>(separator.back());
+  const int sep_last = static_cast<unsigned char>(separator[sep_len - 1]);
   for (;;) {
-    const ssize_t got = getdelim(&line, &line_room, sep_last, stream);
+    const char* bytes = nullptr;
+    const ssize_t got = stdio_read_delimited(stream, sep_last, &bytes, &line, &line_room);
     const size_t count = got > 0 ? static_cast<size_t>(got) : 0;
-    store(sv, count ? line : "", count, appending);
+    store(sv, count ? bytes : "", count, appending);
     appending = true;
     if (ferror_unlocked(stream) && signal_retry_interrupted(stream)) continue;
     if (got <= 0) break;
-    if (static_cast<unsigned char>(line[count - 1]) == sep_last && ends_with(sv, separator)) break;
+    if (static_cast<unsigned char>(bytes[count - 1]) == sep_last &&
+        (sep_len == 1 || ends_with(sv, separator, sep_len)))
+      break;
     if (stream_done(stream)) break;
   }
 }
@@ -155,7 +193,7 @@ char* sv_read_line(SV* sv, FILE* stream, int32_t append) {
   if (rule.paragraph && (stream_done(stream) || !skip_newlines(stream))) return nullptr;
 
   if (rule.kind == record_kind::separated) {
-    read_separated(sv, stream, rule.separator, append != 0);
+    read_separated(sv, stream, rule.separator, rule.sep_len, append != 0);
   } else {
     read_rest(sv, stream, append != 0);
   }
