@@ -1,6 +1,7 @@
 // Fused scalar assignment into a lexical: `my $x = EXPR` and `$x = EXPR`
-// (padsv sassign after the value), and the same with a lexical or a
-// constant as the whole value (const|padsv padsv sassign).
+// (padsv sassign after the value), the same with a lexical or a constant
+// as the whole value (const|padsv padsv sassign), and the increments and
+// decrements of a lexical (padsv preinc ... postdec).
 #include "core/savestack.h"
 #include "core/stacks.h"
 #include "ops/pp.h"
@@ -47,6 +48,31 @@ OP* fused_value_padsv_sassign() {
   return var->next->next;
 }
 
+// padsv then an increment or decrement: the lexical is pushed as padsv
+// pushes it and the operator's own handler runs as the current op.
+template <OP* (*OPERATOR)()>
+OP* fused_padsv_incdec() {
+  OP* var = TN_current_op;
+  if (fused_off()) return pp_padsv();
+  SV** top = argstack_room(TN_argstack_top, 1);
+  *++top = TN_pad_slots[var->targ];
+  TN_argstack_top = top;
+  TN_current_op = var->next;
+  return OPERATOR();
+}
+
+struct incdec_entry {
+  uint16_t type;
+  op_handler handler;
+};
+
+constexpr incdec_entry INCDEC[] = {
+    {OP_preinc, fused_padsv_incdec<pp_preinc>},       {OP_i_preinc, fused_padsv_incdec<pp_i_preinc>},
+    {OP_predec, fused_padsv_incdec<pp_predec>},       {OP_i_predec, fused_padsv_incdec<pp_i_predec>},
+    {OP_postinc, fused_padsv_incdec<pp_postinc>},     {OP_i_postinc, fused_padsv_incdec<pp_i_postinc>},
+    {OP_postdec, fused_padsv_incdec<pp_postdec>},     {OP_i_postdec, fused_padsv_incdec<pp_i_postdec>},
+};
+
 // A lexical as the destination: fetched as is or introduced by `my`.
 bool destination_op(const OP* o) {
   return o && o->type == OP_padsv && o->targ != 0 && !(o->private_ & opp::DEREF_MASK);
@@ -59,6 +85,9 @@ bool plain_assign_op(const OP* o) {
 }  // namespace
 
 op_handler fused_assign_handler(const OP* o) {
+  if (fused_is_simple_operand(o) && o->type == OP_padsv && o->next)
+    for (const incdec_entry& e : INCDEC)
+      if (e.type == o->next->type && !op_handler_unbuilt(TN_op_handlers[e.type])) return e.handler;
   if (destination_op(o) && plain_assign_op(o->next)) return fused_padsv_sassign;
   if (fused_is_simple_operand(o) && destination_op(o->next) && plain_assign_op(o->next->next))
     return fused_value_padsv_sassign;

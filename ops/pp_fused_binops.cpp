@@ -1,61 +1,145 @@
-// Fused binary operators on two one-value operands: `$x + $y`, `$x * 2.5`,
-// `$i < $n`, `$q != 0`, `$s += $t` and the like. The handler pushes the
-// two operands (what padsv and const would push) and runs the operator's
-// own handler as the current op, so the result, its flags and caches,
-// overloading and every message are the operator's.
+// Fused binary operators with one-value operands: `$x + $y`, `$x * 2.5`,
+// `$i < $n`, `$q != 0`, `$s += $t` (both operands lexicals or constants),
+// and `EXPR + 1`, `EXPR * $x` (the right one). The handler takes the
+// operands from the pad or the constant, as padsv and const would push
+// them, and runs as the operator's op. Plain numbers (no magic, reference
+// or overloading) are computed in place, as the operator's own handler
+// computes them; everything else runs that handler.
 #include "compiler/op_tables.h"
 #include "compiler/opcodes.h"
 #include "core/stacks.h"
 #include "ops/pp.h"
+#include "ops/pp_conventions.h"
 #include "ops/pp_fused.h"
+#include "ops/pp_number_fast.h"
 
 namespace {
 
-template <OP* (*OPERATOR)()>
-OP* fused_binop() {
-  OP* first = TN_current_op;
+// Integer operands computed in place, else the operator's own handler on
+// the two operands pushed, as the operator's op; under a -D flag, the
+// first op's own handler.
+template <uint16_t TYPE, OP* (*OPERATOR)()>
+[[gnu::noinline]] OP* binop_two_general(OP* first) {
   if (fused_off()) return fused_fallback(first);
   OP* second = first->next;
+  OP* binop = second->next;
+  SV* left = fused_operand_value(first);
+  SV* right = fused_operand_value(second);
+  TN_current_op = binop;
   SV** top = argstack_room(TN_argstack_top, 2);
-  top[1] = fused_operand_value(first);
-  top[2] = fused_operand_value(second);
+  if constexpr (numeric_op_type(TYPE)) {
+    if (SV* result = numeric_result<TYPE, true>(binop, left, right)) {
+      top[1] = result;
+      TN_argstack_top = top + 1;
+      return binop->next;
+    }
+  }
+  top[1] = left;
+  top[2] = right;
   TN_argstack_top = top + 2;
-  TN_current_op = second->next;
   return OPERATOR();
+}
+
+template <uint16_t TYPE, OP* (*OPERATOR)()>
+[[gnu::noinline]] OP* binop_right_general(OP* first) {
+  if (fused_off()) return fused_fallback(first);
+  OP* binop = first->next;
+  SV* right = fused_operand_value(first);
+  TN_current_op = binop;
+  SV** top = TN_argstack_top;
+  if constexpr (numeric_op_type(TYPE)) {
+    if (SV* result = numeric_result<TYPE, true>(binop, *top, right)) {
+      *top = result;
+      return binop->next;
+    }
+  }
+  top = argstack_room(top, 1);
+  *++top = right;
+  TN_argstack_top = top;
+  return OPERATOR();
+}
+
+// Both operands from the pad or constants: S S binop.
+template <uint16_t TYPE, OP* (*OPERATOR)()>
+OP* fused_binop_two() {
+  OP* first = TN_current_op;
+  if constexpr (numeric_op_type(TYPE)) {
+    SV** top = TN_argstack_top;
+    if (!fused_off() && TN_argstack_limit - top >= 1) {
+      OP* second = first->next;
+      OP* binop = second->next;
+      if (SV* result = numeric_result<TYPE, false>(binop, fused_operand_value(first), fused_operand_value(second))) {
+        top[1] = result;
+        TN_argstack_top = top + 1;
+        return binop->next;
+      }
+    }
+  }
+  return binop_two_general<TYPE, OPERATOR>(first);
+}
+
+// The right operand from the pad or a constant, the left one on the
+// stack: S binop.
+template <uint16_t TYPE, OP* (*OPERATOR)()>
+OP* fused_binop_right() {
+  OP* first = TN_current_op;
+  if constexpr (numeric_op_type(TYPE)) {
+    if (!fused_off()) {
+      OP* binop = first->next;
+      SV** top = TN_argstack_top;
+      if (SV* result = numeric_result<TYPE, false>(binop, *top, fused_operand_value(first))) {
+        *top = result;
+        return binop->next;
+      }
+    }
+  }
+  return binop_right_general<TYPE, OPERATOR>(first);
 }
 
 struct binop_entry {
   uint16_t type;
-  op_handler handler;
+  op_handler two;
+  op_handler right;
 };
 
+template <uint16_t TYPE, OP* (*OPERATOR)()>
+constexpr binop_entry entry() {
+  return {TYPE, fused_binop_two<TYPE, OPERATOR>, fused_binop_right<TYPE, OPERATOR>};
+}
+
 constexpr binop_entry BINOPS[] = {
-    {OP_add, fused_binop<pp_add>},           {OP_subtract, fused_binop<pp_subtract>},
-    {OP_multiply, fused_binop<pp_multiply>}, {OP_divide, fused_binop<pp_divide>},
-    {OP_modulo, fused_binop<pp_modulo>},     {OP_pow, fused_binop<pp_pow>},
-    {OP_concat, fused_binop<pp_concat>},     {OP_lt, fused_binop<pp_lt>},
-    {OP_gt, fused_binop<pp_gt>},             {OP_le, fused_binop<pp_le>},
-    {OP_ge, fused_binop<pp_ge>},             {OP_eq, fused_binop<pp_eq>},
-    {OP_ne, fused_binop<pp_ne>},             {OP_ncmp, fused_binop<pp_ncmp>},
-    {OP_i_add, fused_binop<pp_i_add>},       {OP_i_subtract, fused_binop<pp_i_subtract>},
-    {OP_i_multiply, fused_binop<pp_i_multiply>}, {OP_i_divide, fused_binop<pp_i_divide>},
-    {OP_i_modulo, fused_binop<pp_i_modulo>}, {OP_i_lt, fused_binop<pp_i_lt>},
-    {OP_i_gt, fused_binop<pp_i_gt>},         {OP_i_le, fused_binop<pp_i_le>},
-    {OP_i_ge, fused_binop<pp_i_ge>},         {OP_i_eq, fused_binop<pp_i_eq>},
-    {OP_i_ne, fused_binop<pp_i_ne>},         {OP_i_ncmp, fused_binop<pp_i_ncmp>},
-    {OP_seq, fused_binop<pp_seq>},           {OP_sne, fused_binop<pp_sne>},
-    {OP_slt, fused_binop<pp_slt>},           {OP_sgt, fused_binop<pp_sgt>},
-    {OP_sle, fused_binop<pp_sle>},           {OP_sge, fused_binop<pp_sge>},
-    {OP_scmp, fused_binop<pp_scmp>},
+    entry<OP_add, pp_add>(),           entry<OP_subtract, pp_subtract>(),
+    entry<OP_multiply, pp_multiply>(), entry<OP_divide, pp_divide>(),
+    entry<OP_modulo, pp_modulo>(),     entry<OP_pow, pp_pow>(),
+    entry<OP_concat, pp_concat>(),     entry<OP_lt, pp_lt>(),
+    entry<OP_gt, pp_gt>(),             entry<OP_le, pp_le>(),
+    entry<OP_ge, pp_ge>(),             entry<OP_eq, pp_eq>(),
+    entry<OP_ne, pp_ne>(),             entry<OP_ncmp, pp_ncmp>(),
+    entry<OP_i_add, pp_i_add>(),       entry<OP_i_subtract, pp_i_subtract>(),
+    entry<OP_i_multiply, pp_i_multiply>(), entry<OP_i_divide, pp_i_divide>(),
+    entry<OP_i_modulo, pp_i_modulo>(), entry<OP_i_lt, pp_i_lt>(),
+    entry<OP_i_gt, pp_i_gt>(),         entry<OP_i_le, pp_i_le>(),
+    entry<OP_i_ge, pp_i_ge>(),         entry<OP_i_eq, pp_i_eq>(),
+    entry<OP_i_ne, pp_i_ne>(),         entry<OP_i_ncmp, pp_i_ncmp>(),
+    entry<OP_seq, pp_seq>(),           entry<OP_sne, pp_sne>(),
+    entry<OP_slt, pp_slt>(),           entry<OP_sgt, pp_sgt>(),
+    entry<OP_sle, pp_sle>(),           entry<OP_sge, pp_sge>(),
+    entry<OP_scmp, pp_scmp>(),
 };
+
+const binop_entry* find_binop(const OP* binop) {
+  if (!binop || op_handler_unbuilt(TN_op_handlers[binop->type])) return nullptr;
+  for (const binop_entry& e : BINOPS)
+    if (e.type == binop->type) return &e;
+  return nullptr;
+}
 
 }  // namespace
 
 op_handler fused_binop_handler(const OP* o) {
-  if (!fused_is_simple_operand(o) || !fused_is_simple_operand(o->next)) return nullptr;
-  const OP* binop = o->next->next;
-  if (!binop) return nullptr;
-  for (const binop_entry& e : BINOPS)
-    if (e.type == binop->type) return op_handler_unbuilt(TN_op_handlers[binop->type]) ? nullptr : e.handler;
+  if (!fused_is_simple_operand(o)) return nullptr;
+  if (fused_is_simple_operand(o->next))
+    if (const binop_entry* e = find_binop(o->next->next)) return e->two;
+  if (const binop_entry* e = find_binop(o->next)) return e->right;
   return nullptr;
 }

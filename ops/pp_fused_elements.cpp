@@ -36,11 +36,14 @@ inline SV* plain_referent(SV* ref) {
   return (ref->FLAGS & (ROK | SV_MAGICAL_BITS)) == ROK ? sv_RV(ref) : nullptr;
 }
 
-inline OP* push_and_go(SV* sv, OP* next) {
-  SV** top = argstack_room(TN_argstack_top, 1);
-  *++top = sv;
-  TN_argstack_top = top;
-  return next;
+// Pushes sv when the stack has room without growing; false leaves the
+// push (and the growth) to the first op's own handler.
+inline bool push_in_room(SV* sv) {
+  SV** top = TN_argstack_top;
+  if (TN_argstack_limit - top < 1) return false;
+  top[1] = sv;
+  TN_argstack_top = top + 1;
+  return true;
 }
 
 // Equals helem's rvalue path for a plain hash and a key without get magic:
@@ -84,7 +87,7 @@ OP* fused_padav_aelem() {
       if constexpr (STORE) {
         if (!TN_taint_mode) return store_into(elem, elem_op->next);
       } else {
-        return push_and_go(elem, elem_op->next);
+        if (push_in_room(elem)) return elem_op->next;
       }
     }
   }
@@ -105,7 +108,7 @@ OP* fused_rv2av_aelem() {
       if constexpr (STORE) {
         if (!TN_taint_mode) return store_into(elem, elem_op->next);
       } else {
-        return push_and_go(elem, elem_op->next);
+        if (push_in_room(elem)) return elem_op->next;
       }
     }
   }
@@ -122,7 +125,7 @@ OP* fused_padhv_helem() {
     TN_current_op = elem_op;
     SV* value = nullptr;
     if (plain_hash_value(TN_pad_slots[first->targ], fused_operand_value(key_op), &value))
-      return push_and_go(value, elem_op->next);
+      if (push_in_room(value)) return elem_op->next;
     TN_current_op = first;
   }
   return pp_padhv();
@@ -139,7 +142,8 @@ OP* fused_rv2hv_helem() {
     SV* value = nullptr;
     if (hv) {
       TN_current_op = elem_op;
-      if (plain_hash_value(hv, fused_operand_value(key_op), &value)) return push_and_go(value, elem_op->next);
+      if (plain_hash_value(hv, fused_operand_value(key_op), &value))
+        if (push_in_room(value)) return elem_op->next;
       TN_current_op = first;
     }
   }

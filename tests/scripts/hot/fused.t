@@ -616,3 +616,123 @@ print f([1, 2], 1), "\n";
 pp_nextstate pp_pushmark pp_gv pp_rv2av pp_pushmark pp_padsv pp_padsv pp_aassign pp_nextstate pp_padsv pp_rv2av pp_padsv pp_aelem pp_padsv pp_rv2av pp_const pp_aelem pp_add pp_padsv pp_sassign pp_nextstate pp_padsv pp_padsv pp_rv2av pp_const pp_aelem pp_sassign pp_nextstate pp_pushmark pp_padsv pp_const pp_multiply pp_return pp_leavesub
 rising
 8
+
+=== increments of lexicals, operators with one operand on the stack, element assign forms and set magic
+--- code
+package TS;
+sub TIESCALAR { my $v = $_[1]; return bless \$v, $_[0] }
+sub FETCH { my ($self) = @_; print "FETCH\n"; return $$self }
+sub STORE { my ($self, $v) = @_; print "STORE $v\n"; $$self = $v }
+package main;
+my ($i, $j, $k) = (1, 5, 2147483647);
+my $s = "az";
+my $u;
+my $n = 1.5;
+$i++; ++$i; $j--; --$j; $k++; $s++; $u++; $n++;
+my $post = $i++;
+my $pre = --$j;
+print "$i $j $k $s $u $n $post $pre\n";
+for my $c (1) { eval { $c++ }; print "ro: $@" }
+my $t;
+tie $t, 'TS', 4;
+$t++;
+print "$t\n";
+{ use integer; my $m = 2147483647; $m++; my $q = 7; $q--; print "$m $q\n"; }
+my @a = (1.5, 2, "3");
+my $x = 2;
+my $sum = ($x + $a[0]) * 2;
+my $d = $a[1] - $x;
+my $e = $a[0] * $a[1] / $a[2];
+$a[0] += $x;
+$a[1] *= 1.5;
+$a[2] -= 0.5;
+sub f { return 4.5 }
+my $g = f() + 1;
+my $h = f() < $x;
+print "$sum $d $e @a $g ", $h ? "yes" : "no", "\n";
+my $z = 0;
+my $r = eval { my $v = $a[0] / $z; 1 };
+print $r ? "ok\n" : "died: $@";
+my $st;
+tie $st, 'TS', 1.5;
+$st += 2.5;
+$st = $st * $x;
+print "done\n";
+--- stdout
+4 2 2147483648 ba 1 2.5 3 2
+ro: Modification of a read-only value attempted at prog.tn line 14.
+FETCH
+STORE 5
+FETCH
+5
+2147483648 6
+7 0 1 3.5 3 2.5 5.5 no
+died: Illegal division by zero at prog.tn line 33.
+FETCH
+STORE 4
+FETCH
+STORE 8
+done
+
+=== increments of lexicals, operators with one operand on the stack, element assign forms and set magic (every op on its own, -DH)
+--- switches
+-DH
+--- code
+package TS;
+sub TIESCALAR { my $v = $_[1]; return bless \$v, $_[0] }
+sub FETCH { my ($self) = @_; print "FETCH\n"; return $$self }
+sub STORE { my ($self, $v) = @_; print "STORE $v\n"; $$self = $v }
+package main;
+my ($i, $j, $k) = (1, 5, 2147483647);
+my $s = "az";
+my $u;
+my $n = 1.5;
+$i++; ++$i; $j--; --$j; $k++; $s++; $u++; $n++;
+my $post = $i++;
+my $pre = --$j;
+print "$i $j $k $s $u $n $post $pre\n";
+for my $c (1) { eval { $c++ }; print "ro: $@" }
+my $t;
+tie $t, 'TS', 4;
+$t++;
+print "$t\n";
+{ use integer; my $m = 2147483647; $m++; my $q = 7; $q--; print "$m $q\n"; }
+my @a = (1.5, 2, "3");
+my $x = 2;
+my $sum = ($x + $a[0]) * 2;
+my $d = $a[1] - $x;
+my $e = $a[0] * $a[1] / $a[2];
+$a[0] += $x;
+$a[1] *= 1.5;
+$a[2] -= 0.5;
+sub f { return 4.5 }
+my $g = f() + 1;
+my $h = f() < $x;
+print "$sum $d $e @a $g ", $h ? "yes" : "no", "\n";
+my $z = 0;
+my $r = eval { my $v = $a[0] / $z; 1 };
+print $r ? "ok\n" : "died: $@";
+my $st;
+tie $st, 'TS', 1.5;
+$st += 2.5;
+$st = $st * $x;
+print "done\n";
+--- stderr
+
+EXECUTING...
+
+--- stdout
+4 2 2147483648 ba 1 2.5 3 2
+ro: Modification of a read-only value attempted at prog.tn line 14.
+FETCH
+STORE 5
+FETCH
+5
+2147483648 6
+7 0 1 3.5 3 2.5 5.5 no
+died: Illegal division by zero at prog.tn line 33.
+FETCH
+STORE 4
+FETCH
+STORE 8
+done
