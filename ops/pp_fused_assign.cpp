@@ -1,12 +1,14 @@
 // Fused scalar assignment into a lexical: `my $x = EXPR` and `$x = EXPR`
 // (padsv sassign after the value), the same with a lexical or a constant
-// as the whole value (const|padsv padsv sassign), and the increments and
-// decrements of a lexical (padsv preinc ... postdec).
+// as the whole value (const|padsv padsv sassign) or with a numeric
+// operator last in EXPR (add ... divide, padsv sassign), and the
+// increments and decrements of a lexical (padsv preinc ... postdec).
 #include "core/savestack.h"
 #include "core/stacks.h"
 #include "ops/pp.h"
 #include "ops/pp_conventions.h"
 #include "ops/pp_fused.h"
+#include "ops/pp_number_fast.h"
 #include "values/sv_set.h"
 
 namespace {
@@ -47,6 +49,30 @@ OP* fused_value_padsv_sassign() {
   TN_argstack_top = top;
   return var->next->next;
 }
+
+// add|subtract|multiply|divide padsv sassign: the operator computed in
+// place as its handler's own first step does, then the store; anything
+// else runs the operator's handler and the chain goes on at the padsv.
+template <uint16_t TYPE, OP* (*OPERATOR)()>
+OP* fused_numeric_sassign() {
+  if (!numeric_in_place<TYPE>()) return OPERATOR();
+  OP* var = TN_current_op->next;
+  SV** top = TN_argstack_top;
+  *top = assign_into_lexical(var, *top);
+  return var->next->next;
+}
+
+struct numeric_entry {
+  uint16_t type;
+  op_handler handler;
+};
+
+constexpr numeric_entry NUMERIC[] = {
+    {OP_add, fused_numeric_sassign<OP_add, pp_add>},
+    {OP_subtract, fused_numeric_sassign<OP_subtract, pp_subtract>},
+    {OP_multiply, fused_numeric_sassign<OP_multiply, pp_multiply>},
+    {OP_divide, fused_numeric_sassign<OP_divide, pp_divide>},
+};
 
 // padsv then an increment or decrement: the lexical is pushed as padsv
 // pushes it and the operator's own handler runs as the current op.
@@ -89,6 +115,9 @@ op_handler fused_assign_handler(const OP* o) {
     for (const incdec_entry& e : INCDEC)
       if (e.type == o->next->type && !op_handler_unbuilt(TN_op_handlers[e.type])) return e.handler;
   if (destination_op(o) && plain_assign_op(o->next)) return fused_padsv_sassign;
+  if (destination_op(o->next) && plain_assign_op(o->next->next))
+    for (const numeric_entry& e : NUMERIC)
+      if (e.type == o->type) return e.handler;
   if (fused_is_simple_operand(o) && destination_op(o->next) && plain_assign_op(o->next->next))
     return fused_value_padsv_sassign;
   return nullptr;

@@ -4,7 +4,8 @@
 // operands from the pad or the constant, as padsv and const would push
 // them, and runs as the operator's op. Plain numbers (no magic, reference
 // or overloading) are computed in place, as the operator's own handler
-// computes them; everything else runs that handler.
+// computes them; everything else runs that handler. A numeric comparison
+// followed by `and` or `or` also takes the branch.
 #include "compiler/op_tables.h"
 #include "compiler/opcodes.h"
 #include "core/stacks.h"
@@ -96,15 +97,34 @@ OP* fused_binop_right() {
   return binop_right_general<TYPE, OPERATOR>(first);
 }
 
+// A numeric comparison then `and` (AND) or `or` on its result, as in
+// `... if $x < $y->[1]`: the comparison computed in place as its handler's
+// own first step does, then the branch as pp_and / pp_or take it; anything
+// else runs the comparison's handler and the chain goes on at the and/or.
+template <uint16_t TYPE, OP* (*OPERATOR)(), bool AND>
+OP* fused_compare_branch() {
+  if (!numeric_in_place<TYPE>()) return OPERATOR();
+  auto* logop = static_cast<LOGOP*>(TN_current_op->next);
+  const bool yes = *TN_argstack_top == &TN_sv_yes;
+  if (yes != AND) return logop->next;
+  --TN_argstack_top;
+  return logop->other;
+}
+
 struct binop_entry {
   uint16_t type;
   op_handler two;
   op_handler right;
+  op_handler then_and;
+  op_handler then_or;
 };
 
 template <uint16_t TYPE, OP* (*OPERATOR)()>
 constexpr binop_entry entry() {
-  return {TYPE, fused_binop_two<TYPE, OPERATOR>, fused_binop_right<TYPE, OPERATOR>};
+  if constexpr (numeric_op_type(TYPE) && !numeric_op_stores(TYPE))
+    return {TYPE, fused_binop_two<TYPE, OPERATOR>, fused_binop_right<TYPE, OPERATOR>,
+            fused_compare_branch<TYPE, OPERATOR, true>, fused_compare_branch<TYPE, OPERATOR, false>};
+  return {TYPE, fused_binop_two<TYPE, OPERATOR>, fused_binop_right<TYPE, OPERATOR>, nullptr, nullptr};
 }
 
 constexpr binop_entry BINOPS[] = {
@@ -142,4 +162,13 @@ op_handler fused_binop_handler(const OP* o) {
     if (const binop_entry* e = find_binop(o->next->next)) return e->two;
   if (const binop_entry* e = find_binop(o->next)) return e->right;
   return nullptr;
+}
+
+op_handler fused_branch_handler(const OP* o) {
+  const OP* logop = o->next;
+  if (!logop || (logop->type != OP_and && logop->type != OP_or)) return nullptr;
+  if (op_handler_unbuilt(TN_op_handlers[logop->type])) return nullptr;
+  const binop_entry* e = find_binop(o);
+  if (!e) return nullptr;
+  return logop->type == OP_and ? e->then_and : e->then_or;
 }

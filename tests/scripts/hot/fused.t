@@ -736,3 +736,258 @@ STORE 4
 FETCH
 STORE 8
 done
+
+=== a numeric operator last in the value assigned to a lexical, also tied, read-only and in taint mode
+--- code
+package TS;
+sub TIESCALAR { my $v = $_[1]; return bless \$v, $_[0] }
+sub FETCH { my ($self) = @_; print "FETCH\n"; return $$self }
+sub STORE { my ($self, $v) = @_; print "STORE $v\n"; $$self = $v }
+package main;
+my @a = (7.5, 2.5, 0);
+my $d = $a[0] - $a[1];
+my $p = $a[0] * $a[1];
+my $q = $a[0] / $a[1];
+my $s = $a[0] + $a[1];
+my $t;
+tie $t, 'TS', 0;
+$t = $a[0] * $a[1];
+my $i = 3;
+my $j = $i * $i;
+my $big = 2147483647;
+my $over = $big + $i;
+for my $c (1) { eval { $c = $a[0] + $a[1] }; print "ro: $@" }
+my $r = eval { my $z = $a[0] / $a[2]; 1 };
+print $r ? "ok\n" : "died: $@";
+my @subs;
+for my $n (1 .. 3) { my $m = $n * 1.5; push @subs, sub { $m } }
+print "$d $p $q $s $j $over ", join(",", map { $_->() } @subs), "\n";
+--- stdout
+STORE 18.75
+ro: Modification of a read-only value attempted at prog.tn line 18.
+died: Illegal division by zero at prog.tn line 19.
+5 18.75 3 10 9 2147483650 1.5,3,4.5
+
+=== a numeric operator last in the value assigned to a lexical, also tied, read-only and in taint mode (every op on its own, -DH)
+--- switches
+-DH
+--- code
+package TS;
+sub TIESCALAR { my $v = $_[1]; return bless \$v, $_[0] }
+sub FETCH { my ($self) = @_; print "FETCH\n"; return $$self }
+sub STORE { my ($self, $v) = @_; print "STORE $v\n"; $$self = $v }
+package main;
+my @a = (7.5, 2.5, 0);
+my $d = $a[0] - $a[1];
+my $p = $a[0] * $a[1];
+my $q = $a[0] / $a[1];
+my $s = $a[0] + $a[1];
+my $t;
+tie $t, 'TS', 0;
+$t = $a[0] * $a[1];
+my $i = 3;
+my $j = $i * $i;
+my $big = 2147483647;
+my $over = $big + $i;
+for my $c (1) { eval { $c = $a[0] + $a[1] }; print "ro: $@" }
+my $r = eval { my $z = $a[0] / $a[2]; 1 };
+print $r ? "ok\n" : "died: $@";
+my @subs;
+for my $n (1 .. 3) { my $m = $n * 1.5; push @subs, sub { $m } }
+print "$d $p $q $s $j $over ", join(",", map { $_->() } @subs), "\n";
+--- stderr
+
+EXECUTING...
+
+--- stdout
+STORE 18.75
+ro: Modification of a read-only value attempted at prog.tn line 18.
+died: Illegal division by zero at prog.tn line 19.
+5 18.75 3 10 9 2147483650 1.5,3,4.5
+
+=== a numeric operator last in the value assigned to a lexical, also tied, read-only and in taint mode (taint mode, -T)
+--- switches
+-T
+--- code
+package TS;
+sub TIESCALAR { my $v = $_[1]; return bless \$v, $_[0] }
+sub FETCH { my ($self) = @_; print "FETCH\n"; return $$self }
+sub STORE { my ($self, $v) = @_; print "STORE $v\n"; $$self = $v }
+package main;
+my @a = (7.5, 2.5, 0);
+my $d = $a[0] - $a[1];
+my $p = $a[0] * $a[1];
+my $q = $a[0] / $a[1];
+my $s = $a[0] + $a[1];
+my $t;
+tie $t, 'TS', 0;
+$t = $a[0] * $a[1];
+my $i = 3;
+my $j = $i * $i;
+my $big = 2147483647;
+my $over = $big + $i;
+for my $c (1) { eval { $c = $a[0] + $a[1] }; print "ro: $@" }
+my $r = eval { my $z = $a[0] / $a[2]; 1 };
+print $r ? "ok\n" : "died: $@";
+my @subs;
+for my $n (1 .. 3) { my $m = $n * 1.5; push @subs, sub { $m } }
+print "$d $p $q $s $j $over ", join(",", map { $_->() } @subs), "\n";
+--- stdout
+STORE 18.75
+ro: Modification of a read-only value attempted at prog.tn line 18.
+died: Illegal division by zero at prog.tn line 19.
+5 18.75 3 10 9 2147483650 1.5,3,4.5
+
+=== a numeric comparison followed by and, or, if, unless and while conditions
+--- code
+package TS;
+sub TIESCALAR { my $v = $_[1]; return bless \$v, $_[0] }
+sub FETCH { my ($self) = @_; print "FETCH\n"; return $$self }
+package OV;
+use overload '<' => sub { print "ov <\n"; 1 }, '""' => sub { "ov" };
+package main;
+my @a = (2.5, 7, "3x");
+my $x = 1.5;
+print "lt\n" if $x < $a[0];
+print "not gt\n" unless $x > $a[0];
+$x >= $a[1] or print "or taken\n";
+$x <= $a[1] and print "and taken\n";
+my $v = ($x == $a[0]) || "fallback";
+my $w = ($x != $a[0]) && "both";
+print "$v $w\n";
+my $n = 0;
+my @c = (0.5);
+while ($c[0] < $a[0]) { $c[0] += 1; $n++ }
+print "$n $c[0]\n";
+my $t;
+tie $t, 'TS', 2;
+my @b = ($t);
+print "tied lt\n" if $t < $a[1];
+my $o = bless {}, 'OV';
+print "overloaded\n" if $o < $a[0];
+{ local $^W = 0; print "string\n" if $a[2] < $a[1]; }
+my $u;
+{ local $^W = 0; print "undef\n" if $u < $a[0]; }
+--- stdout
+lt
+not gt
+or taken
+and taken
+fallback both
+2 2.5
+FETCH
+FETCH
+tied lt
+ov <
+overloaded
+string
+undef
+
+=== a numeric comparison followed by and, or, if, unless and while conditions (every op on its own, -DH)
+--- switches
+-DH
+--- code
+package TS;
+sub TIESCALAR { my $v = $_[1]; return bless \$v, $_[0] }
+sub FETCH { my ($self) = @_; print "FETCH\n"; return $$self }
+package OV;
+use overload '<' => sub { print "ov <\n"; 1 }, '""' => sub { "ov" };
+package main;
+my @a = (2.5, 7, "3x");
+my $x = 1.5;
+print "lt\n" if $x < $a[0];
+print "not gt\n" unless $x > $a[0];
+$x >= $a[1] or print "or taken\n";
+$x <= $a[1] and print "and taken\n";
+my $v = ($x == $a[0]) || "fallback";
+my $w = ($x != $a[0]) && "both";
+print "$v $w\n";
+my $n = 0;
+my @c = (0.5);
+while ($c[0] < $a[0]) { $c[0] += 1; $n++ }
+print "$n $c[0]\n";
+my $t;
+tie $t, 'TS', 2;
+my @b = ($t);
+print "tied lt\n" if $t < $a[1];
+my $o = bless {}, 'OV';
+print "overloaded\n" if $o < $a[0];
+{ local $^W = 0; print "string\n" if $a[2] < $a[1]; }
+my $u;
+{ local $^W = 0; print "undef\n" if $u < $a[0]; }
+--- stderr
+
+EXECUTING...
+
+--- stdout
+lt
+not gt
+or taken
+and taken
+fallback both
+2 2.5
+FETCH
+FETCH
+tied lt
+ov <
+overloaded
+string
+undef
+
+=== element access through undefined, nested and non-reference lexicals
+--- code
+my $r;
+$r->[2] = 5;
+my $h;
+$h->{k}{j} = 1;
+my $s;
+my $v = $s->[0];
+my $n;
+$n->[1] += 2;
+print scalar(@$r), " ", join(",", keys %$h), " ", defined $s ? ref $s : "undef", " $n->[1]\n";
+my @aa = ([1, 2], [3, 4]);
+my $i = 1;
+print $aa[$i][0] + $aa[0][$i], "\n";
+my $str = "text";
+my $e = eval { my $x = $str->[0]; 1 };
+print $e ? "ok\n" : "died: $@";
+my $num = 3;
+$e = eval { use strict; my $x = $num->{k}; 1 };
+print $e ? "ok\n" : "died: $@";
+--- stdout
+3 k ARRAY 2
+5
+ok
+died: Can't use string ("3") as a HASH ref while "strict refs" in use at prog.tn line 17.
+
+=== element access through undefined, nested and non-reference lexicals (every op on its own, -DH)
+--- switches
+-DH
+--- code
+my $r;
+$r->[2] = 5;
+my $h;
+$h->{k}{j} = 1;
+my $s;
+my $v = $s->[0];
+my $n;
+$n->[1] += 2;
+print scalar(@$r), " ", join(",", keys %$h), " ", defined $s ? ref $s : "undef", " $n->[1]\n";
+my @aa = ([1, 2], [3, 4]);
+my $i = 1;
+print $aa[$i][0] + $aa[0][$i], "\n";
+my $str = "text";
+my $e = eval { my $x = $str->[0]; 1 };
+print $e ? "ok\n" : "died: $@";
+my $num = 3;
+$e = eval { use strict; my $x = $num->{k}; 1 };
+print $e ? "ok\n" : "died: $@";
+--- stderr
+
+EXECUTING...
+
+--- stdout
+3 k ARRAY 2
+5
+ok
+died: Can't use string ("3") as a HASH ref while "strict refs" in use at prog.tn line 17.
