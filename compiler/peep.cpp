@@ -12,12 +12,14 @@
 #include "core/messages.h"
 #include "core/runloop.h"
 #include "core/savestack.h"
+#include "ops/pp_fused.h"
 #include "values/av.h"
 #include "values/gv.h"
 #include "values/hv.h"
 #include "values/sv_convert.h"
 #include "values/sv_free.h"
 #include "values/sv_new.h"
+#include "values/sv_pending.h"
 #include "values/sv_set.h"
 
 uint16_t TN_peephole_seq = 0;
@@ -113,10 +115,21 @@ void warn_after_exec(OP* o) {
   TN_current_stmt = old;
 }
 
+// Sets the fused handler of each sequence that has one on its first op,
+// over the ops of a chain just walked (first up to stop). Not under the
+// debugger, whose hooks want each statement's ops as they are.
+void install_fused(OP* first, OP* stop) {
+  if (TN_debugger_flags) return;
+  for (OP* p = first; p && p != stop; p = p->next)
+    if (p->ppaddr == TN_op_handlers[p->type])
+      if (op_handler h = fused_handler_for(p)) p->ppaddr = h;
+}
+
 // The walk of one chain; each branch is a walk of its own, which puts the
 // current op and statement back when it ends.
 void peep_chain(OP* o) {
   op_walk_level level;
+  OP* const start = o;
   OP* prev = nullptr;
   while (o && o->seq == 0) {
     if (TN_peephole_seq == 0) TN_peephole_seq = 1;
@@ -217,6 +230,7 @@ void peep_chain(OP* o) {
     prev = o;
     o = o->next;
   }
+  install_fused(start, o);
 }
 
 }  // namespace

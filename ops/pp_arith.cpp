@@ -4,6 +4,7 @@
 
 #include "ops/pp.h"
 #include "ops/pp_arith.h"
+#include "ops/pp_number_fast.h"
 
 OP* pp_pow() {
   SV* left = TN_argstack_top[-1];
@@ -17,6 +18,8 @@ OP* pp_pow() {
 }
 
 OP* pp_multiply() {
+  // Equals the general path below for plain numbers and a plain target.
+  if (numeric_in_place<OP_multiply>()) return TN_current_op->next;
   SV* left = TN_argstack_top[-1];
   SV* right = TN_argstack_top[0];
   SV* targ = pp_target_or_left(left);
@@ -28,6 +31,8 @@ OP* pp_multiply() {
 }
 
 OP* pp_divide() {
+  // Equals the general path below for plain numbers and a plain target.
+  if (numeric_in_place<OP_divide>()) return TN_current_op->next;
   SV* left = TN_argstack_top[-1];
   SV* right = TN_argstack_top[0];
   SV* targ = pp_target_or_left(left);
@@ -40,6 +45,8 @@ OP* pp_divide() {
 }
 
 OP* pp_subtract() {
+  // Equals the general path below for plain numbers and a plain target.
+  if (numeric_in_place<OP_subtract>()) return TN_current_op->next;
   SV* left = TN_argstack_top[-1];
   SV* right = TN_argstack_top[0];
   SV* targ = pp_target_or_left(left);

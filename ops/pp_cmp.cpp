@@ -2,13 +2,26 @@
 // false, != included, and <=> undefined.
 #include "ops/pp.h"
 #include "ops/pp_arith.h"
+#include "ops/pp_number_fast.h"
 
 namespace {
 
 enum class num_rel { LT, GT, LE, GE, NE };
 
+constexpr uint16_t rel_type(num_rel r) {
+  switch (r) {
+    case num_rel::LT: return OP_lt;
+    case num_rel::GT: return OP_gt;
+    case num_rel::LE: return OP_le;
+    case num_rel::GE: return OP_ge;
+    default: return OP_ne;
+  }
+}
+
 template <num_rel R>
 OP* compare_numbers(int32_t op_index) {
+  // Equals the general path below for plain numbers.
+  if (numeric_in_place<rel_type(R)>()) return TN_current_op->next;
   if (pp_overload_binary(op_index, false)) return TN_current_op->next;
   const NV r = sv_number_of(TN_argstack_top[0]);
   const NV l = sv_number_of(TN_argstack_top[-1]);

@@ -46,7 +46,8 @@ OP* pp_padsv() {
   if (op->flags & opf::MOD) {
     if (op->private_ & opp::INTRO)
       save_pad_clear(&TN_pad_slots[op->targ]);
-    else if (op->private_ & opp::DEREF_MASK)
+    else if ((op->private_ & opp::DEREF_MASK) && ((sv->FLAGS & GMG) || !sv_defined_bits(sv)))
+      // sv_autovivify_deref leaves a defined value without get magic alone.
       sv_autovivify_deref(sv, op->private_ & opp::DEREF_MASK);
   }
   return op->next;

@@ -3,9 +3,12 @@
 
 #include "ops/pp.h"
 #include "ops/pp_conventions.h"
+#include "ops/pp_number_fast.h"
 #include "values/sv_incdec.h"
 
 OP* pp_add() {
+  // Equals the general path below for plain numbers and a plain target.
+  if (numeric_in_place<OP_add>()) return TN_current_op->next;
   SV* left = TN_argstack_top[-1];
   SV* right = TN_argstack_top[0];
   const bool assign_form = (TN_current_op->flags & opf::STACKED) != 0;
@@ -24,6 +27,8 @@ OP* pp_add() {
 }
 
 OP* pp_eq() {
+  // Equals the general path below for plain numbers and a plain target.
+  if (numeric_in_place<OP_eq>()) return TN_current_op->next;
   if (pp_overload_binary(ovl_op::NUM_EQ, false)) return TN_current_op->next;
   SV* left = TN_argstack_top[-1];
   SV* right = TN_argstack_top[0];

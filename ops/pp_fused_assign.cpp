@@ -1,0 +1,124 @@
+// Fused scalar assignment into a lexical: `my $x = EXPR` and `$x = EXPR`
+// (padsv sassign after the value), the same with a lexical or a constant
+// as the whole value (const|padsv padsv sassign) or with a numeric
+// operator last in EXPR (add ... divide, padsv sassign), and the
+// increments and decrements of a lexical (padsv preinc ... postdec).
+#include "core/savestack.h"
+#include "core/stacks.h"
+#include "ops/pp.h"
+#include "ops/pp_conventions.h"
+#include "ops/pp_fused.h"
+#include "ops/pp_number_fast.h"
+#include "values/sv_set.h"
+
+namespace {
+
+// Equals padsv (with its `my` step) followed by sassign outside taint mode,
+// where sassign's taint rule has nothing to do: the value on the stack top
+// is copied into the lexical, which replaces it. The copy runs as sassign,
+// so a read-only destination dies with sassign's message.
+inline SV* assign_into_lexical(OP* var, SV* src) {
+  SV* dst = TN_pad_slots[var->targ];
+  if (var->private_ & opp::INTRO) save_pad_clear(&TN_pad_slots[var->targ]);
+  OP* assign = var->next;
+  TN_current_op = assign;
+  if (dst != src) {
+    sv_assign(dst, src);
+    pp_set_magic(dst);
+  }
+  return dst;
+}
+
+// padsv sassign: the value is already on the stack.
+OP* fused_padsv_sassign() {
+  OP* var = TN_current_op;
+  if (fused_off() || TN_taint_mode) return pp_padsv();
+  SV** top = TN_argstack_top;
+  *top = assign_into_lexical(var, *top);
+  return var->next->next;
+}
+
+// const|padsv padsv sassign: the value is the first op's.
+OP* fused_value_padsv_sassign() {
+  OP* first = TN_current_op;
+  if (fused_off() || TN_taint_mode) return fused_fallback(first);
+  OP* var = first->next;
+  SV* dst = assign_into_lexical(var, fused_operand_value(first));
+  SV** top = argstack_room(TN_argstack_top, 1);
+  *++top = dst;
+  TN_argstack_top = top;
+  return var->next->next;
+}
+
+// add|subtract|multiply|divide padsv sassign: the operator computed in
+// place as its handler's own first step does, then the store; anything
+// else runs the operator's handler and the chain goes on at the padsv.
+template <uint16_t TYPE, OP* (*OPERATOR)()>
+OP* fused_numeric_sassign() {
+  if (!numeric_in_place<TYPE>()) return OPERATOR();
+  OP* var = TN_current_op->next;
+  SV** top = TN_argstack_top;
+  *top = assign_into_lexical(var, *top);
+  return var->next->next;
+}
+
+struct numeric_entry {
+  uint16_t type;
+  op_handler handler;
+};
+
+constexpr numeric_entry NUMERIC[] = {
+    {OP_add, fused_numeric_sassign<OP_add, pp_add>},
+    {OP_subtract, fused_numeric_sassign<OP_subtract, pp_subtract>},
+    {OP_multiply, fused_numeric_sassign<OP_multiply, pp_multiply>},
+    {OP_divide, fused_numeric_sassign<OP_divide, pp_divide>},
+};
+
+// padsv then an increment or decrement: the lexical is pushed as padsv
+// pushes it and the operator's own handler runs as the current op.
+template <OP* (*OPERATOR)()>
+OP* fused_padsv_incdec() {
+  OP* var = TN_current_op;
+  if (fused_off()) return pp_padsv();
+  SV** top = argstack_room(TN_argstack_top, 1);
+  *++top = TN_pad_slots[var->targ];
+  TN_argstack_top = top;
+  TN_current_op = var->next;
+  return OPERATOR();
+}
+
+struct incdec_entry {
+  uint16_t type;
+  op_handler handler;
+};
+
+constexpr incdec_entry INCDEC[] = {
+    {OP_preinc, fused_padsv_incdec<pp_preinc>},       {OP_i_preinc, fused_padsv_incdec<pp_i_preinc>},
+    {OP_predec, fused_padsv_incdec<pp_predec>},       {OP_i_predec, fused_padsv_incdec<pp_i_predec>},
+    {OP_postinc, fused_padsv_incdec<pp_postinc>},     {OP_i_postinc, fused_padsv_incdec<pp_i_postinc>},
+    {OP_postdec, fused_padsv_incdec<pp_postdec>},     {OP_i_postdec, fused_padsv_incdec<pp_i_postdec>},
+};
+
+// A lexical as the destination: fetched as is or introduced by `my`.
+bool destination_op(const OP* o) {
+  return o && o->type == OP_padsv && o->targ != 0 && !(o->private_ & opp::DEREF_MASK);
+}
+
+bool plain_assign_op(const OP* o) {
+  return o && o->type == OP_sassign && !(o->private_ & opp::SASSIGN_BACKWARDS);
+}
+
+}  // namespace
+
+op_handler fused_assign_handler(const OP* o) {
+  if (fused_is_simple_operand(o) && o->type == OP_padsv && o->next)
+    for (const incdec_entry& e : INCDEC)
+      if (e.type == o->next->type && !op_handler_unbuilt(TN_op_handlers[e.type])) return e.handler;
+  if (destination_op(o) && plain_assign_op(o->next)) return fused_padsv_sassign;
+  if (destination_op(o->next) && plain_assign_op(o->next->next))
+    for (const numeric_entry& e : NUMERIC)
+      if (e.type == o->type) return e.handler;
+  if (fused_is_simple_operand(o) && destination_op(o->next) && plain_assign_op(o->next->next))
+    return fused_value_padsv_sassign;
+  return nullptr;
+}
