@@ -1,6 +1,7 @@
 // List assignment: aassign.
 #include <unistd.h>
 
+#include "core/jump.h"
 #include "core/messages.h"
 #include "core/startup.h"
 #include "ops/pp.h"
@@ -228,9 +229,7 @@ OP* aassign_apply_ids() {
   return nullptr;
 }
 
-}  // namespace
-
-OP* pp_aassign() {
+OP* aassign_run() {
   OP* op = TN_current_op;
   // Positions are slot counts from the base: assignments may run magic
   // that moves the stack.
@@ -328,4 +327,17 @@ assigned:
       break;
   }
   return op->next;
+}
+
+}  // namespace
+
+OP* pp_aassign() {
+  try {
+    return aassign_run();
+  } catch (const tarn_jump&) {
+    // A die in a set hook or a tied STORE ends the assignment: the id
+    // variables' hooks must not go on deferring their changes.
+    TN_deferred_id_changes = 0;
+    throw;
+  }
 }

@@ -422,3 +422,150 @@ EXECUTING...
 (prog.tn:2)	padsv
 (prog.tn:2)	aassign
 (prog.tn:2)	leave
+
+=== fused declarations from a package array and slice copies, plainly and on the general path
+--- file fused.tn
+package TA;
+sub TIEARRAY { my @v = (1, 2); return bless \@v, $_[0] }
+sub FETCH { print "FETCH $_[1]\n"; return $_[0][$_[1]] }
+sub STORE { print "STORE $_[1] $_[2]\n"; $_[0][$_[1]] = $_[2] }
+sub FETCHSIZE { return scalar @{$_[0]} }
+sub STORESIZE { $#{$_[0]} = $_[1] - 1 }
+sub CLEAR { @{$_[0]} = () }
+sub EXTEND { }
+package main;
+@list = (3, "four", [5]);
+my ($p, $q, $r, $s) = @list;
+print "$p $q $$r[0] ", defined $s ? "def" : "undef", "\n";
+sub tied_args { tie @_, 'TA'; my ($x, $y) = @_; return "$x$y" }
+print tied_args(9), "\n";
+sub glob_arg { my ($fh) = @_; return ref(\$fh) }
+print glob_arg(*STDOUT), "\n";
+"m7" =~ /(\d)/;
+sub magic_arg { my ($v) = @_; "z" =~ /(z)/; return $v }
+print magic_arg($1), "\n";
+my @a = (10, 20, 30, 40);
+my @b = (1.5, 2.5);
+my ($i, $j) = (0, 3);
+@a[$i, $j] = @a[$j, $i];
+print "@a\n";
+@a[0, 1, 2] = @b[1, 0];
+print "@a\n";
+@a[1] = @a[3, 2];
+print "@a\n";
+my $k = 2.0;
+my $neg = -1;
+@a[$k, $neg] = @a[$neg, $k];
+print "@a\n";
+my @s = ("x", "y");
+@s[0, 1] = @s[1, 0];
+my $str = "1";
+@b[$str, 0] = @b[0, $str];
+print "@s @b\n";
+my @h = (1);
+@h[0, 2] = @h[2, 0];
+print scalar(@h), defined $h[0] ? " def" : " undef", "\n";
+tie @t, 'TA';
+@t[0, 1] = @t[1, 0];
+my @r = ([1], [2]);
+@r[0, 1] = @r[1, 0];
+print "$r[0][0]$r[1][0]\n";
+"1" =~ /(\d)/;
+@b[$1, 0] = @b[0, $1];
+print "@b\n";
+--- code
+my $plain = `$^X fused.tn 2>&1`;
+my $general = `$^X -Du fused.tn 2>/dev/null`;
+print $plain;
+print $plain eq $general ? "same\n" : "differs:\n$general";
+--- stdout
+3 four 5 undef
+FETCH 0
+FETCH 1
+12
+GLOB
+7
+40 20 30 10
+2.5 1.5  10
+2.5 10  10
+2.5 10 10 
+y x 2.5 1.5
+3 undef
+FETCH 1
+FETCH 0
+STORE 0 2
+STORE 1 1
+21
+1.5 2.5
+same
+
+=== the trace of a fused declaration and slice copy runs every op
+--- switches
+-Dt
+--- code
+sub f { my ($x) = @_ }
+f(1);
+my @a = (1, 2);
+@a[0, 1] = @a[1, 0];
+--- stderr
+
+EXECUTING...
+
+(prog.tn:0)	enter
+(prog.tn:0)	nextstate
+(prog.tn:2)	pushmark
+(prog.tn:2)	const(IV(1))
+(prog.tn:2)	gv(main::f)
+(prog.tn:2)	entersub
+(prog.tn:2)	nextstate
+(prog.tn:1)	pushmark
+(prog.tn:1)	gv(main::_)
+(prog.tn:1)	rv2av
+(prog.tn:1)	pushmark
+(prog.tn:1)	padsv
+(prog.tn:1)	aassign
+(prog.tn:1)	leavesub
+(prog.tn:2)	nextstate
+(prog.tn:3)	pushmark
+(prog.tn:3)	const(IV(1))
+(prog.tn:3)	const(IV(2))
+(prog.tn:3)	pushmark
+(prog.tn:3)	padav
+(prog.tn:3)	aassign
+(prog.tn:3)	nextstate
+(prog.tn:4)	pushmark
+(prog.tn:4)	pushmark
+(prog.tn:4)	pushmark
+(prog.tn:4)	const(IV(1))
+(prog.tn:4)	const(IV(0))
+(prog.tn:4)	list
+(prog.tn:4)	padav
+(prog.tn:4)	aslice
+(prog.tn:4)	pushmark
+(prog.tn:4)	pushmark
+(prog.tn:4)	pushmark
+(prog.tn:4)	const(IV(0))
+(prog.tn:4)	const(IV(1))
+(prog.tn:4)	list
+(prog.tn:4)	padav
+(prog.tn:4)	aslice
+(prog.tn:4)	aassign
+(prog.tn:4)	leave
+
+=== a die inside an assignment leaves later id assignments immediate
+--- code
+package TS;
+sub TIESCALAR { my $v = 0; return bless \$v, $_[0] }
+sub FETCH { return ${$_[0]} }
+sub STORE { die "no store\n" }
+package main;
+tie $t, 'TS';
+eval { ($x, $t) = (1, 2) };
+print $@;
+eval { $> = $< + 12345 };
+print $@;
+print $> == $< + 12345 ? "changed\n" : "kept\n";
+--- stdout
+no store
+seteuid() not implemented at prog.tn line 9.
+kept
