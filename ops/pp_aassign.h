@@ -54,7 +54,8 @@ inline void aassign_take_numeric_copy(aassign_numeric_copy& copy, SV* sv) {
 }
 
 // Called by the peephole pass at an aassign: when the assignment is a
-// fused form, `my (LEXICALS) = @ARRAY;` or a slice copy
-// `@a[I, J] = @b[K, L];`, both in void context, installs the fused handler
+// fused form, `my (LEXICALS) = @ARRAY;`, `my (LEXICALS) = (CONSTANTS OR
+// LEXICALS);` or a slice copy `@a[I, J] = @b[K, L];`, all in void
+// context, installs the fused handler
 // on the pushmark that starts it. Nothing changes otherwise.
 void aassign_fuse(OP* assign);

@@ -1,4 +1,5 @@
-// Fused list assignments: `my (LEXICALS) = @ARRAY;` and the slice copy
+// Fused list assignments: `my (LEXICALS) = @ARRAY;`, `my (LEXICALS) =
+// (CONSTANTS OR LEXICALS);` and the slice copy
 // `@a[I, J] = @a[K, L];` done by one handler on the first op of their
 // sequence. The ops, their links and numbers stay; the handler does the
 // sequence's work and returns the op after it, or, for anything unusual
@@ -57,11 +58,34 @@ OP* match_slice(OP* o, bool lvalue, int32_t* count) {
   return slice->next;
 }
 
-// ---- my (LEXICALS) = @ARRAY; ----
+// ---- my (LEXICALS) = @ARRAY; and my (LEXICALS) = (VALUES); ----
+
+// The aassign after the new lexicals that start at first, or null when
+// one of them is not a plain scalar.
+inline OP* plain_new_lexicals(OP* first) {
+  OP* o = first;
+  for (; o->type == OP_padsv; o = o->next)
+    if (!aassign_plain_scalar_target(TN_pad_slots[o->targ])) return nullptr;
+  return o;
+}
+
+// What the padsv(INTRO) ops and the aassign do: each padsv saves its
+// slot for clearing, then each lexical gets a copy of its value.
+inline OP* assign_new_lexicals(OP* first, OP* assign, SV* const* values, int32_t count) {
+  for (OP* o = first; o != assign; o = o->next) save_pad_clear(&TN_pad_slots[o->targ]);
+  TN_current_op = assign;
+  int32_t i = 0;
+  for (OP* o = first; o != assign; o = o->next, ++i) {
+    SV* value = i < count ? values[i] : nullptr;
+    TN_expr_tainted = false;
+    sv_assign(TN_pad_slots[o->targ], value ? value : &TN_sv_undef);
+  }
+  return assign->next;
+}
 
 // Equals pushmark gv rv2av pushmark padsv(INTRO)... aassign in void
-// context for a plain array and plain new lexicals: each padsv saves its
-// slot for clearing, then each lexical gets a copy of its element.
+// context for a plain array (no get magic on the elements assigned) and
+// plain new lexicals.
 OP* pp_aassign_my_from_array() {
   OP* mark = TN_current_op;
   if (TN_debug_flags != 0 || TN_taint_mode) return pp_pushmark();
@@ -73,37 +97,64 @@ OP* pp_aassign_my_from_array() {
   const av_body* b = sv_av(av);
   const int32_t count = b->FILL + 1;
   OP* o = first_target;
-  int32_t n = 0;
-  for (; o->type == OP_padsv; o = o->next, ++n) {
-    const SV* target = TN_pad_slots[o->targ];
-    if (sv_kind(target) > SVt_PVNV || (target->FLAGS & (SV_MAGICAL_BITS | READONLY | ROK))) return pp_pushmark();
-    if (n < count && b->ARRAY[n] && (b->ARRAY[n]->FLAGS & GMG)) return pp_pushmark();
+  for (int32_t i = 0; o->type == OP_padsv; o = o->next, ++i) {
+    if (!aassign_plain_scalar_target(TN_pad_slots[o->targ])) return pp_pushmark();
+    if (i < count && b->ARRAY[i] && (b->ARRAY[i]->FLAGS & GMG)) return pp_pushmark();
   }
-  OP* assign = o;
-  for (o = first_target; o != assign; o = o->next) save_pad_clear(&TN_pad_slots[o->targ]);
-  TN_current_op = assign;
-  int32_t i = 0;
-  for (o = first_target; o != assign; o = o->next, ++i) {
-    SV* value = i < count ? b->ARRAY[i] : nullptr;
-    TN_expr_tainted = false;
-    sv_assign(TN_pad_slots[o->targ], value ? value : &TN_sv_undef);
-  }
-  return assign->next;
+  return assign_new_lexicals(first_target, o, b->ARRAY, count);
 }
 
-bool fuse_my_from_array(OP* mark, OP* assign) {
-  OP* gv = mark->next;
-  OP* rv2av = gv ? gv->next : nullptr;
-  if (!is_array_read(gv, rv2av)) return false;
-  OP* mark2 = rv2av->next;
-  if (!mark2 || mark2->type != OP_pushmark) return false;
-  OP* o = mark2->next;
+// A value the fused declaration reads itself: a constant or a lexical.
+bool is_plain_value(const OP* o) {
+  return o->type == OP_const ||
+         (o->type == OP_padsv && !(o->flags & opf::MOD) && !(o->private_ & opp::INTRO));
+}
+
+// Equals pushmark (const|padsv)... pushmark padsv(INTRO)... aassign in
+// void context for values without get magic and plain new lexicals.
+OP* pp_aassign_my_from_values() {
+  OP* mark = TN_current_op;
+  if (TN_debug_flags != 0 || TN_taint_mode) return pp_pushmark();
+  SV* values[MAX_FUSED_ITEMS];
+  int32_t count = 0;
+  OP* o = mark->next;
+  for (; o->type != OP_pushmark; o = o->next) {
+    SV* value = o->type == OP_const ? static_cast<SVOP*>(o)->sv : TN_pad_slots[o->targ];
+    if (value->FLAGS & GMG) return pp_pushmark();
+    values[count++] = value;
+  }
+  OP* first_target = o->next;
+  OP* assign = plain_new_lexicals(first_target);
+  if (!assign) return pp_pushmark();
+  return assign_new_lexicals(first_target, assign, values, count);
+}
+
+// The aassign when the new lexicals from o up to it are the whole left
+// side of a void assignment without common variables, else null.
+OP* match_new_lexicals(OP* o, OP* assign) {
   int32_t n = 0;
   for (; o && is_new_lexical(o); o = o->next) ++n;
-  if (n == 0 || o != assign || want_of(o) != opf::WANT_VOID ||
-      (o->private_ & opp::AASSIGN_COMMON))
+  if (n == 0 || o != assign || want_of(o) != opf::WANT_VOID || (o->private_ & opp::AASSIGN_COMMON))
+    return nullptr;
+  return o;
+}
+
+bool fuse_my_declaration(OP* mark, OP* assign) {
+  OP* gv = mark->next;
+  OP* rv2av = gv ? gv->next : nullptr;
+  if (is_array_read(gv, rv2av)) {
+    OP* mark2 = rv2av->next;
+    if (!mark2 || mark2->type != OP_pushmark || !match_new_lexicals(mark2->next, assign)) return false;
+    mark->ppaddr = pp_aassign_my_from_array;
+    return true;
+  }
+  int32_t count = 0;
+  OP* o = mark->next;
+  for (; o && is_plain_value(o); o = o->next) ++count;
+  if (count == 0 || count > MAX_FUSED_ITEMS || !o || o->type != OP_pushmark ||
+      !match_new_lexicals(o->next, assign))
     return false;
-  mark->ppaddr = pp_aassign_my_from_array;
+  mark->ppaddr = pp_aassign_my_from_values;
   return true;
 }
 
@@ -190,5 +241,5 @@ void aassign_fuse(OP* assign) {
   if (!values || values->type != OP_null || !(values->flags & opf::KIDS)) return;
   OP* mark = static_cast<LISTOP*>(values)->first;
   if (!mark || mark->type != OP_pushmark) return;
-  if (!fuse_my_from_array(mark, assign)) fuse_slice_copy(mark, assign);
+  if (!fuse_my_declaration(mark, assign)) fuse_slice_copy(mark, assign);
 }

@@ -473,6 +473,24 @@ print "$r[0][0]$r[1][0]\n";
 "1" =~ /(\d)/;
 @b[$1, 0] = @b[0, $1];
 print "@b\n";
+my $outer = 5;
+my $word = "w";
+my ($c1, $c2, $c3) = (1, $outer, $word);
+my ($d1) = ($outer, 9);
+my ($e1, $e2) = (2.5);
+print "$c1 $c2 $c3 $d1 $e1 ", defined $e2 ? "def" : "undef", "\n";
+package TS;
+sub TIESCALAR { my $v = $_[1]; return bless \$v, $_[0] }
+sub FETCH { print "FETCH\n"; return ${$_[0]} }
+sub STORE { ${$_[0]} = $_[1] }
+package main;
+my $tied;
+tie $tied, 'TS', 8;
+my ($f1, $f2) = ($outer, $tied);
+print "$f1 $f2\n";
+my @kept;
+for my $n (1 .. 3) { my ($g1, $g2) = ($n, $outer); push @kept, \$g1; }
+print join(" ", map { $$_ } @kept), "\n";
 --- code
 my $plain = `$^X fused.tn 2>&1`;
 my $general = `$^X -Du fused.tn 2>/dev/null`;
@@ -497,6 +515,10 @@ STORE 0 2
 STORE 1 1
 21
 1.5 2.5
+1 5 w 5 2.5 undef
+FETCH
+5 8
+1 2 3
 same
 
 === the trace of a fused declaration and slice copy runs every op
@@ -507,6 +529,8 @@ sub f { my ($x) = @_ }
 f(1);
 my @a = (1, 2);
 @a[0, 1] = @a[1, 0];
+my $k;
+my ($i, $j) = (0, $k);
 --- stderr
 
 EXECUTING...
@@ -550,7 +574,17 @@ EXECUTING...
 (prog.tn:4)	padav
 (prog.tn:4)	aslice
 (prog.tn:4)	aassign
-(prog.tn:4)	leave
+(prog.tn:4)	nextstate
+(prog.tn:5)	padsv
+(prog.tn:5)	nextstate
+(prog.tn:6)	pushmark
+(prog.tn:6)	const(IV(0))
+(prog.tn:6)	padsv
+(prog.tn:6)	pushmark
+(prog.tn:6)	padsv
+(prog.tn:6)	padsv
+(prog.tn:6)	aassign
+(prog.tn:6)	leave
 
 === a die inside an assignment leaves later id assignments immediate
 --- code
