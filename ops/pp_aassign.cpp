@@ -73,7 +73,7 @@ void aassign_hash(HV* hv, int64_t& cursor, int64_t first, int64_t last) {
   cursor = last + 1;
 }
 
-// ---- Specialised shapes ----
+// ---- The common shapes ----
 // Each equals the general loop in pp_aassign for the values and targets
 // it accepts; anything else is left to that loop before a value changes.
 
@@ -194,7 +194,7 @@ void assign_plain_array(AV* av, int64_t& cursor, int64_t last) {
 
 // Plain scalars, then at most one plain array taking the rest (no common
 // variables with the array). False, with nothing changed, otherwise.
-bool assign_specialised(bool common, int64_t& cursor, int64_t last_value, int64_t first_target,
+bool assign_common_shapes(bool common, int64_t& cursor, int64_t last_value, int64_t first_target,
                         int64_t last_target, bool& container_target) {
   SV* last = TN_argstack_base[last_target];
   if (sv_kind(last) != SVt_PVAV)
@@ -246,7 +246,7 @@ OP* aassign_run() {
   // The common shapes (plain scalars, a plain array) equal the general
   // loop below; no -D flag and no taint mode.
   if (TN_debug_flags == 0 && !TN_taint_mode && first_target <= last_target &&
-      assign_specialised(common, cursor, last_value, first_target, last_target, container_target))
+      assign_common_shapes(common, cursor, last_value, first_target, last_target, container_target))
     goto assigned;
 
   if (common) {

@@ -1,5 +1,5 @@
 // List assignment: the hand-over with the id variables' set hooks, the
-// value tests and copies its specialised shapes share, and the installer
+// value tests and copies its common shapes share, and the installer
 // of its fused forms.
 #pragma once
 

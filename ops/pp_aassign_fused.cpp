@@ -163,7 +163,7 @@ bool fuse_my_declaration(OP* mark, OP* assign) {
 // The element a plain subscript names in a plain array, or null when the
 // general path must look (magic, a negative or missing element, an index
 // that is not a number).
-SV* plain_slice_element(AV* av, const OP* subscript, bool lvalue) {
+inline SV* plain_slice_element(AV* av, const OP* subscript, bool lvalue) {
   SV* index = subscript->type == OP_const ? static_cast<const SVOP*>(subscript)->sv
                                           : TN_pad_slots[subscript->targ];
   if ((index->FLAGS & (GMG | POK | ROK)) || !(index->FLAGS & (IOK | NOK))) return nullptr;

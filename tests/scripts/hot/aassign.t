@@ -2,7 +2,7 @@
 # slices, declarations from @_), each beside the same shape on tied,
 # magical, localized, read-only and referenced values, in scalar and list
 # context, and under die. A case that runs a program both plainly and
-# under -Du (which leaves the specialised paths to the general one)
+# under -Du (which leaves the fast paths to the general one)
 # checks that both give the same output.
 
 === the common shapes with plain values, plainly and on the general path
@@ -394,7 +394,7 @@ died with 4
 v
 def undef
 
-=== the trace of the specialised shapes is the general one
+=== the trace of the common shapes is the general one
 --- switches
 -Dt
 --- code
