@@ -12,6 +12,7 @@
 #include "core/messages.h"
 #include "core/runloop.h"
 #include "core/savestack.h"
+#include "ops/pp_aassign.h"
 #include "ops/pp_fused.h"
 #include "values/av.h"
 #include "values/gv.h"
@@ -218,6 +219,10 @@ void peep_chain(OP* o) {
       case OP_helem:
         resolve_field(o);
         number(o);
+        break;
+      case OP_aassign:
+        number(o);
+        aassign_fuse(o);
         break;
       default:
         number(o);

@@ -1,6 +1,7 @@
 // List assignment: aassign.
 #include <unistd.h>
 
+#include "core/jump.h"
 #include "core/messages.h"
 #include "core/startup.h"
 #include "ops/pp.h"
@@ -72,6 +73,142 @@ void aassign_hash(HV* hv, int64_t& cursor, int64_t first, int64_t last) {
   cursor = last + 1;
 }
 
+// ---- The common shapes ----
+// Each equals the general loop in pp_aassign for the values and targets
+// it accepts; anything else is left to that loop before a value changes.
+
+constexpr int64_t MAX_NUMERIC_COPIES = 8;
+
+// Targets that are all plain scalars. With common variables the values
+// are first copied (as the general path does into temporaries), which
+// here is done for up to eight numeric values only.
+bool assign_plain_scalars(bool common, int64_t& cursor, int64_t last_value, int64_t first_target,
+                          int64_t last_target) {
+  SV** const base = TN_argstack_base;
+  for (int64_t t = first_target; t <= last_target; ++t)
+    if (!aassign_plain_scalar_target(base[t])) return false;
+  const int64_t first_value = cursor;
+  int64_t at = first_value;
+  if (common) {
+    aassign_numeric_copy copies[MAX_NUMERIC_COPIES];
+    if (last_value - first_value + 1 > MAX_NUMERIC_COPIES) return false;
+    for (int64_t v = first_value; v <= last_value; ++v) {
+      SV* value = base[v];
+      if (!value || !aassign_numeric_value(value)) return false;
+      aassign_take_numeric_copy(copies[v - first_value], value);
+    }
+    for (int64_t t = first_target; t <= last_target; ++t) {
+      SV* target = base[t];
+      TN_expr_tainted = false;
+      sv_assign(target, at <= last_value ? &copies[at - first_value].head : &TN_sv_undef);
+      if (at <= last_value) base[at++] = target;
+    }
+  } else {
+    for (int64_t t = first_target; t <= last_target; ++t) {
+      SV* target = base[t];
+      TN_expr_tainted = false;
+      SV* value = at <= last_value ? base[at] : nullptr;
+      sv_assign(target, value ? value : &TN_sv_undef);
+      if (at <= last_value) base[at++] = target;
+    }
+  }
+  cursor = at;
+  return true;
+}
+
+// An element whose release runs no code: a placeholder, or a small
+// scalar with no magic and no reference.
+inline bool plain_element(const SV* sv) {
+  return sv == &TN_sv_undef ||
+         (sv_kind(sv) <= SVt_PVNV && !(sv->FLAGS & (SV_MAGICAL_BITS | ROK)));
+}
+
+// A plain array: no magic, writable, holding counts on its elements, none
+// shifted off the front, every element plain.
+bool plain_array_target(AV* av) {
+  if (av->REFCNT == 0 || (av->FLAGS & (SV_MAGICAL_BITS | READONLY))) return false;
+  const av_body* b = sv_av(av);
+  if (!(b->FLAGS & AV_REAL) || b->ARRAY != b->ALLOC) return false;
+  for (int32_t i = 0; i <= b->FILL; ++i)
+    if (!plain_element(b->ARRAY[i])) return false;
+  return true;
+}
+
+// The element the general path makes of value (a new value, sv_assign'ed),
+// written into old in place when old is a lone element of the same kind
+// that value would give: an integer or a number.
+SV* array_element_from(SV* old, SV* value) {
+  const uint32_t kind = sv_kind(value);
+  if (kind == SVt_IV && (value->FLAGS & IOK)) {
+    if (old && old->REFCNT == 1 && (old->FLAGS & ~(SV_FORGET_BITS & ~ROK)) == SVt_IV) {
+      old->FLAGS = SVt_IV | SV_INT_PAIR;
+      sv_IV(old) = sv_IV(value);
+      return old;
+    }
+    if (old) sv_release(old);
+    return sv_new_integer(sv_IV(value));
+  }
+  if (kind == SVt_NV && (value->FLAGS & NOK)) {
+    if (old && old->REFCNT == 1 && (old->FLAGS & ~(SV_FORGET_BITS & ~ROK)) == SVt_NV) {
+      old->FLAGS = SVt_NV | SV_NUM_PAIR;
+      sv_NV(old) = sv_NV(value);
+      return old;
+    }
+    if (old) sv_release(old);
+    return sv_new_number(sv_NV(value));
+  }
+  if (old) sv_release(old);
+  SV* elem = sv_create(0);
+  sv_assign(elem, value);
+  return elem;
+}
+
+// The values from the cursor to last into a plain array, as aassign_array
+// does: each element ends up a new copy of its value (a lone old element
+// of the right kind is overwritten instead of freed and made again).
+void assign_plain_array(AV* av, int64_t& cursor, int64_t last) {
+  const int64_t count = last - cursor + 1;
+  if (count > 0) av_grow_to(av, static_cast<int32_t>(count - 1));
+  av_body* b = sv_av(av);
+  for (int32_t i = 0; cursor <= last; ++i, ++cursor) {
+    SV* old = nullptr;
+    if (i <= b->FILL) {
+      old = b->ARRAY[i];
+      b->ARRAY[i] = &TN_sv_undef;
+      if (old == &TN_sv_undef) old = nullptr;
+    }
+    SV* elem = array_element_from(old, TN_argstack_base[cursor]);
+    b->ARRAY[i] = elem;
+    if (i > b->FILL) b->FILL = i;
+    TN_argstack_base[cursor] = elem;
+    TN_expr_tainted = false;
+  }
+  const int32_t filled = static_cast<int32_t>(count);
+  while (b->FILL >= filled) {
+    SV* elem = b->ARRAY[b->FILL];
+    b->ARRAY[b->FILL] = &TN_sv_undef;
+    --b->FILL;
+    if (elem != &TN_sv_undef) sv_release(elem);
+  }
+}
+
+// Plain scalars, then at most one plain array taking the rest (no common
+// variables with the array). False, with nothing changed, otherwise.
+bool assign_common_shapes(bool common, int64_t& cursor, int64_t last_value, int64_t first_target,
+                        int64_t last_target, bool& container_target) {
+  SV* last = TN_argstack_base[last_target];
+  if (sv_kind(last) != SVt_PVAV)
+    return assign_plain_scalars(common, cursor, last_value, first_target, last_target);
+  if (common || !plain_array_target(static_cast<AV*>(last))) return false;
+  // Get magic could see the array half assigned.
+  for (int64_t v = cursor; v <= last_value; ++v)
+    if (!TN_argstack_base[v] || (TN_argstack_base[v]->FLAGS & GMG)) return false;
+  if (!assign_plain_scalars(false, cursor, last_value, first_target, last_target - 1)) return false;
+  container_target = true;
+  assign_plain_array(static_cast<AV*>(last), cursor, last_value);
+  return true;
+}
+
 // Applies the id changes the set hooks deferred; null, or the op of a die.
 OP* aassign_apply_ids() {
   const int32_t changes = TN_deferred_id_changes;
@@ -92,9 +229,7 @@ OP* aassign_apply_ids() {
   return nullptr;
 }
 
-}  // namespace
-
-OP* pp_aassign() {
+OP* aassign_run() {
   OP* op = TN_current_op;
   // Positions are slot counts from the base: assignments may run magic
   // that moves the stack.
@@ -104,7 +239,17 @@ OP* pp_aassign() {
   const int64_t last_target = TN_argstack_top - TN_argstack_base;
   TN_deferred_id_changes = id_change::RUNNING;
 
-  if (op->private_ & opp::AASSIGN_COMMON) {
+  const bool at_run_time = TN_current_stmt != &TN_compiling_stmt;
+  bool container_target = false;
+  int64_t cursor = first_value;
+  const bool common = (op->private_ & opp::AASSIGN_COMMON) != 0;
+  // The common shapes (plain scalars, a plain array) equal the general
+  // loop below; no -D flag and no taint mode.
+  if (TN_debug_flags == 0 && !TN_taint_mode && first_target <= last_target &&
+      assign_common_shapes(common, cursor, last_value, first_target, last_target, container_target))
+    goto assigned;
+
+  if (common) {
     for (int64_t i = first_value; i <= last_value; ++i) {
       if (!TN_argstack_base[i]) continue;
       TN_expr_tainted = false;
@@ -112,9 +257,6 @@ OP* pp_aassign() {
     }
   }
 
-  const bool at_run_time = TN_current_stmt != &TN_compiling_stmt;
-  bool container_target = false;
-  int64_t cursor = first_value;
   for (int64_t t = first_target; t <= last_target; ++t) {
     SV* target = TN_argstack_base[t];
     TN_expr_tainted = false;
@@ -149,6 +291,7 @@ OP* pp_aassign() {
     }
   }
 
+assigned:
   if (TN_deferred_id_changes & ~id_change::RUNNING) {
     if (OP* died = aassign_apply_ids()) {
       TN_deferred_id_changes = 0;
@@ -157,7 +300,8 @@ OP* pp_aassign() {
   }
   TN_deferred_id_changes = 0;
 
-  switch (elem_want_three_way()) {
+  const uint8_t want = op->flags & opf::WANT_MASK;
+  switch (want != opf::WANT_UNKNOWN ? want : elem_want_three_way()) {
     case opf::WANT_VOID:
       TN_argstack_top = TN_argstack_base + first_value - 1;
       break;
@@ -183,4 +327,17 @@ OP* pp_aassign() {
       break;
   }
   return op->next;
+}
+
+}  // namespace
+
+OP* pp_aassign() {
+  try {
+    return aassign_run();
+  } catch (const tarn_jump&) {
+    // A die in a set hook or a tied STORE ends the assignment: the id
+    // variables' hooks must not go on deferring their changes.
+    TN_deferred_id_changes = 0;
+    throw;
+  }
 }

@@ -1,7 +1,12 @@
-// List assignment's hand-over with the id variables' set hooks.
+// List assignment: the hand-over with the id variables' set hooks, the
+// value tests and copies its common shapes share, and the installer
+// of its fused forms.
 #pragma once
 
 #include <cstdint>
+
+#include "compiler/op.h"
+#include "values/sv.h"
 
 // 0x100 while a list assignment runs; the set hooks of $<, $>, $( and $)
 // then store the new id and record 0x1, 0x2, 0x10 or 0x20 here instead of
@@ -15,3 +20,42 @@ constexpr int32_t EFFECTIVE_UID = 0x2;
 constexpr int32_t REAL_GID = 0x10;
 constexpr int32_t EFFECTIVE_GID = 0x20;
 }  // namespace id_change
+
+// A scalar target that sv_assign writes without magic, a write guard or a
+// reference to drop.
+inline bool aassign_plain_scalar_target(const SV* sv) {
+  return sv_kind(sv) <= SVt_PVNV && !(sv->FLAGS & (SV_MAGICAL_BITS | READONLY | ROK));
+}
+
+// A value made of numbers only (undefined, an integer, a number): a copy
+// of it needs no buffer and holds no count.
+inline bool aassign_numeric_value(const SV* sv) {
+  const uint32_t kind = sv_kind(sv);
+  return (kind <= SVt_NV || kind == SVt_PVIV || kind == SVt_PVNV) &&
+         !(sv->FLAGS & (SV_MAGICAL_BITS | ROK | POK | pPOK));
+}
+
+// A copy of a numeric value on the native stack: what a temporary copy
+// would give sv_assign to read, with no value made and none to free.
+struct aassign_numeric_copy {
+  SV head;
+  pvnv_body body;
+};
+
+inline void aassign_take_numeric_copy(aassign_numeric_copy& copy, SV* sv) {
+  const uint32_t kind = sv_kind(sv);
+  copy.body.PV = nullptr;
+  copy.body.CUR = copy.body.LEN = 0;
+  copy.body.IV = (kind == SVt_IV || kind >= SVt_PVIV) ? sv_IV(sv) : 0;
+  copy.body.NV = (kind == SVt_NV || kind == SVt_PVNV) ? sv_NV(sv) : 0.0;
+  copy.head.body = &copy.body;
+  copy.head.REFCNT = 1;
+  copy.head.FLAGS = sv->FLAGS;
+}
+
+// Called by the peephole pass at an aassign: when the assignment is a
+// fused form, `my (LEXICALS) = @ARRAY;`, `my (LEXICALS) = (CONSTANTS OR
+// LEXICALS);` or a slice copy `@a[I, J] = @b[K, L];`, all in void
+// context, installs the fused handler
+// on the pushmark that starts it. Nothing changes otherwise.
+void aassign_fuse(OP* assign);

@@ -46,8 +46,18 @@ OP* pp_aslice() {
       }
       if (max > sv_av(av)->MAX) av_grow_to(av, max);
     }
+    // Elements present in a plain array (no magic, no local, no -D flag)
+    // are taken directly; equals av_fetch_index's answer for them.
+    const bool plain = !intro && !(av->FLAGS & SV_MAGICAL_BITS) && TN_debug_flags == 0;
     for (int64_t i = first; i <= last; ++i) {
       const int32_t elem = elem_apply_base(sv_integer_of(TN_argstack_base[i]));
+      if (plain && elem >= 0 && elem <= sv_av(av)->FILL) {
+        SV* present = sv_av(av)->ARRAY[elem];
+        if (present && present != &TN_sv_undef && !sv_is_free(present)) {
+          TN_argstack_base[i] = present;
+          continue;
+        }
+      }
       SV** slot = av_fetch_index(av, elem, lvalue);
       if (lvalue) {
         if (!slot || !*slot || *slot == &TN_sv_undef)

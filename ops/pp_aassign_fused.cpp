@@ -1,0 +1,245 @@
+// Fused list assignments: `my (LEXICALS) = @ARRAY;`, `my (LEXICALS) =
+// (CONSTANTS OR LEXICALS);` and the slice copy
+// `@a[I, J] = @a[K, L];` done by one handler on the first op of their
+// sequence. The ops, their links and numbers stay; the handler does the
+// sequence's work and returns the op after it, or, for anything unusual
+// (and under any -D flag or taint mode), runs the first op's own handler
+// and the sequence proceeds op by op.
+#include "compiler/opcodes.h"
+#include "core/savestack.h"
+#include "core/startup.h"
+#include "ops/pp.h"
+#include "ops/pp_aassign.h"
+#include "ops/pp_conventions.h"
+#include "ops/pp_elem.h"
+#include "values/av.h"
+#include "values/gv.h"
+#include "values/sv_set.h"
+
+namespace {
+
+constexpr int32_t MAX_FUSED_ITEMS = 8;
+
+uint8_t want_of(const OP* o) { return o->flags & opf::WANT_MASK; }
+
+// gv rv2av: a package array read in list context.
+bool is_array_read(OP* gv, OP* rv2av) {
+  return gv && rv2av && gv->type == OP_gv && rv2av->type == OP_rv2av &&
+         want_of(rv2av) == opf::WANT_LIST && !(rv2av->flags & (opf::REF | opf::MOD)) &&
+         !(rv2av->private_ & opp::INTRO);
+}
+
+bool is_new_lexical(const OP* o) {
+  return o->type == OP_padsv && (o->flags & opf::MOD) && (o->private_ & opp::INTRO);
+}
+
+// A subscript of a fused slice: a lexical read or a constant.
+bool is_plain_subscript(const OP* o) {
+  return (o->type == OP_padsv && !(o->flags & opf::MOD) && !(o->private_ & opp::INTRO)) ||
+         o->type == OP_const;
+}
+
+// pushmark pushmark SUBSCRIPTS list padav aslice, the slice of a lexical
+// array; the op after the aslice, or null.
+OP* match_slice(OP* o, bool lvalue, int32_t* count) {
+  if (!o || o->type != OP_pushmark) return nullptr;
+  o = o->next;
+  if (!o || o->type != OP_pushmark) return nullptr;
+  int32_t n = 0;
+  for (o = o->next; o && is_plain_subscript(o); o = o->next) ++n;
+  if (!o || o->type != OP_list || want_of(o) != opf::WANT_LIST || n == 0 || n > MAX_FUSED_ITEMS) return nullptr;
+  OP* av = o->next;
+  if (!av || av->type != OP_padav || !(av->flags & opf::REF) || (av->private_ & opp::INTRO)) return nullptr;
+  OP* slice = av->next;
+  if (!slice || slice->type != OP_aslice || want_of(slice) != opf::WANT_LIST ||
+      (slice->private_ & opp::INTRO) || ((slice->flags & opf::MOD) != 0) != lvalue)
+    return nullptr;
+  *count = n;
+  return slice->next;
+}
+
+// ---- my (LEXICALS) = @ARRAY; and my (LEXICALS) = (VALUES); ----
+
+// The aassign after the new lexicals that start at first, or null when
+// one of them is not a plain scalar.
+inline OP* plain_new_lexicals(OP* first) {
+  OP* o = first;
+  for (; o->type == OP_padsv; o = o->next)
+    if (!aassign_plain_scalar_target(TN_pad_slots[o->targ])) return nullptr;
+  return o;
+}
+
+// What the padsv(INTRO) ops and the aassign do: each padsv saves its
+// slot for clearing, then each lexical gets a copy of its value.
+inline OP* assign_new_lexicals(OP* first, OP* assign, SV* const* values, int32_t count) {
+  for (OP* o = first; o != assign; o = o->next) save_pad_clear(&TN_pad_slots[o->targ]);
+  TN_current_op = assign;
+  int32_t i = 0;
+  for (OP* o = first; o != assign; o = o->next, ++i) {
+    SV* value = i < count ? values[i] : nullptr;
+    TN_expr_tainted = false;
+    sv_assign(TN_pad_slots[o->targ], value ? value : &TN_sv_undef);
+  }
+  return assign->next;
+}
+
+// Equals pushmark gv rv2av pushmark padsv(INTRO)... aassign in void
+// context for a plain array (no get magic on the elements assigned) and
+// plain new lexicals.
+OP* pp_aassign_my_from_array() {
+  OP* mark = TN_current_op;
+  if (TN_debug_flags != 0 || TN_taint_mode) return pp_pushmark();
+  OP* gv = mark->next;
+  OP* first_target = gv->next->next->next;
+  GP* gp = sv_gv(static_cast<GVOP*>(gv)->gv)->GP;
+  AV* av = gp ? gp->AV : nullptr;
+  if (!av || (av->FLAGS & SV_MAGICAL_BITS)) return pp_pushmark();
+  const av_body* b = sv_av(av);
+  const int32_t count = b->FILL + 1;
+  OP* o = first_target;
+  for (int32_t i = 0; o->type == OP_padsv; o = o->next, ++i) {
+    if (!aassign_plain_scalar_target(TN_pad_slots[o->targ])) return pp_pushmark();
+    if (i < count && b->ARRAY[i] && (b->ARRAY[i]->FLAGS & GMG)) return pp_pushmark();
+  }
+  return assign_new_lexicals(first_target, o, b->ARRAY, count);
+}
+
+// A value the fused declaration reads itself: a constant or a lexical.
+bool is_plain_value(const OP* o) {
+  return o->type == OP_const ||
+         (o->type == OP_padsv && !(o->flags & opf::MOD) && !(o->private_ & opp::INTRO));
+}
+
+// Equals pushmark (const|padsv)... pushmark padsv(INTRO)... aassign in
+// void context for values without get magic and plain new lexicals.
+OP* pp_aassign_my_from_values() {
+  OP* mark = TN_current_op;
+  if (TN_debug_flags != 0 || TN_taint_mode) return pp_pushmark();
+  SV* values[MAX_FUSED_ITEMS];
+  int32_t count = 0;
+  OP* o = mark->next;
+  for (; o->type != OP_pushmark; o = o->next) {
+    SV* value = o->type == OP_const ? static_cast<SVOP*>(o)->sv : TN_pad_slots[o->targ];
+    if (value->FLAGS & GMG) return pp_pushmark();
+    values[count++] = value;
+  }
+  OP* first_target = o->next;
+  OP* assign = plain_new_lexicals(first_target);
+  if (!assign) return pp_pushmark();
+  return assign_new_lexicals(first_target, assign, values, count);
+}
+
+// The aassign when the new lexicals from o up to it are the whole left
+// side of a void assignment without common variables, else null.
+OP* match_new_lexicals(OP* o, OP* assign) {
+  int32_t n = 0;
+  for (; o && is_new_lexical(o); o = o->next) ++n;
+  if (n == 0 || o != assign || want_of(o) != opf::WANT_VOID || (o->private_ & opp::AASSIGN_COMMON))
+    return nullptr;
+  return o;
+}
+
+bool fuse_my_declaration(OP* mark, OP* assign) {
+  OP* gv = mark->next;
+  OP* rv2av = gv ? gv->next : nullptr;
+  if (is_array_read(gv, rv2av)) {
+    OP* mark2 = rv2av->next;
+    if (!mark2 || mark2->type != OP_pushmark || !match_new_lexicals(mark2->next, assign)) return false;
+    mark->ppaddr = pp_aassign_my_from_array;
+    return true;
+  }
+  int32_t count = 0;
+  OP* o = mark->next;
+  for (; o && is_plain_value(o); o = o->next) ++count;
+  if (count == 0 || count > MAX_FUSED_ITEMS || !o || o->type != OP_pushmark ||
+      !match_new_lexicals(o->next, assign))
+    return false;
+  mark->ppaddr = pp_aassign_my_from_values;
+  return true;
+}
+
+// ---- @a[I, J] = @b[K, L]; ----
+
+// The element a plain subscript names in a plain array, or null when the
+// general path must look (magic, a negative or missing element, an index
+// that is not a number).
+inline SV* plain_slice_element(AV* av, const OP* subscript, bool lvalue) {
+  SV* index = subscript->type == OP_const ? static_cast<const SVOP*>(subscript)->sv
+                                          : TN_pad_slots[subscript->targ];
+  if ((index->FLAGS & (GMG | POK | ROK)) || !(index->FLAGS & (IOK | NOK))) return nullptr;
+  const int32_t k = elem_apply_base(sv_integer_of(index));
+  const av_body* b = sv_av(av);
+  if (k < 0 || k > b->FILL) return nullptr;
+  SV* elem = b->ARRAY[k];
+  if (!elem || sv_is_free(elem) || (lvalue && elem == &TN_sv_undef)) return nullptr;
+  return elem;
+}
+
+bool plain_slice_array(const SV* av) {
+  return sv_kind(av) == SVt_PVAV && !(av->FLAGS & SV_MAGICAL_BITS);
+}
+
+// Equals the seventeen ops of the slice copy in void context (two
+// slices, then the assignment copying the values first) for numeric
+// elements of plain arrays: the values are copied, then stored.
+OP* pp_aassign_slice_copy() {
+  OP* mark = TN_current_op;
+  if (TN_debug_flags != 0 || TN_taint_mode) return pp_pushmark();
+  OP* o = mark->next->next->next;  // the first subscript of the values
+  SV* values[MAX_FUSED_ITEMS];
+  SV* targets[MAX_FUSED_ITEMS];
+  int32_t n = 0;
+  OP* first_subscript = o;
+  for (; o->type != OP_list; o = o->next) ++n;
+  o = o->next;  // padav
+  SV* from = TN_pad_slots[o->targ];
+  if (!plain_slice_array(from)) return pp_pushmark();
+  int32_t i = 0;
+  for (OP* s = first_subscript; i < n; s = s->next, ++i) {
+    values[i] = plain_slice_element(static_cast<AV*>(from), s, false);
+    if (!values[i] || !aassign_numeric_value(values[i])) return pp_pushmark();
+  }
+  o = o->next->next->next->next->next;  // aslice, three pushmarks, the first subscript of the targets
+  first_subscript = o;
+  int32_t m = 0;
+  for (; o->type != OP_list; o = o->next) ++m;
+  o = o->next;
+  SV* into = TN_pad_slots[o->targ];
+  if (!plain_slice_array(into)) return pp_pushmark();
+  i = 0;
+  for (OP* s = first_subscript; i < m; s = s->next, ++i) {
+    targets[i] = plain_slice_element(static_cast<AV*>(into), s, true);
+    if (!targets[i] || !aassign_plain_scalar_target(targets[i])) return pp_pushmark();
+  }
+  OP* assign = o->next->next;
+  TN_current_op = assign;
+  aassign_numeric_copy copies[MAX_FUSED_ITEMS];
+  for (i = 0; i < n; ++i) aassign_take_numeric_copy(copies[i], values[i]);
+  for (i = 0; i < m; ++i) {
+    TN_expr_tainted = false;
+    sv_assign(targets[i], i < n ? &copies[i].head : &TN_sv_undef);
+  }
+  return assign->next;
+}
+
+bool fuse_slice_copy(OP* mark, OP* assign) {
+  int32_t n = 0;
+  int32_t m = 0;
+  OP* targets_mark = match_slice(mark->next, false, &n);
+  if (!targets_mark || targets_mark->type != OP_pushmark) return false;
+  if (match_slice(targets_mark->next, true, &m) != assign || want_of(assign) != opf::WANT_VOID) return false;
+  mark->ppaddr = pp_aassign_slice_copy;
+  return true;
+}
+
+}  // namespace
+
+void aassign_fuse(OP* assign) {
+  // The values' list (a nulled list op) starts with the pushmark that
+  // runs first; by now the chain up to the assignment has its final links.
+  OP* values = static_cast<BINOP*>(assign)->first;
+  if (!values || values->type != OP_null || !(values->flags & opf::KIDS)) return;
+  OP* mark = static_cast<LISTOP*>(values)->first;
+  if (!mark || mark->type != OP_pushmark) return;
+  if (!fuse_my_declaration(mark, assign)) fuse_slice_copy(mark, assign);
+}

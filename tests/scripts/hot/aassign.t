@@ -1,0 +1,605 @@
+# List assignment in its common shapes (scalars, swaps, an array copy,
+# slices, declarations from @_), each beside the same shape on tied,
+# magical, localized, read-only and referenced values, in scalar and list
+# context, and under die. A case that runs a program both plainly and
+# under -Du (which leaves the fast paths to the general one)
+# checks that both give the same output.
+
+=== the common shapes with plain values, plainly and on the general path
+--- file shapes.tn
+my ($x, $y) = (1, 2);
+($x, $y) = ($y, $x);
+print "$x $y\n";
+my ($f, $g) = (0.5, 2.25);
+($f, $g) = ($g, $f);
+print "$f $g\n";
+my $n = 3;
+my $nv = $n + 0.5;
+my ($i, $j) = (1, $n - 1);
+($i, $n) = ($n, $i);
+print "$i $j $n $nv\n";
+my @p = (0 .. 4);
+my @q = @p;
+@q[1, 3] = @q[3, 1];
+print "@p | @q\n";
+@q[0, 4] = @q[4, 0];
+@q[2, 2] = @q[2, 2];
+@q[-1, 0] = @q[0, -1];
+print "@q\n";
+@q = @p;
+print "@q\n";
+@q = (1.5, "s", undef, 7);
+print join(",", map { defined $_ ? $_ : "u" } @q), "\n";
+@q = (9);
+print scalar(@q), " @q\n";
+@q = ();
+print scalar(@q), "\n";
+my ($a1, $b1, @rest) = (1, 2, 3, 4);
+print "$a1 $b1 @rest\n";
+my ($only) = (7, 8, 9);
+my ($u, $v, $w) = (1);
+print "$only $u ", defined($v) ? "def" : "undef", "\n";
+($x, undef, $y) = (5, 6, 7);
+print "$x $y\n";
+my @n = (1, 2);
+($n[0], $n[1]) = ($n[1], $n[0]);
+my @s = ("a", "bb");
+($s[0], $s[1]) = ($s[1], $s[0]);
+@s[0, 1] = @s[1, 0];
+print "@n @s\n";
+my $ref = [3, 4];
+my ($r1, $r2) = ($ref, "x");
+($r1, $r2) = ($r2, $r1);
+print "$r1 $$r2[1]\n";
+for my $k (1 .. 3) { my ($m, $o) = ($k, $k * 2); print "$m$o "; }
+print "\n";
+--- code
+my $plain = `$^X shapes.tn 2>&1`;
+my $general = `$^X -Du shapes.tn 2>/dev/null`;
+print $plain;
+print $plain eq $general ? "same\n" : "differs:\n$general";
+--- stdout
+2 1
+2.25 0.5
+3 2 1 3.5
+0 1 2 3 4 | 0 3 2 1 4
+0 3 2 1 4
+0 1 2 3 4
+1.5,s,u,7
+1 9
+0
+1 2 3 4
+7 1 undef
+5 7
+2 1 a bb
+x 4
+12 24 36 
+same
+
+=== the result of the assignment in scalar and list context
+--- code
+my ($x, $y, $z);
+my $count = (($x, $y) = (5, 6, 7));
+my $swap = (($x, $y) = ($y, $x));
+print "$count $swap $x $y\n";
+my @l = (($x, $y) = (1, 2, 3));
+my @l2 = (($x, $y, $z) = (4));
+print scalar(@l), " @l | ", scalar(@l2), " $l2[0]\n";
+my $none = (() = (1, 2, 3));
+my $empty = (($x) = ());
+print "$none $empty\n";
+my @m = (my @inner = (1, 2, 3));
+my $cnt = (my @e = ());
+print "@m | $cnt\n";
+my %h;
+my $hc = (%h = (a => 1, a => 2));
+print "$hc ", scalar(keys %h), "\n";
+print "yes\n" if (my ($p) = (0));
+print "no\n" unless (my ($q) = ());
+sub pairs { return (($x, $y) = @_) }
+my @r = pairs(8, 9);
+my $rc = pairs(1, 2, 3);
+print "@r $rc\n";
+--- stdout
+3 2 6 5
+2 1 2 | 3 4
+3 0
+1 2 3 | 0
+4 1
+yes
+no
+8 9 3
+
+=== overlapping sides are copied before any target changes
+--- code
+my @a = (1, 2, 3);
+@a = @a;
+print "@a\n";
+@a = (@a, 4);
+print "@a\n";
+@a = reverse @a;
+print "@a\n";
+@a = @a[1, 0];
+print "@a\n";
+my $x;
+($x, @a) = @a;
+print "$x | @a\n";
+@a = (5, 6, 7);
+($x, @a) = @a;
+print "$x | @a\n";
+my ($p, $q) = (1, 2);
+($p, $q) = ($q, $p);
+($p, $q) = ($q, $p + $q);
+print "$p $q\n";
+my @b = (1, 2, 3);
+@b[0, 1, 2] = @b[2, 0, 1];
+print "@b\n";
+my ($s, $t) = ("one", "two");
+($s, $t, $x) = ($t, $s, $s);
+print "$s $t $x\n";
+--- stdout
+1 2 3
+1 2 3 4
+4 3 2 1
+3 4
+3 | 4
+5 | 6 7
+1 3
+3 1 2
+two one one
+
+=== references taken to elements and targets before the assignment
+--- code
+my @a = (1, 2, 3);
+my $r = \$a[0];
+@a = (7, 8, 9);
+print "$$r $a[0]\n";
+$$r = 5;
+print "$a[0]\n";
+my @b = (4, 5);
+my $rb = \$b[0];
+@a = @b;
+$$rb = 6;
+print "$a[0] $b[0]\n";
+my @q = (10, 20, 30);
+my $e = \$q[1];
+@q[1, 2] = @q[2, 1];
+print "$$e @q\n";
+my ($x, $y) = (1, 2);
+my $rx = \$x;
+($x, $y) = ($y, $x);
+print "$$rx\n";
+my @c = (1, 2);
+my @held = (\$c[0], \$c[1]);
+@c = (3, 4, 5);
+print "${$held[0]} ${$held[1]} @c\n";
+--- stdout
+1 7
+7
+4 6
+30 10 30 20
+2
+1 2 3 4 5
+
+=== tied scalars on either side
+--- code
+package TS;
+sub TIESCALAR { my $v = $_[1]; return bless \$v, $_[0] }
+sub FETCH { my $self = shift; print "FETCH $$self\n"; return $$self }
+sub STORE { my ($self, $v) = @_; print "STORE $v\n"; $$self = $v }
+package main;
+tie $t, 'TS', 4;
+my ($x, $y) = ($t, 2);
+print "$x $y\n";
+($x, $t) = (5, 6);
+($x, $t) = ($t, $x);
+print "$x\n";
+my @a = ($t, 1);
+print "@a\n";
+--- stdout
+FETCH 4
+4 2
+STORE 6
+FETCH 6
+STORE 5
+6
+FETCH 5
+5 1
+
+=== tied arrays and hashes on either side
+--- code
+package TA;
+sub TIEARRAY { my @v = (1, 2); return bless \@v, $_[0] }
+sub FETCH { print "FETCH $_[1]\n"; return $_[0][$_[1]] }
+sub STORE { print "STORE $_[1] $_[2]\n"; $_[0][$_[1]] = $_[2] }
+sub FETCHSIZE { return scalar @{$_[0]} }
+sub STORESIZE { $#{$_[0]} = $_[1] - 1 }
+sub CLEAR { print "CLEAR\n"; @{$_[0]} = () }
+sub EXTEND { }
+package TH;
+sub TIEHASH { return bless {}, $_[0] }
+sub STORE { print "HSTORE $_[1] $_[2]\n"; $_[0]{$_[1]} = $_[2] }
+sub FETCH { return $_[0]{$_[1]} }
+sub CLEAR { print "HCLEAR\n"; %{$_[0]} = () }
+sub FIRSTKEY { my @k = sort keys %{$_[0]}; return $k[0] }
+sub NEXTKEY { my @k = sort keys %{$_[0]}; for my $i (0 .. $#k) { return $k[$i + 1] if $k[$i] eq $_[1] } return undef }
+package main;
+tie @t, 'TA';
+my @copy = @t;
+print "@copy\n";
+@t = (7, 8);
+my ($x, $y) = @t;
+print "$x $y\n";
+@t[0, 1] = @t[1, 0];
+tie %h, 'TH';
+%h = (a => 1, b => 2);
+my %c = %h;
+print join(",", map { "$_=$c{$_}" } sort keys %c), "\n";
+--- stdout
+FETCH 0
+FETCH 1
+1 2
+CLEAR
+STORE 0 7
+STORE 1 8
+FETCH 0
+FETCH 1
+7 8
+FETCH 1
+FETCH 0
+STORE 0 8
+STORE 1 7
+HCLEAR
+HSTORE a 1
+HSTORE b 2
+a=1,b=2
+
+=== match variables on the right
+--- code
+"ab" =~ /(a)(b)/;
+my ($p, $q) = ($2, $1);
+print "$p $q\n";
+($p, $q) = ($1, $p);
+print "$p $q\n";
+my @m = ($1, $2);
+my @n = (1, 2);
+@n = ($2, @n);
+print "@m @n\n";
+sub first { my ($v) = @_; return $v }
+print first($2), "\n";
+--- stdout
+b a
+a b
+a b b 1 2
+b
+
+=== local targets
+--- code
+($g1, $g2) = (1, 2);
+@ga = (1, 2);
+sub show { print "$g1 $g2 @ga\n" }
+sub swap { local ($g1, $g2) = ($g2, $g1); local @ga = (@ga, 3); show() }
+swap();
+show();
+my @a = (1, 2);
+sub elems { local ($a[0], $a[1]) = ($a[1], $a[0]); print "@a\n" }
+elems();
+print "@a\n";
+--- stdout
+2 1 1 2 3
+1 2 1 2
+2 1
+1 2
+
+=== hashes with duplicate keys and odd lists
+--- switches
+-w
+--- code
+my %h = (a => 1, b => 2, a => 3);
+print join(",", map { "$_=$h{$_}" } sort keys %h), "\n";
+my %o = (1, 2, 3);
+print exists $o{3} ? "3 exists" : "none", defined $o{3} ? " defined" : " undef", "\n";
+my %r = ([1]);
+my $n = (%h = ());
+print "$n ", scalar(keys %h), "\n";
+--- stdout
+a=3,b=2
+3 exists undef
+0 0
+--- stderr
+Odd number of elements in hash assignment at prog.tn line 3.
+Reference found where even-sized list expected at prog.tn line 5.
+
+=== read-only targets die before the rest is assigned
+--- code
+my ($x, $y) = (0, 0);
+for my $c (1) { eval { ($x, $c, $y) = (5, 6, 7) }; print "1: $@"; }
+print "$x $y\n";
+my @a = (1, 2);
+for my $c (1) { eval { ($c, $a[0]) = ($a[1], $a[0]) }; print "2: $@"; }
+print "@a\n";
+my $ok = ((undef, $x) = (8, 9));
+print "$ok $x\n";
+--- stdout
+1: Modification of a read-only value attempted at prog.tn line 2.
+5 0
+2: Modification of a read-only value attempted at prog.tn line 5.
+1 2
+2 9
+
+=== die from a tied STORE midway leaves the later targets alone
+--- code
+package TS;
+sub TIESCALAR { my $v = 0; return bless \$v, $_[0] }
+sub FETCH { return ${$_[0]} }
+sub STORE { die "no store $_[1]\n" if $_[1] == 2; ${$_[0]} = $_[1] }
+package main;
+tie $t, 'TS';
+my ($x, $y) = (0, 0);
+eval { ($x, $t, $y) = (1, 2, 3) };
+print "$@x=$x y=$y\n";
+eval { ($y, $x, $t) = ($x, $y, 2) };
+print "$@x=$x y=$y\n";
+($x, $y) = ($y, $x);
+print "x=$x y=$y\n";
+--- stdout
+no store 2
+x=1 y=0
+no store 2
+x=0 y=1
+x=1 y=0
+
+=== declarations from @_ read the arguments, never keep them
+--- code
+sub pair { my ($a, $b) = @_; $a = "changed"; return "$a $b" }
+my ($s, $t) = ("x", "y");
+print pair($s, $t), " $s\n";
+sub one { my ($self) = @_; return defined $self ? $self : "undef" }
+print one(), " ", one(5), " ", one(undef, 1), "\n";
+sub three { my ($a, $b, $c) = @_; return join ",", map { defined $_ ? $_ : "u" } $a, $b, $c }
+print three(1), " ", three(1, 2, 3, 4), "\n";
+sub rest { my ($first, @rest) = @_; return "$first:@rest" }
+print rest(1, 2, 3), "\n";
+sub fact { my ($n) = @_; return $n <= 1 ? 1 : $n * fact($n - 1) }
+print fact(10), "\n";
+sub dies { my ($x) = @_; die "died with $x\n" }
+eval { dies(4) };
+print $@;
+sub keep { my ($a) = @_; return \$a }
+my $r1 = keep(1);
+my $r2 = keep(2);
+print "$$r1 $$r2\n";
+sub last_ctx { my ($a, $b) = @_ }
+my @r = last_ctx(1, 2);
+my $n = last_ctx(1, 2, 3);
+print "@r $n\n";
+sub localized { local @_ = (7, 8); my ($a, $b) = @_; return $a + $b }
+print localized(1), "\n";
+sub refs { my ($h, $k) = @_; return $h->{$k} }
+print refs({ k => "v" }, "k"), "\n";
+sub holes { my ($a, $b) = @_; return defined $b ? "def" : "undef" }
+my @holey;
+$holey[1] = 2;
+print holes(@holey), " ", holes(), "\n";
+--- stdout
+changed y x
+undef 5 undef
+1,u,u 1,2,3
+1:2 3
+3628800
+died with 4
+1 2
+1 2 3
+15
+v
+def undef
+
+=== the trace of the common shapes is the general one
+--- switches
+-Dt
+--- code
+my ($x, $y) = (1, 2);
+($x, $y) = ($y, $x);
+--- stderr
+
+EXECUTING...
+
+(prog.tn:0)	enter
+(prog.tn:0)	nextstate
+(prog.tn:1)	pushmark
+(prog.tn:1)	const(IV(1))
+(prog.tn:1)	const(IV(2))
+(prog.tn:1)	pushmark
+(prog.tn:1)	padsv
+(prog.tn:1)	padsv
+(prog.tn:1)	aassign
+(prog.tn:1)	nextstate
+(prog.tn:2)	pushmark
+(prog.tn:2)	padsv
+(prog.tn:2)	padsv
+(prog.tn:2)	pushmark
+(prog.tn:2)	padsv
+(prog.tn:2)	padsv
+(prog.tn:2)	aassign
+(prog.tn:2)	leave
+
+=== fused declarations from a package array and slice copies, plainly and on the general path
+--- file fused.tn
+package TA;
+sub TIEARRAY { my @v = (1, 2); return bless \@v, $_[0] }
+sub FETCH { print "FETCH $_[1]\n"; return $_[0][$_[1]] }
+sub STORE { print "STORE $_[1] $_[2]\n"; $_[0][$_[1]] = $_[2] }
+sub FETCHSIZE { return scalar @{$_[0]} }
+sub STORESIZE { $#{$_[0]} = $_[1] - 1 }
+sub CLEAR { @{$_[0]} = () }
+sub EXTEND { }
+package main;
+@list = (3, "four", [5]);
+my ($p, $q, $r, $s) = @list;
+print "$p $q $$r[0] ", defined $s ? "def" : "undef", "\n";
+sub tied_args { tie @_, 'TA'; my ($x, $y) = @_; return "$x$y" }
+print tied_args(9), "\n";
+sub glob_arg { my ($fh) = @_; return ref(\$fh) }
+print glob_arg(*STDOUT), "\n";
+"m7" =~ /(\d)/;
+sub magic_arg { my ($v) = @_; "z" =~ /(z)/; return $v }
+print magic_arg($1), "\n";
+my @a = (10, 20, 30, 40);
+my @b = (1.5, 2.5);
+my ($i, $j) = (0, 3);
+@a[$i, $j] = @a[$j, $i];
+print "@a\n";
+@a[0, 1, 2] = @b[1, 0];
+print "@a\n";
+@a[1] = @a[3, 2];
+print "@a\n";
+my $k = 2.0;
+my $neg = -1;
+@a[$k, $neg] = @a[$neg, $k];
+print "@a\n";
+my @s = ("x", "y");
+@s[0, 1] = @s[1, 0];
+my $str = "1";
+@b[$str, 0] = @b[0, $str];
+print "@s @b\n";
+my @h = (1);
+@h[0, 2] = @h[2, 0];
+print scalar(@h), defined $h[0] ? " def" : " undef", "\n";
+tie @t, 'TA';
+@t[0, 1] = @t[1, 0];
+my @r = ([1], [2]);
+@r[0, 1] = @r[1, 0];
+print "$r[0][0]$r[1][0]\n";
+"1" =~ /(\d)/;
+@b[$1, 0] = @b[0, $1];
+print "@b\n";
+my $outer = 5;
+my $word = "w";
+my ($c1, $c2, $c3) = (1, $outer, $word);
+my ($d1) = ($outer, 9);
+my ($e1, $e2) = (2.5);
+print "$c1 $c2 $c3 $d1 $e1 ", defined $e2 ? "def" : "undef", "\n";
+package TS;
+sub TIESCALAR { my $v = $_[1]; return bless \$v, $_[0] }
+sub FETCH { print "FETCH\n"; return ${$_[0]} }
+sub STORE { ${$_[0]} = $_[1] }
+package main;
+my $tied;
+tie $tied, 'TS', 8;
+my ($f1, $f2) = ($outer, $tied);
+print "$f1 $f2\n";
+my @kept;
+for my $n (1 .. 3) { my ($g1, $g2) = ($n, $outer); push @kept, \$g1; }
+print join(" ", map { $$_ } @kept), "\n";
+--- code
+my $plain = `$^X fused.tn 2>&1`;
+my $general = `$^X -Du fused.tn 2>/dev/null`;
+print $plain;
+print $plain eq $general ? "same\n" : "differs:\n$general";
+--- stdout
+3 four 5 undef
+FETCH 0
+FETCH 1
+12
+GLOB
+7
+40 20 30 10
+2.5 1.5  10
+2.5 10  10
+2.5 10 10 
+y x 2.5 1.5
+3 undef
+FETCH 1
+FETCH 0
+STORE 0 2
+STORE 1 1
+21
+1.5 2.5
+1 5 w 5 2.5 undef
+FETCH
+5 8
+1 2 3
+same
+
+=== the trace of a fused declaration and slice copy runs every op
+--- switches
+-Dt
+--- code
+sub f { my ($x) = @_ }
+f(1);
+my @a = (1, 2);
+@a[0, 1] = @a[1, 0];
+my $k;
+my ($i, $j) = (0, $k);
+--- stderr
+
+EXECUTING...
+
+(prog.tn:0)	enter
+(prog.tn:0)	nextstate
+(prog.tn:2)	pushmark
+(prog.tn:2)	const(IV(1))
+(prog.tn:2)	gv(main::f)
+(prog.tn:2)	entersub
+(prog.tn:2)	nextstate
+(prog.tn:1)	pushmark
+(prog.tn:1)	gv(main::_)
+(prog.tn:1)	rv2av
+(prog.tn:1)	pushmark
+(prog.tn:1)	padsv
+(prog.tn:1)	aassign
+(prog.tn:1)	leavesub
+(prog.tn:2)	nextstate
+(prog.tn:3)	pushmark
+(prog.tn:3)	const(IV(1))
+(prog.tn:3)	const(IV(2))
+(prog.tn:3)	pushmark
+(prog.tn:3)	padav
+(prog.tn:3)	aassign
+(prog.tn:3)	nextstate
+(prog.tn:4)	pushmark
+(prog.tn:4)	pushmark
+(prog.tn:4)	pushmark
+(prog.tn:4)	const(IV(1))
+(prog.tn:4)	const(IV(0))
+(prog.tn:4)	list
+(prog.tn:4)	padav
+(prog.tn:4)	aslice
+(prog.tn:4)	pushmark
+(prog.tn:4)	pushmark
+(prog.tn:4)	pushmark
+(prog.tn:4)	const(IV(0))
+(prog.tn:4)	const(IV(1))
+(prog.tn:4)	list
+(prog.tn:4)	padav
+(prog.tn:4)	aslice
+(prog.tn:4)	aassign
+(prog.tn:4)	nextstate
+(prog.tn:5)	padsv
+(prog.tn:5)	nextstate
+(prog.tn:6)	pushmark
+(prog.tn:6)	const(IV(0))
+(prog.tn:6)	padsv
+(prog.tn:6)	pushmark
+(prog.tn:6)	padsv
+(prog.tn:6)	padsv
+(prog.tn:6)	aassign
+(prog.tn:6)	leave
+
+=== a die inside an assignment leaves later id assignments immediate
+--- code
+package TS;
+sub TIESCALAR { my $v = 0; return bless \$v, $_[0] }
+sub FETCH { return ${$_[0]} }
+sub STORE { die "no store\n" }
+package main;
+tie $t, 'TS';
+eval { ($x, $t) = (1, 2) };
+print $@;
+eval { $> = $< + 12345 };
+print $@;
+print $> == $< + 12345 ? "changed\n" : "kept\n";
+--- stdout
+no store
+seteuid() not implemented at prog.tn line 9.
+kept
