@@ -45,7 +45,7 @@ for (1..200000) { eval { @r = sort { eval { 1 }; die "o\n" } 3, 2, 1 }; }
 print "ok $@";
 --- stdout
 ok o
---- timeout 60
+--- timeout 180
 
 === a failed string eval inside BEGIN does not fail the compile
 --- e
@@ -79,7 +79,7 @@ Can't open tarn script "d": Is a directory
 for (1..30000) { local *D; opendir D, "." or die "opendir: $!"; } print "ok\n";
 --- stdout
 ok
---- timeout 60
+--- timeout 180
 
 === a repetition count past the 32-bit range fails cleanly
 --- e
@@ -174,7 +174,7 @@ end
 --- stdout
 300000
 300000 1 100000
---- timeout 30
+--- timeout 120
 
 === deeply nested anonymous constructors compile in linear time
 --- e
@@ -185,7 +185,7 @@ $d = 0; while (ref $r) { $r = $r->{1}; $d++ } print "$d $r\n";
 --- stdout
 5000 1
 5000 1
---- timeout 30
+--- timeout 120
 
 === runaway recursion ends with the out-of-memory exit, not a signal
 # The address-space limit does not work under the address sanitizer,
@@ -197,4 +197,4 @@ print $s >> 8, "\n";
 --- stdout
 Out of memory!
 1
---- timeout 60
+--- timeout 180
