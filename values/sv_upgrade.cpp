@@ -5,6 +5,7 @@
 #include "core/memory.h"
 #include "core/messages.h"
 #include "core/numutil.h"
+#include "values/body_pool.h"
 #include "values/sv.h"
 #include "values/sv_convert.h"
 
@@ -83,7 +84,7 @@ common_fields take_fields(SV* sv, uint32_t kind) {
         f.magic = b->MAGIC;
         f.stash = b->STASH;
       }
-      guarded_free(sv->body);
+      body_free(sv->body, sv_body_bytes(kind));
       break;
     }
     default: break;
