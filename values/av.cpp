@@ -31,17 +31,16 @@ magic_record* av_tie_record(AV* av) {
 
 AV* av_create() {
   SV* sv = sv_head_take();
-  sv->body = nullptr;
-  sv->REFCNT = 1;
-  sv->FLAGS = SVt_NULL;
-  sv_raise_type(sv, SVt_PVAV);
-  av_body* b = sv_av(sv);
-  b->ARRAY = nullptr;
-  b->ALLOC = nullptr;
+  // What sv_raise_type makes of an undefined value raised to SVt_PVAV: a
+  // zeroed body, no magic, no package.
+  auto* b = static_cast<av_body*>(body_alloc(sizeof(av_body)));
+  std::memset(b, 0, sizeof(av_body));
   b->FILL = -1;
   b->MAX = -1;
-  b->ARYLEN = nullptr;
   b->FLAGS = AV_REAL;
+  sv->body = b;
+  sv->REFCNT = 1;
+  sv->FLAGS = SVt_PVAV;
   return static_cast<AV*>(sv);
 }
 
