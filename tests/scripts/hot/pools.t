@@ -126,8 +126,10 @@ print join(" ", map { join("/", @$_) } @r), " | @s\n";
 --- stdout
 p1 q2 p1 q2 p1/q2 p1!/p1 | p1 q2
 
-=== flags and counts of elements are those of copies
+=== flags and counts of elements are those of copies, as under -Dr
+# Under a -D flag every item is copied.
 --- code
+my $out = "";
 use B;
 sub flags { my $sv = B::svref_2object($_[0]); sprintf "%x/%d", $sv->FLAGS, $sv->REFCNT }
 sub lex { my $v = $_[0]; $v }
@@ -142,46 +144,22 @@ my $x = 7;
 my $n = 2.5; my $use = "$n";
 my $r = [ lex(1), num(2), int_of(3), str(4), undef_of(), ref_of(5), $x, $n, "lit", 3,
           $x . "c", scalar(reverse("ab")), 1 + $x, -$n, nv_int(), pv_num() ];
-print join(" ", map { flags(\$r->[$_]) } 0 .. $#$r), "\n";
+$out .= join(" ", map { flags(\$r->[$_]) } 0 .. $#$r) . "\n";
 my $h = { a => lex(1), b => num(2), c => str(3), d => undef_of(), e => ref_of(4), f => $x };
-print join(" ", map { "$_=" . flags(\$h->{$_}) } sort keys %$h), "\n";
+$out .= join(" ", map { "$_=" . flags(\$h->{$_}) } sort keys %$h) . "\n";
 my ($u1, $u2, $u3, $u4, $u5) ; $u1 = 1; $u2 = 1.5; $u3 = \$x; $u4 = "s"; $u5 = [];
 my $iv = 4; my $sum = $iv + 0.5; my $big = 2147483647; $sum = $big * 1.0;
-print join(" ", map { flags($_) } \$u1, \$u2, \$u3, \$u4, \$iv, \$big, \@$u5, {}), "\n";
+$out .= join(" ", map { flags($_) } \$u1, \$u2, \$u3, \$u4, \$iv, \$big, \@$u5, {}) . "\n";
+print $out;
+unless (@ARGV) {
+    my $copied = `$^X -Dr $0 copied 2>/dev/null`;
+    print $copied eq $out ? "same under -Dr\n" : "under -Dr:\n$copied";
+}
 --- stdout
 1010001/2 2020002/2 2020002/2 4040004/2 0/2 80003/2 7070006/2 6060006/2 4040004/2 1010001/2 4040004/2 4040004/2 2020002/2 2020002/2 1010006/2 6060006/2
 a=1010001/2 b=2020002/2 c=4040004/2 d=0/2 e=80003/2 f=7070006/2
 1010501/2 2020502/2 80503/2 4040504/2 3030506/2 3030506/2 a/2 2000000b/2
-
-=== flags and counts of elements under a -D flag (copies made)
---- switches
--Dr
---- code
-use B;
-sub flags { my $sv = B::svref_2object($_[0]); sprintf "%x/%d", $sv->FLAGS, $sv->REFCNT }
-sub lex { my $v = $_[0]; $v }
-sub num { my $n = $_[0]; $n * 1.5 }
-sub int_of { $_[0] + 0 }
-sub str { "s" . $_[0] }
-sub undef_of { my $u; $u }
-sub ref_of { [ $_[0] ] }
-sub nv_int { my $v = 3; my $w = $v + 0.5; $v }
-sub pv_num { my $s = "12"; my $n = $s + 1; $s }
-my $x = 7;
-my $n = 2.5; my $use = "$n";
-my $r = [ lex(1), num(2), int_of(3), str(4), undef_of(), ref_of(5), $x, $n, "lit", 3,
-          $x . "c", scalar(reverse("ab")), 1 + $x, -$n, nv_int(), pv_num() ];
-print join(" ", map { flags(\$r->[$_]) } 0 .. $#$r), "\n";
-my $h = { a => lex(1), b => num(2), c => str(3), d => undef_of(), e => ref_of(4), f => $x };
-print join(" ", map { "$_=" . flags(\$h->{$_}) } sort keys %$h), "\n";
-my ($u1, $u2, $u3, $u4, $u5) ; $u1 = 1; $u2 = 1.5; $u3 = \$x; $u4 = "s"; $u5 = [];
-my $iv = 4; my $sum = $iv + 0.5; my $big = 2147483647; $sum = $big * 1.0;
-print join(" ", map { flags($_) } \$u1, \$u2, \$u3, \$u4, \$iv, \$big, \@$u5, {}), "\n";
---- stdout
-1010001/2 2020002/2 2020002/2 4040004/2 0/2 80003/2 7070006/2 6060006/2 4040004/2 1010001/2 4040004/2 4040004/2 2020002/2 2020002/2 1010006/2 6060006/2
-a=1010001/2 b=2020002/2 c=4040004/2 d=0/2 e=80003/2 f=7070006/2
-1010501/2 2020502/2 80503/2 4040504/2 3030506/2 3030506/2 a/2 2000000b/2
---- stderr any
+same under -Dr
 
 === objects in new arrays and hashes are destroyed in the same order
 --- code
