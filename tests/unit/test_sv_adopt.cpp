@@ -7,7 +7,6 @@
 
 #include "core/debug.h"
 #include "core/stacks.h"
-#include "tests/unit/value_test_support.h"
 #include "values/sv_adopt.h"
 #include "values/sv_convert.h"
 #include "values/sv_free.h"
@@ -16,7 +15,24 @@
 
 namespace {
 
-class AdoptTest : public IsolatedValues {};
+// Runs on the interpreter's own arenas (whose blocks stay reachable), with
+// a temporaries floor of its own.
+class AdoptTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved_watermark_ = TN_temps_watermark;
+    saved_flags_ = TN_debug_flags;
+    TN_temps_watermark = TN_temps_top;
+    TN_debug_flags = 0;
+  }
+  void TearDown() override {
+    release_temps();
+    TN_temps_watermark = saved_watermark_;
+    TN_debug_flags = saved_flags_;
+  }
+  int32_t saved_watermark_ = -1;
+  uint32_t saved_flags_ = 0;
+};
 
 TEST_F(AdoptTest, OnlyLoneTemporariesWhoseCopyIsATwin) {
   struct Case {
