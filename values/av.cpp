@@ -46,7 +46,7 @@ AV* av_create() {
 
 namespace {
 
-// A new array of count elements, element i made by make(i): the array
+// A new array of count elements, element i stored by make(b, i): the array
 // counts each element as soon as it is made, so it stays whole if making
 // the next one dies.
 template <class Make>
