@@ -121,8 +121,8 @@ void free_old_string(SV* sv, const common_fields& f) {
 }
 
 // Equals the general steps of sv_raise_type for an undefined value raised
-// to a kind of the small body lists: there is nothing to carry over. False
-// for the other kinds.
+// to a kind of the small body lists or to a number with its caches: there
+// is nothing to carry over. False for the other kinds.
 bool raise_from_undefined(SV* sv, uint32_t kind) {
   switch (kind) {
     case SVt_IV:
@@ -142,6 +142,16 @@ bool raise_from_undefined(SV* sv, uint32_t kind) {
       b->PV = nullptr;
       b->CUR = 0;
       b->LEN = 0;
+      sv->body = b;
+      break;
+    }
+    case SVt_PVNV: {
+      auto* b = static_cast<pvnv_body*>(body_alloc(sizeof(pvnv_body)));
+      b->PV = nullptr;
+      b->CUR = 0;
+      b->LEN = 0;
+      b->IV = 0;
+      b->NV = 0.0;
       sv->body = b;
       break;
     }
@@ -166,18 +176,10 @@ void raise_integer_to_pvnv(SV* sv) {
   sv->FLAGS = (sv->FLAGS & ~SV_KIND_MASK) | SVt_PVNV;
 }
 
-}  // namespace
-
-bool sv_raise_type(SV* sv, uint32_t kind) {
-  const uint32_t present = sv_kind(sv);
-  if (kind == present) return true;
-  if (!(sv->FLAGS & OOK)) {
-    if (present == SVt_NULL && raise_from_undefined(sv, kind)) return true;
-    if (present == SVt_IV && (kind == SVt_NV || kind == SVt_PVNV)) {
-      raise_integer_to_pvnv(sv);
-      return true;
-    }
-  }
+// The general raise: takes the fields out of the old body and puts them
+// into a new body of the corrected kind. Out of line, so that the quick
+// cases in sv_raise_type stay light.
+[[gnu::noinline]] bool raise_general(SV* sv, uint32_t present, uint32_t kind) {
   if (kind < SVt_PVIV && (sv->FLAGS & OOK)) sv_undo_offset(sv);
   if (present > SVt_PVMG) fatal_error("Can't upgrade that kind of scalar");
   kind = corrected_kind(present, kind);
@@ -321,4 +323,19 @@ bool sv_raise_type(SV* sv, uint32_t kind) {
     sv->FLAGS &= ~SV_NUM_PAIR;
   }
   return true;
+}
+
+}  // namespace
+
+bool sv_raise_type(SV* sv, uint32_t kind) {
+  const uint32_t present = sv_kind(sv);
+  if (kind == present) return true;
+  if (!(sv->FLAGS & OOK)) {
+    if (present == SVt_NULL && raise_from_undefined(sv, kind)) return true;
+    if (present == SVt_IV && (kind == SVt_NV || kind == SVt_PVNV)) {
+      raise_integer_to_pvnv(sv);
+      return true;
+    }
+  }
+  return raise_general(sv, present, kind);
 }
