@@ -9,6 +9,7 @@
 #include "ops/pp_elem.h"
 #include "values/av.h"
 #include "values/hv.h"
+#include "values/sv_adopt.h"
 #include "values/sv_new.h"
 #include "values/sv_set.h"
 
@@ -69,9 +70,8 @@ OP* pp_lslice() {
 OP* pp_anonlist() {
   OP* op = TN_current_op;
   const int32_t mark = mark_pop();
-  SV** first = TN_argstack_base + mark + 1;
-  const int64_t count = TN_argstack_top - first + 1;
-  AV* av = av_create_from(static_cast<int32_t>(count), first);
+  const int64_t count = TN_argstack_top - (TN_argstack_base + mark);
+  AV* av = av_create_from_stack(int64_t{mark} + 1, static_cast<int32_t>(count));
   pp_replace_list(mark, sv_make_temp(av));
   return op->next;
 }
@@ -85,11 +85,12 @@ OP* pp_anonhash() {
   const int64_t last = TN_argstack_top - TN_argstack_base;
   for (int64_t i = mark + 1; i <= last; i += 2) {
     SV* key = TN_argstack_base[i];
-    SV* value = sv_create(0);
+    SV* value;
     if (i < last) {
-      sv_assign(value, TN_argstack_base[i + 1]);
-    } else if (TN_warnings_on) {
-      warn_message("Odd number of elements in hash assignment");
+      value = sv_copy_or_adopt(TN_argstack_base[i + 1]);
+    } else {
+      value = sv_create(0);
+      if (TN_warnings_on) warn_message("Odd number of elements in hash assignment");
     }
     hv_store_by_value(hv, key, value, 0);
   }

@@ -70,6 +70,7 @@ SUBSCRIPT_WORD = re.compile(r"\{[ \t]*-?[ \t]*[A-Za-z_][A-Za-z0-9_]*[ \t]*\}")
 # Line numbers in messages are masked.
 LINE_NUMBER = re.compile(r"\b(line|lines) \d+")
 DIGITS = re.compile(r"\d+")
+HEX_ADDRESS = re.compile(r"0[xX][0-9A-Fa-f]+")
 # Programs that can print line numbers in a form of their own: all their
 # digits are masked.
 LINE_INFO = re.compile(r"__LINE__|\bcaller\b|PROPAGATE|\bDB::|__(?:WARN|DIE)__|\bB::|\buse B\b")
@@ -512,7 +513,9 @@ def unsuitable(case, text):
 def normalise(res, mask_all_digits):
     out = LINE_NUMBER.sub(r"\1 N", res.stdout)
     if mask_all_digits:
-        out = DIGITS.sub("N", out)
+        # An address printed in hex may move with the heap layout, which
+        # follows the lengths of texts holding line numbers.
+        out = DIGITS.sub("N", HEX_ADDRESS.sub("N", out))
     return (out, res.returncode, res.timed_out)
 
 

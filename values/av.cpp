@@ -7,7 +7,9 @@
 #include "core/messages.h"
 #include "core/stacks.h"
 #include "values/av_internal.h"
+#include "values/body_pool.h"
 #include "values/mg.h"
+#include "values/sv_adopt.h"
 #include "values/sv_free.h"
 #include "values/sv_set.h"
 #include "values/tie.h"
@@ -29,39 +31,68 @@ magic_record* av_tie_record(AV* av) {
 
 AV* av_create() {
   SV* sv = sv_head_take();
-  sv->body = nullptr;
-  sv->REFCNT = 1;
-  sv->FLAGS = SVt_NULL;
-  sv_raise_type(sv, SVt_PVAV);
-  av_body* b = sv_av(sv);
-  b->ARRAY = nullptr;
-  b->ALLOC = nullptr;
+  // What sv_raise_type makes of an undefined value raised to SVt_PVAV: a
+  // zeroed body, no magic, no package.
+  auto* b = static_cast<av_body*>(body_alloc(sizeof(av_body)));
+  std::memset(b, 0, sizeof(av_body));
   b->FILL = -1;
   b->MAX = -1;
-  b->ARYLEN = nullptr;
   b->FLAGS = AV_REAL;
+  sv->body = b;
+  sv->REFCNT = 1;
+  sv->FLAGS = SVt_PVAV;
   return static_cast<AV*>(sv);
 }
+
+namespace {
+
+// A new array of count elements, element i stored by make(b, i): the array
+// counts each element as soon as it is made, so it stays whole if making
+// the next one dies.
+template <class Make>
+AV* av_create_made(int32_t count, Make make) {
+  AV* av = av_create();
+  if (count <= 0) return av;
+  av_body* b = sv_av(av);
+  SV** slots = static_cast<SV**>(slots_alloc(count));
+  av_fill_placeholders(slots, 0, count - 1);
+  b->ARRAY = b->ALLOC = slots;
+  b->MAX = count - 1;
+  for (int32_t i = 0; i < count; ++i) make(b, i);
+  return av;
+}
+
+}  // namespace
 
 AV* av_create_from(int32_t count, SV** values) {
   for (int32_t i = 0; i < count; ++i) {
     if (!values[i]) av_assertion_failed(290);
   }
-  AV* av = av_create();
-  if (count <= 0) return av;
-  av_body* b = sv_av(av);
-  SV** slots = static_cast<SV**>(
-      guarded_malloc(static_cast<ptrdiff_t>(static_cast<size_t>(count) * sizeof(SV*))));
-  av_fill_placeholders(slots, 0, count - 1);
-  b->ARRAY = b->ALLOC = slots;
-  b->MAX = count - 1;
-  for (int32_t i = 0; i < count; ++i) {
+  return av_create_made(count, [values](av_body* b, int32_t i) {
     SV* copy = sv_create(0);
-    slots[i] = copy;
+    b->ARRAY[i] = copy;
     b->FILL = i;
     sv_assign(copy, values[i]);
+  });
+}
+
+AV* av_create_from_stack(int64_t first, int32_t count) {
+  for (int32_t i = 0; i < count; ++i) {
+    if (!TN_argstack_base[first + i]) av_assertion_failed(290);
   }
-  return av;
+  return av_create_made(count, [first](av_body* b, int32_t i) {
+    SV* item = TN_argstack_base[first + i];
+    // Equals the copy below when the item is a lone temporary (values/sv_adopt.h).
+    if (sv_adoptable(item)) {
+      b->ARRAY[i] = sv_adopt(item);
+      b->FILL = i;
+      return;
+    }
+    SV* copy = sv_create(0);
+    b->ARRAY[i] = copy;
+    b->FILL = i;
+    sv_assign(copy, item);
+  });
 }
 
 namespace {
@@ -99,7 +130,7 @@ void av_grow_to(AV* av, int32_t k) {
   } else if (!b->ALLOC) {
     const int32_t last = k < AV_FIRST_SLOTS - 1 ? AV_FIRST_SLOTS - 1 : k;
     const size_t count = static_cast<size_t>(last) + 1;
-    SV** slots = static_cast<SV**>(guarded_malloc(static_cast<ptrdiff_t>(count * sizeof(SV*))));
+    SV** slots = static_cast<SV**>(slots_alloc(static_cast<int64_t>(count)));
     slots[0] = &TN_sv_undef;
     if (real) av_fill_placeholders(slots, 1, last);
     b->ARRAY = b->ALLOC = slots;
@@ -115,15 +146,14 @@ void av_grow_to(AV* av, int32_t k) {
 
   SV** old = b->ALLOC;
   const int32_t old_max = b->MAX;
-  SV** fresh = static_cast<SV**>(
-      guarded_malloc(static_cast<ptrdiff_t>(static_cast<size_t>(slot_count) * sizeof(SV*))));
+  SV** fresh = static_cast<SV**>(slots_alloc(slot_count));
   std::memcpy(fresh, old, (static_cast<size_t>(old_max) + 1) * sizeof(SV*));
   if (old_max > AV_SPARE_CHUNK_MIN_MAX && !TN_spare_chunk) {
     // Big enough to carve value heads from: the arena takes it.
     TN_spare_chunk = old;
     TN_spare_chunk_size = (static_cast<size_t>(old_max) + 1) * sizeof(SV*);
   } else {
-    guarded_free(old);
+    slots_free(old, static_cast<int64_t>(old_max) + 1);
   }
 
   if (av == TN_current_argstack) {
@@ -151,7 +181,8 @@ void av_destroy_body(AV* av) {
       av_release_element(elem);
     }
   }
-  guarded_free(b->ALLOC);
+  // The block's slots: those shifted off the front, then MAX + 1.
+  slots_free(b->ALLOC, static_cast<int64_t>(b->MAX) + 1 + (b->ARRAY - b->ALLOC));
   b->ALLOC = nullptr;
   b->ARRAY = nullptr;
   b->FILL = -1;

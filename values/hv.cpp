@@ -57,20 +57,16 @@ hash_entry* hash_entry_refill() {
 
 HV* hv_create() {
   SV* sv = sv_head_take();
-  sv->body = nullptr;
-  sv->REFCNT = 1;
-  sv->FLAGS = SVt_NULL;
-  sv_raise_type(sv, SVt_PVHV);
-  HV* hv = static_cast<HV*>(sv);
-  hv_body* b = sv_hv(hv);
+  // What sv_raise_type makes of an undefined value raised to SVt_PVHV: a
+  // zeroed body, no magic, no package.
+  auto* b = static_cast<hv_body*>(body_alloc(sizeof(hv_body)));
+  std::memset(b, 0, sizeof(hv_body));
   b->MAX = HV_FIRST_MAX;
-  b->FILL = 0;
-  b->PMROOT = nullptr;
   b->RITER = -1;
-  b->EITER = nullptr;
-  hv->FLAGS |= SHAREKEYS;
-  hv->FLAGS &= ~(POK | pPOK | NOK | pNOK);
-  return hv;
+  sv->body = b;
+  sv->REFCNT = 1;
+  sv->FLAGS = SVt_PVHV | SHAREKEYS;
+  return static_cast<HV*>(sv);
 }
 
 // ---- Magic ----

@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "core/memory.h"
+#include "values/body_pool.h"
 #include "values/gv.h"
 #include "values/hv.h"
 #include "values/hv_internal.h"
@@ -95,7 +96,7 @@ void hv_destroy_body(HV* hv) {
   if (!hv) return;
   hv_release_entries(hv);
   hv_body* b = sv_hv(hv);
-  guarded_free(b->ARRAY);
+  slots_free(b->ARRAY, hv_bucket_array_slots(hv_bucket_count(b)));
   guarded_free(b->NAME);
   b->ARRAY = nullptr;
   b->NAME = nullptr;

@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "core/memory.h"
+#include "values/body_pool.h"
 #include "values/hv_internal.h"
 
 namespace {
@@ -10,7 +11,7 @@ namespace {
 // (tolerated: the caller keeps the old size).
 hash_entry** allocate_tolerated(int64_t n) {
   TN_alloc_failure_ok = true;
-  void* fresh = guarded_malloc(static_cast<ptrdiff_t>(hv_bucket_array_bytes(n)));
+  void* fresh = slots_alloc(hv_bucket_array_slots(n));
   TN_alloc_failure_ok = false;
   return static_cast<hash_entry**>(fresh);
 }
@@ -44,7 +45,7 @@ void redistribute(hv_body* b, int64_t old_count) {
 void hv_bucket_array_create(hv_body* b) {
   const int64_t n = hv_bucket_count(b);
   const size_t bytes = hv_bucket_array_bytes(n);
-  b->ARRAY = static_cast<hash_entry**>(guarded_malloc(static_cast<ptrdiff_t>(bytes)));
+  b->ARRAY = static_cast<hash_entry**>(slots_alloc(hv_bucket_array_slots(n)));
   std::memset(b->ARRAY, 0, bytes);
 }
 
@@ -53,7 +54,7 @@ void hv_bucket_array_retire(hash_entry** old, int64_t n) {
     TN_spare_chunk = old;
     TN_spare_chunk_size = hv_bucket_array_bytes(n);
   } else {
-    guarded_free(old);
+    slots_free(old, hv_bucket_array_slots(n));
   }
 }
 

@@ -9,9 +9,9 @@
 
 // Bytes of a bucket array of n buckets: from 8 buckets on, room for 2n - 4
 // heads (the allocator-friendly size), else exactly n.
+inline int64_t hv_bucket_array_slots(int64_t n) { return n >= 8 ? 2 * n - 4 : n; }
 inline size_t hv_bucket_array_bytes(int64_t n) {
-  const int64_t slots = n >= 8 ? 2 * n - 4 : n;
-  return static_cast<size_t>(slots) * sizeof(hash_entry*);
+  return static_cast<size_t>(hv_bucket_array_slots(n)) * sizeof(hash_entry*);
 }
 
 // The bucket count of a hash.

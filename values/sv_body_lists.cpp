@@ -1,5 +1,6 @@
 // Free lists of the small bodies: integer slots, number slots, reference
-// bodies and string bodies, each refilled one block at a time.
+// bodies and string bodies, each refilled one block at a time; and the
+// size-class pools behind the bigger bodies (values/body_pool.h).
 //
 // A slot on a list holds the link to the next free slot in its first word,
 // so every slot is at least a pointer wide. Integer and number blocks
@@ -10,6 +11,7 @@
 #include <cstddef>
 
 #include "core/memory.h"
+#include "values/body_pool.h"
 #include "values/sv.h"
 
 void* TN_iv_body_free = nullptr;
@@ -79,4 +81,30 @@ void* body_pv_refill() {
   return TN_pv_body_free;
 }
 
-void* body_alloc(size_t size) { return guarded_malloc(static_cast<ptrdiff_t>(size)); }
+size_pool TN_body_pool;
+
+void* body_alloc(size_t size) {
+  if (pool_serves(size) && pools_active()) return pool_take(TN_body_pool, size);
+  return guarded_malloc(static_cast<ptrdiff_t>(size));
+}
+
+void body_free(void* body, size_t size) {
+  if (body && pool_serves(size) && pools_active()) {
+    pool_give(TN_body_pool, body, size);
+    return;
+  }
+  guarded_free(body);
+}
+
+void pool_drain(size_pool& pool) {
+  for (size_t c = 0; c < POOL_CLASSES; ++c) {
+    void* block = pool.lists[c];
+    while (block) {
+      void* next = *static_cast<void**>(block);
+      guarded_free(block);
+      block = next;
+    }
+    pool.lists[c] = nullptr;
+    pool.held[c] = 0;
+  }
+}

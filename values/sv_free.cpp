@@ -9,6 +9,7 @@
 #include "core/memory.h"
 #include "core/messages.h"
 #include "values/av.h"
+#include "values/body_pool.h"
 #include "values/hv.h"
 #include "values/sv_convert.h"
 #include "values/sv_pending.h"
@@ -168,7 +169,7 @@ void sv_clear_body(SV* sv) {
     case SVt_NV: body_nv_give(sv->body); break;
     case SVt_RV: body_rv_give(sv->body); break;
     case SVt_PV: body_pv_give(sv->body); break;
-    default: guarded_free(sv->body); break;
+    default: body_free(sv->body, sv_body_bytes(kind)); break;
   }
   sv->body = nullptr;
   sv->FLAGS = (sv->FLAGS & LOWCOUNT) | SV_FREE_KIND;

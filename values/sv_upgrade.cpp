@@ -5,6 +5,7 @@
 #include "core/memory.h"
 #include "core/messages.h"
 #include "core/numutil.h"
+#include "values/body_pool.h"
 #include "values/sv.h"
 #include "values/sv_convert.h"
 
@@ -83,7 +84,7 @@ common_fields take_fields(SV* sv, uint32_t kind) {
         f.magic = b->MAGIC;
         f.stash = b->STASH;
       }
-      guarded_free(sv->body);
+      body_free(sv->body, sv_body_bytes(kind));
       break;
     }
     default: break;
@@ -119,11 +120,66 @@ void free_old_string(SV* sv, const common_fields& f) {
   sv->FLAGS &= ~OOK;
 }
 
-}  // namespace
+// Equals the general steps of sv_raise_type for an undefined value raised
+// to a kind of the small body lists or to a number with its caches: there
+// is nothing to carry over. False for the other kinds.
+bool raise_from_undefined(SV* sv, uint32_t kind) {
+  switch (kind) {
+    case SVt_IV:
+      sv->body = body_iv_take();
+      sv_IV(sv) = 0;
+      break;
+    case SVt_NV:
+      sv->body = body_nv_take();
+      sv_NV(sv) = 0.0;
+      break;
+    case SVt_RV:
+      sv->body = body_rv_take();
+      sv_PV(sv) = nullptr;
+      break;
+    case SVt_PV: {
+      auto* b = static_cast<pv_body*>(body_pv_take());
+      b->PV = nullptr;
+      b->CUR = 0;
+      b->LEN = 0;
+      sv->body = b;
+      break;
+    }
+    case SVt_PVNV: {
+      auto* b = static_cast<pvnv_body*>(body_alloc(sizeof(pvnv_body)));
+      b->PV = nullptr;
+      b->CUR = 0;
+      b->LEN = 0;
+      b->IV = 0;
+      b->NV = 0.0;
+      sv->body = b;
+      break;
+    }
+    default: return false;
+  }
+  sv->FLAGS = (sv->FLAGS & ~SV_KIND_MASK) | kind;
+  return true;
+}
 
-bool sv_raise_type(SV* sv, uint32_t kind) {
-  const uint32_t present = sv_kind(sv);
-  if (kind == present) return true;
+// Equals the general steps for an integer raised to a number (which
+// keeps both caches): the integer and its value as a number.
+void raise_integer_to_pvnv(SV* sv) {
+  const IV iv = sv_IV(sv);
+  body_iv_give(sv->body);
+  auto* b = static_cast<pvnv_body*>(body_alloc(sizeof(pvnv_body)));
+  b->PV = nullptr;
+  b->CUR = 0;
+  b->LEN = 0;
+  b->IV = iv;
+  b->NV = iv;
+  sv->body = b;
+  sv->FLAGS = (sv->FLAGS & ~SV_KIND_MASK) | SVt_PVNV;
+}
+
+// The general raise: takes the fields out of the old body and puts them
+// into a new body of the corrected kind. Out of line, so that the quick
+// cases in sv_raise_type stay light.
+[[gnu::noinline]] bool raise_general(SV* sv, uint32_t present, uint32_t kind) {
   if (kind < SVt_PVIV && (sv->FLAGS & OOK)) sv_undo_offset(sv);
   if (present > SVt_PVMG) fatal_error("Can't upgrade that kind of scalar");
   kind = corrected_kind(present, kind);
@@ -267,4 +323,19 @@ bool sv_raise_type(SV* sv, uint32_t kind) {
     sv->FLAGS &= ~SV_NUM_PAIR;
   }
   return true;
+}
+
+}  // namespace
+
+bool sv_raise_type(SV* sv, uint32_t kind) {
+  const uint32_t present = sv_kind(sv);
+  if (kind == present) return true;
+  if (!(sv->FLAGS & OOK)) {
+    if (present == SVt_NULL && raise_from_undefined(sv, kind)) return true;
+    if (present == SVt_IV && (kind == SVt_NV || kind == SVt_PVNV)) {
+      raise_integer_to_pvnv(sv);
+      return true;
+    }
+  }
+  return raise_general(sv, present, kind);
 }
