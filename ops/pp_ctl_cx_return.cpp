@@ -167,8 +167,17 @@ bool call_light_return(OP** next) {
     AV* mine = gp->AV;
     gp->AV = sub.caller_args;
     sv_release(mine);
-    sv_av(sub.call_args)->FLAGS &= static_cast<uint8_t>(~AV_REAL);
-    av_empty(sub.call_args);
+    AV* const args = sub.call_args;
+    av_body* const ab = sv_av(args);
+    ab->FLAGS &= static_cast<uint8_t>(~AV_REAL);
+    // av_empty of an array that owns no elements, inline for a plain one.
+    if (args->REFCNT == 0 || (args->FLAGS & (READONLY | RMG)) || ab->MAX < 0) {
+      av_empty(args);
+    } else {
+      ab->MAX = static_cast<int32_t>(ab->MAX + (ab->ARRAY - ab->ALLOC));
+      ab->ARRAY = ab->ALLOC;
+      ab->FILL = -1;
+    }
   }
   CV* const cv = sub.sub;
   sv_cv(cv)->DEPTH = sub.saved_depth;

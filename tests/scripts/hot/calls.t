@@ -673,6 +673,58 @@ ASTORE 0 6
 AFETCH 0
 6
 
+=== returned integers, numbers and references are fresh values
+--- code
+sub num { my $v = shift; return $v }
+sub nv { my $v = shift; return $v * 1.5 }
+my @l = (num(1), num(2), nv(2), nv(4));
+print "@l\n";
+my $r = \num(5); $$r .= "x";
+print num(6), " $$r\n";
+sub str_num { my $v = "7"; my $n = $v + 0; return $v }
+print str_num() + 1, " ", str_num() . "!", "\n";
+my @refs = map { \num($_) } 1 .. 3;
+print join(",", map { $$_ } @refs), "\n";
+print nv(1) + nv(3), " ", num(-2) * num(2.5), " ", defined(num(undef)) ? "def" : "undef", "\n";
+sub ref_back { my $h = { k => shift }; return $h }
+print ref_back(4)->{k} + ref_back(5)->{k}, "\n";
+--- stdout
+1 2 3 6
+6 5x
+8 7!
+1,2,3
+6 -5 undef
+9
+
+=== returned integers, numbers and references are fresh values (general path)
+--- switches
+-Du
+--- code
+sub num { my $v = shift; return $v }
+sub nv { my $v = shift; return $v * 1.5 }
+my @l = (num(1), num(2), nv(2), nv(4));
+print "@l\n";
+my $r = \num(5); $$r .= "x";
+print num(6), " $$r\n";
+sub str_num { my $v = "7"; my $n = $v + 0; return $v }
+print str_num() + 1, " ", str_num() . "!", "\n";
+my @refs = map { \num($_) } 1 .. 3;
+print join(",", map { $$_ } @refs), "\n";
+print nv(1) + nv(3), " ", num(-2) * num(2.5), " ", defined(num(undef)) ? "def" : "undef", "\n";
+sub ref_back { my $h = { k => shift }; return $h }
+print ref_back(4)->{k} + ref_back(5)->{k}, "\n";
+--- stderr
+
+EXECUTING...
+
+--- stdout
+1 2 3 6
+6 5x
+8 7!
+1,2,3
+6 -5 undef
+9
+
 === a signal handler dying through calls, and exit from inside a sub
 --- code
 $SIG{USR1} = sub { die "signalled\n" };
