@@ -212,6 +212,7 @@ OP* goto_sub(CV* cv) {
     TN_eval_root_op = cx->eval.old_eval_root;
     cx->type = CXT_SUB;
     cx->sub.has_args = 0;
+    cx->sub.light = 0;
   }
   cx->sub.sub = cv;
   cx->sub.glob = nullptr;
