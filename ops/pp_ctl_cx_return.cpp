@@ -156,7 +156,17 @@ bool call_light_return(OP** next) {
   context_entry* const cx = &rec->contexts[index];
   if (cx->type != CXT_SUB || !cx->sub.light) return false;
   const int32_t mark = mark_pop();
-  return_results(cx, mark, static_cast<int32_t>(TN_argstack_top - TN_argstack_base));
+  const int32_t top_offset = static_cast<int32_t>(TN_argstack_top - TN_argstack_base);
+  if (cx->want == CXW_SCALAR && mark < top_offset && sv_cv(cx->sub.sub)->DEPTH <= 1) {
+    // return_results for one value of a call that does not recurse.
+    SV* const sv = TN_argstack_base[top_offset];
+    TN_expr_tainted = false;
+    SV** const slot = TN_argstack_base + cx->argstack_offset + 1;
+    *slot = (sv->FLAGS & TEMP) ? sv : sv_temp_copy(sv);
+    TN_argstack_top = slot;
+  } else {
+    return_results(cx, mark, top_offset);
+  }
   pp_block_pop();
   // Releasing values may run code that pushes entries: what is needed of
   // the popped entry is read first.
