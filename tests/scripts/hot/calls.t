@@ -725,6 +725,92 @@ EXECUTING...
 6 -5 undef
 9
 
+=== methods, AUTOLOAD, local @_, sort blocks with return, redefinition, return from a block eval, closures, deep die
+--- code
+package Obj;
+sub new { my ($c, %a) = @_; return bless {%a}, $c }
+sub get { my ($s, $k) = @_; return $s->{$k} }
+sub AUTOLOAD { my $n = $AUTOLOAD; $n =~ s/.*:://; return if $n eq 'DESTROY'; return "auto $n(@_[1..$#_])" }
+package main;
+my $o = Obj->new(a => 1, b => 2);
+print $o->get('a') + $o->get('b'), " ", $o->missing(3, 4), "\n";
+sub f { local @_ = (9, 8); return "@_" }
+print f(1, 2), "\n";
+sub g { my $x = shift; my @r = sort { $a <=> $b } map { $_ * $x } 3, 1, 2; return "@r" }
+print g(2), "\n";
+sub h { my @r = sort { return $b <=> $a } @_; return @r }
+print join(",", h(1, 3, 2)), "\n";
+sub redefine { eval 'sub redefine { "second" }'; return "first" }
+{ local $^W = 0; print redefine(), " ", redefine(), "\n"; }
+sub ev_ret { my $v = eval { return 5; 6 }; return $v + 1 }
+print ev_ret(), "\n";
+my $name = "f"; print &$name(3), " ", &{\&g}(3), "\n";
+sub ctr { my $n = 0; return sub { return ++$n } }
+my ($c1, $c2) = (ctr(), ctr());
+$c1->(); $c1->();
+print $c1->(), $c2->(), "\n";
+sub deepdie { my $d = shift; my $keep = [$d]; die { depth => $d } if $d == 120; deepdie($d + 1); }
+eval { deepdie(0) }; print "died at $@->{depth}\n";
+print scalar(deepc(0)), "\n";
+sub deepc { my $d = shift; return $d >= 130 ? $d : deepc($d + 1) }
+--- stdout
+3 auto missing(3 4)
+9 8
+2 4 6
+3,2,1
+first second
+6
+9 8 3 6 9
+31
+died at 120
+130
+
+=== methods, AUTOLOAD, local @_, sort blocks with return, redefinition, return from a block eval, closures, deep die (general path)
+--- switches
+-Du
+--- code
+package Obj;
+sub new { my ($c, %a) = @_; return bless {%a}, $c }
+sub get { my ($s, $k) = @_; return $s->{$k} }
+sub AUTOLOAD { my $n = $AUTOLOAD; $n =~ s/.*:://; return if $n eq 'DESTROY'; return "auto $n(@_[1..$#_])" }
+package main;
+my $o = Obj->new(a => 1, b => 2);
+print $o->get('a') + $o->get('b'), " ", $o->missing(3, 4), "\n";
+sub f { local @_ = (9, 8); return "@_" }
+print f(1, 2), "\n";
+sub g { my $x = shift; my @r = sort { $a <=> $b } map { $_ * $x } 3, 1, 2; return "@r" }
+print g(2), "\n";
+sub h { my @r = sort { return $b <=> $a } @_; return @r }
+print join(",", h(1, 3, 2)), "\n";
+sub redefine { eval 'sub redefine { "second" }'; return "first" }
+{ local $^W = 0; print redefine(), " ", redefine(), "\n"; }
+sub ev_ret { my $v = eval { return 5; 6 }; return $v + 1 }
+print ev_ret(), "\n";
+my $name = "f"; print &$name(3), " ", &{\&g}(3), "\n";
+sub ctr { my $n = 0; return sub { return ++$n } }
+my ($c1, $c2) = (ctr(), ctr());
+$c1->(); $c1->();
+print $c1->(), $c2->(), "\n";
+sub deepdie { my $d = shift; my $keep = [$d]; die { depth => $d } if $d == 120; deepdie($d + 1); }
+eval { deepdie(0) }; print "died at $@->{depth}\n";
+print scalar(deepc(0)), "\n";
+sub deepc { my $d = shift; return $d >= 130 ? $d : deepc($d + 1) }
+--- stderr
+
+EXECUTING...
+
+--- stdout
+3 auto missing(3 4)
+9 8
+2 4 6
+3,2,1
+first second
+6
+9 8 3 6 9
+31
+died at 120
+130
+
 === a signal handler dying through calls, and exit from inside a sub
 --- code
 $SIG{USR1} = sub { die "signalled\n" };
