@@ -61,6 +61,12 @@ struct context_sub {
   AV* call_args;          // this call's @_
   int32_t saved_depth;    // the sub's DEPTH before the call
   uint8_t has_args;
+  // A light call keeps the caller's pad and temporaries floor here instead
+  // of on the save stack; they come back once the call's scope is left.
+  uint8_t light;
+  int32_t old_temps_floor;
+  AV* old_pad;
+  SV** old_pad_slots;
 };
 
 struct context_eval {

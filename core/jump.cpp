@@ -103,7 +103,10 @@ void exit_unwind_jump() {
     if (TN_debug_flags & dbg::l)
       debug_printf("Leaving block %ld, type %s\n", static_cast<long>(0),
                    TN_block_type_names[cx.type < CXT_KIND_COUNT ? cx.type : 0]);
+    const bool light = cx.type == CXT_SUB && cx.sub.light;
+    const context_sub sub = light ? cx.sub : context_sub{};
     scope_exit();
+    if (light) cx_sub_light_restore(sub);
   }
   jump_raise(JUMP_EXIT);
 }

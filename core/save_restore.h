@@ -19,3 +19,13 @@ void save_restore_hash_elem(HV* hv, SV* key, SV* saved);
 void save_restore_glob_body(GV* gv, GP* saved, char* pv, int32_t cur, int32_t len);
 // Pad-slot clear of slot index of TN_pad_slots.
 void save_restore_pad_clear(intptr_t index);
+// Equals that clear for a plain scalar nothing else holds (no magic,
+// reference, blessing, offset or write guard): forgets the value; false,
+// with nothing done, for every other value.
+inline bool pad_clear_in_place(SV* sv) {
+  constexpr uint32_t kUnusual = OBJECT | READONLY | ROK | SV_MAGICAL_BITS | OOK;
+  const uint32_t kind = sv_kind(sv);
+  if (sv->REFCNT > 1 || (sv->FLAGS & kUnusual) || kind == SVt_NULL || kind > SVt_PVLV) return false;
+  sv->FLAGS &= ~SV_FORGET_BITS;
+  return true;
+}

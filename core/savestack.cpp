@@ -115,13 +115,10 @@ void push_one_int(intptr_t value, save_kind kind) {
 
 }  // namespace
 
-void save_int_slot(int32_t* slot) { push_slot(*slot, slot, save_kind::int_slot); }
 void save_i32_slot(int32_t* slot) { push_slot(*slot, slot, save_kind::i32_slot); }
 void save_i16_slot(int16_t* slot) { push_slot(*slot, slot, save_kind::i16_slot); }
 void save_iv_slot(IV* slot) { push_slot(*slot, slot, save_kind::iv_slot); }
 
-void save_svptr_slot(SV** slot) { push_pointer_slot(*slot, slot, save_kind::sv_ptr_slot); }
-void save_avptr_slot(AV** slot) { push_pointer_slot(*slot, slot, save_kind::av_ptr_slot); }
 void save_hvptr_slot(HV** slot) { push_pointer_slot(*slot, slot, save_kind::hv_ptr_slot); }
 void save_charptr_slot(char** slot) { push_pointer_slot(*slot, slot, save_kind::char_ptr_slot); }
 
@@ -130,8 +127,6 @@ void save_charptr_slot(char** slot) { push_pointer_slot(*slot, slot, save_kind::
 void save_release_scalar(SV* sv) { push_one(sv, save_kind::free_value); }
 void save_op_tree_release(OP* op) { push_one(op, save_kind::free_op); }
 void save_free_buffer(void* buffer) { push_one(buffer, save_kind::free_buffer); }
-
-void save_pad_clear(SV** slot) { push_one_int(slot - TN_pad_slots, save_kind::pad_clear); }
 
 void save_hash_delete(HV* hv, char* key, int32_t len) {
   save_reserve(4);

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "compiler/pad.h"
 #include "values/sv.h"
 
 // One word of the save stack: an entry is one to five data words and a
@@ -74,14 +75,26 @@ int32_t save_stack_check(int32_t base);
 
 // ---- Scopes ----
 
-void scope_enter();
+// Undoes entries until TN_save_top is at base.
+void leave_scope(int32_t base);
+// Grows the scope stack (scope_enter at capacity); dies on a scope exit
+// with no scope (scope_exit at depth 0).
+void scope_stack_grow();
+[[noreturn]] void scope_stack_underflow();
+
+inline void scope_enter() {
+  if (TN_scope_depth == TN_scope_capacity) scope_stack_grow();
+  TN_scope_marks[TN_scope_depth++] = TN_save_top;
+}
 // Leaves the innermost scope, undoing what was saved inside it.
-void scope_exit();
+inline void scope_exit() {
+  if (TN_scope_depth <= 0) scope_stack_underflow();
+  const int32_t mark = TN_scope_marks[--TN_scope_depth];
+  if (TN_save_top > mark) leave_scope(mark);
+}
 // The same with the -Dl trace lines naming the source place of the pair.
 void scope_enter_at(const char* file, int line);
 void scope_exit_at(const char* file, int line);
-// Undoes entries until TN_save_top is at base.
-void leave_scope(int32_t base);
 
 // ---- Pushing ----
 
@@ -122,14 +135,29 @@ void save_glob_body(GV* gv, bool empty);
 
 // The integer at the address is put back at scope exit (i16: the low 16
 // bits).
-void save_int_slot(int32_t* slot);
+inline void save_int_slot(int32_t* slot) {
+  save_reserve(3);
+  save_push_int(*slot);
+  save_push_ptr(slot);
+  save_push_kind(save_kind::int_slot);
+}
 void save_i32_slot(int32_t* slot);
 void save_i16_slot(int16_t* slot);
 void save_iv_slot(IV* slot);
 
 // The pointer at the address is put back at scope exit (no count change).
-void save_svptr_slot(SV** slot);
-void save_avptr_slot(AV** slot);
+inline void save_svptr_slot(SV** slot) {
+  save_reserve(3);
+  save_push_ptr(*slot);
+  save_push_ptr(slot);
+  save_push_kind(save_kind::sv_ptr_slot);
+}
+inline void save_avptr_slot(AV** slot) {
+  save_reserve(3);
+  save_push_ptr(*slot);
+  save_push_ptr(slot);
+  save_push_kind(save_kind::av_ptr_slot);
+}
 void save_hvptr_slot(HV** slot);
 void save_charptr_slot(char** slot);
 
@@ -140,7 +168,11 @@ void save_op_tree_release(OP* op);
 // The buffer is freed with guarded_free at scope exit.
 void save_free_buffer(void* buffer);
 // The pad slot (an element of TN_pad_slots) is cleared at scope exit.
-void save_pad_clear(SV** slot);
+inline void save_pad_clear(SV** slot) {
+  save_reserve(2);
+  save_push_int(slot - TN_pad_slots);
+  save_push_kind(save_kind::pad_clear);
+}
 // The key is deleted from the hash at scope exit; the buffer (from
 // guarded_malloc) is taken over and freed then. Takes a count on hv.
 void save_hash_delete(HV* hv, char* key, int32_t len);

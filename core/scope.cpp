@@ -18,22 +18,15 @@
 #include "values/sv_pending.h"
 #include "values/sv_set.h"
 
-void scope_enter() {
-  if (TN_scope_depth == TN_scope_capacity) {
-    int32_t grown = TN_scope_capacity * 3 / 2;
-    if (grown <= TN_scope_depth) grown = TN_scope_depth + 1;
-    TN_scope_marks = static_cast<int32_t*>(guarded_realloc(
-        TN_scope_marks, static_cast<ptrdiff_t>(grown) * static_cast<ptrdiff_t>(sizeof(int32_t))));
-    TN_scope_capacity = grown;
-  }
-  TN_scope_marks[TN_scope_depth++] = TN_save_top;
+void scope_stack_grow() {
+  int32_t grown = TN_scope_capacity * 3 / 2;
+  if (grown <= TN_scope_depth) grown = TN_scope_depth + 1;
+  TN_scope_marks = static_cast<int32_t*>(guarded_realloc(
+      TN_scope_marks, static_cast<ptrdiff_t>(grown) * static_cast<ptrdiff_t>(sizeof(int32_t))));
+  TN_scope_capacity = grown;
 }
 
-void scope_exit() {
-  TN_ASSERT(TN_scope_depth > 0);
-  const int32_t mark = TN_scope_marks[--TN_scope_depth];
-  if (TN_save_top > mark) leave_scope(mark);
-}
+void scope_stack_underflow() { fatal_error("Assertion failed: scope exit with no scope"); }
 
 namespace {
 
@@ -184,6 +177,40 @@ void undo_one(int32_t kind) {
 void leave_scope(int32_t base) {
   if (base < -1) fatal_error("panic: corrupt saved stack index");
   while (TN_save_top > base && TN_save_top > 0) {
+    // The common kinds first, undone as undo_one does once the entry's
+    // words are known to be there.
+    const int32_t at = TN_save_top;
+    switch (static_cast<save_kind>(TN_save_entries[at - 1].i32)) {
+      case save_kind::pad_clear:
+        if (at >= 2) {
+          TN_save_top = at - 2;
+          const intptr_t index = TN_save_entries[at - 2].iv;
+          if (!pad_clear_in_place(TN_pad_slots[index])) save_restore_pad_clear(index);
+          continue;
+        }
+        break;
+      case save_kind::int_slot:
+      case save_kind::i32_slot:
+      case save_kind::iv_slot:
+        if (at >= 3) {
+          TN_save_top = at - 3;
+          *static_cast<int32_t*>(TN_save_entries[at - 2].ptr) = low32(TN_save_entries[at - 3].iv);
+          continue;
+        }
+        break;
+      case save_kind::sv_ptr_slot:
+      case save_kind::av_ptr_slot:
+      case save_kind::hv_ptr_slot:
+      case save_kind::char_ptr_slot:
+        if (at >= 3) {
+          TN_save_top = at - 3;
+          *static_cast<void**>(TN_save_entries[at - 2].ptr) = TN_save_entries[at - 3].ptr;
+          continue;
+        }
+        break;
+      default:
+        break;
+    }
     const int32_t kind = TN_save_entries[--TN_save_top].i32;
     if (kind < 0 || kind > SAVE_KIND_LAST) inconsistent();
     const int32_t words = TN_save_kind_words[kind];

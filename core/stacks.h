@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "compiler/pad.h"
 #include "core/context.h"
 #include "values/sv.h"
 
@@ -34,6 +35,14 @@ extern int32_t TN_temps_top;        // index of the last entry, -1 when empty
 extern int32_t TN_temps_watermark;  // entries at or below survive release_temps
 extern int32_t TN_temps_capacity;
 constexpr int32_t TEMPS_START_ENTRIES = 128;
+
+// After the scope of a light call is left: the caller's pad and
+// temporaries floor, as the save stack gives them back for other calls.
+inline void cx_sub_light_restore(const context_sub& sub) {
+  TN_current_pad = sub.old_pad;
+  TN_pad_slots = sub.old_pad_slots;
+  TN_temps_watermark = sub.old_temps_floor;
+}
 
 // Return-op stack: where to continue after a sub or eval returns.
 extern OP** TN_return_ops;

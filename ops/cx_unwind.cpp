@@ -2,6 +2,7 @@
 // block holds. The common part of the popped entries is not restored: the
 // caller restores from the entry it stops at.
 #include "core/debug.h"
+#include "core/savestack.h"
 #include "core/stacks.h"
 #include "core/startup.h"
 #include "ops/pp_ctl.h"
@@ -12,7 +13,8 @@
 
 namespace {
 
-void unwind_sub(const context_sub& sub) {
+void unwind_sub(const context_entry& cx) {
+  const context_sub& sub = cx.sub;
   // A call that ended (out of memory) before its @_ was installed has
   // nothing of @_ to give back.
   if (sub.has_args && sub.call_args) {
@@ -34,6 +36,13 @@ void unwind_sub(const context_sub& sub) {
     sv_release(saved);
   }
   if (sub.sub && sv_kind(sub.sub) == SVt_PVFM) TN_format_output = TN_format_body_target;
+  // A light call's pad and floor are not on the save stack: what the call
+  // saved is undone now, in its own pad, and then they come back.
+  if (sub.light) {
+    const int32_t floor = TN_scope_marks[cx.scope_depth - 1];
+    if (TN_save_top > floor) leave_scope(floor);
+    cx_sub_light_restore(sub);
+  }
 }
 
 }  // namespace
@@ -63,7 +72,7 @@ void context_unwind_to(int32_t index) {
         subst_state_free(&rec->contexts[top].subst.saved_state);
         break;
       case CXT_SUB:
-        unwind_sub(cx.sub);
+        unwind_sub(cx);
         break;
       case CXT_EVAL:
         TN_eval_state = cx.eval.old_eval_state;

@@ -80,7 +80,14 @@ inline void pp_block_fill_sub(context_entry* cx, CV* cv, uint8_t has_args) {
   cx->sub.call_args = nullptr;
   cx->sub.saved_depth = sv_cv(cv)->DEPTH;
   cx->sub.has_args = has_args;
+  cx->sub.light = 0;
 }
+
+// The light forms of a sub call and of its return (no -D flag, no
+// debugger, a script sub): false when the general handler must run, else
+// true with the next op in *next.
+bool call_light_enter(OP** next);
+bool call_light_return(OP** next);
 
 // Pops the innermost entry, restoring the statement, the mark top, the
 // scope depth and the return-op depth from it. The entry stays readable

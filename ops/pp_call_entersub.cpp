@@ -140,8 +140,7 @@ void fill_call_args(context_entry* cx, AV* args, SV** first, int32_t count) {
     }
   }
   for (int32_t i = 0; i < count; ++i) {
-    SV* sv = first[i];
-    ab->ARRAY[i] = sv;
+    SV* const sv = ab->ARRAY[i] = first[i];
     if (sv) sv->FLAGS &= ~TEMP;
   }
   ab->FILL = count - 1;
@@ -183,6 +182,7 @@ OP* call_script(CV* cv, uint8_t want) {
 }  // namespace
 
 OP* pp_entersub() {
+  if (OP* next; call_light_enter(&next)) return next;
   OP* const op = TN_current_op;
   SV** top = TN_argstack_top;
   SV* item = *top;
@@ -238,4 +238,66 @@ OP* pp_entersub() {
   }
   if (sv_cv(cv)->XSUB) return call_native(cv, want);
   return call_script(cv, want);
+}
+
+// Equals pp_entersub and call_script for a defined script sub named by a
+// glob, a code value or a plain code reference, with no -D flag and no
+// debugger, where the pad of the new depth already exists: the context
+// entry, not the save stack, keeps the caller's pad and temporaries floor.
+// False, with nothing changed, for every other call.
+bool call_light_enter(OP** next) {
+  if (TN_debug_flags) return false;
+  OP* const op = TN_current_op;
+  if (op->private_ & opp::ENTERSUB_DB) return false;
+  SV** const top = TN_argstack_top;
+  SV* const item = *top;
+  if (!item) return false;
+  CV* cv;
+  switch (sv_kind(item)) {
+    case SVt_PVCV:
+      cv = static_cast<CV*>(item);
+      break;
+    case SVt_PVGV: {
+      GP* gp = sv_gv(item)->GP;
+      if (!gp || gp->CVGEN != 0 || !gp->CV) return false;
+      cv = gp->CV;
+      break;
+    }
+    case SVt_PVAV:
+    case SVt_PVHV:
+      return false;
+    default:
+      if ((item->FLAGS & (GMG | ROK)) != ROK || sv_kind(sv_RV(item)) != SVt_PVCV) return false;
+      cv = static_cast<CV*>(sv_RV(item));
+      break;
+  }
+  cv_body* const b = sv_cv(cv);
+  AV* const padlist = reinterpret_cast<AV*>(b->PADLIST);
+  if (!b->ROOT || b->XSUB || !padlist) return false;
+  const int32_t depth = b->DEPTH + 1;
+  if (depth > 1 && (depth == CALL_DEEP_RECURSION || depth > sv_av(padlist)->FILL)) return false;
+
+  scope_enter();
+  const uint8_t want = pp_want_of_sub_call();
+  const int32_t mark = mark_pop();
+  const int32_t count = static_cast<int32_t>(top - TN_argstack_base) - mark - 1;
+  return_stack_push(op->next);
+  context_entry* const cx = pp_block_push(CXT_SUB, mark, want);
+  const uint8_t has_args = (op->flags & opf::STACKED) ? 1 : 0;
+  pp_block_fill_sub(cx, cv, has_args);
+  cx->sub.light = 1;
+  cx->sub.old_temps_floor = TN_temps_watermark;
+  cx->sub.old_pad = TN_current_pad;
+  cx->sub.old_pad_slots = TN_pad_slots;
+  TN_temps_watermark = TN_temps_top;
+  b->DEPTH = depth;
+  if (depth == 1) ++cv->REFCNT;
+  AV* const pad = static_cast<AV*>(sv_av(padlist)->ARRAY[depth]);
+  TN_current_pad = pad;
+  TN_pad_slots = sv_av(pad)->ARRAY;
+  if (has_args)
+    fill_call_args(cx, static_cast<AV*>(TN_pad_slots[0]), TN_argstack_base + mark + 1, count);
+  TN_argstack_top = top - 1;
+  *next = b->START;
+  return true;
 }

@@ -36,7 +36,7 @@ OP* pp_leavesub() {
   PMOP* const old_match = cx->old_match;
   CV* const cv = cx->sub.sub;
   const int32_t saved_depth = cx->sub.saved_depth;
-  const bool has_args = cx->sub.has_args != 0;
+  const context_sub sub = cx->sub;
   AV* const caller_args = cx->sub.caller_args;
   AV* const call_args = cx->sub.call_args;
   TN_expr_tainted = false;
@@ -62,7 +62,7 @@ OP* pp_leavesub() {
   }
   TN_argstack_top = top;
 
-  if (has_args) {
+  if (sub.has_args) {
     GP* gp = sv_gv(TN_underscore_glob)->GP;
     AV* mine = gp->AV;
     gp->AV = caller_args;
@@ -76,5 +76,6 @@ OP* pp_leavesub() {
   }
   TN_current_match = old_match;
   scope_exit_at(kSourceName, __LINE__);
+  if (sub.light) cx_sub_light_restore(sub);
   return return_stack_pop();
 }

@@ -32,16 +32,15 @@ bool in_sort_comparison() {
 // The scalar result of a sub call: a recursing call must keep its value
 // alive past the temporaries it frees.
 SV* sub_scalar_result(SV* sv, CV* cv) {
-  if (cv && sv_cv(cv)->DEPTH > 1) {
-    if (sv->FLAGS & TEMP) {
-      ++sv->REFCNT;
-      if (TN_temps_top > TN_temps_watermark) release_temps();
-      return sv_make_temp(sv);
-    }
+  if (!cv || sv_cv(cv)->DEPTH <= 1) return (sv->FLAGS & TEMP) ? sv : sv_temp_copy(sv);
+  // Recursing: the temporaries above the floor go first.
+  if (sv->FLAGS & TEMP) {
+    ++sv->REFCNT;
     if (TN_temps_top > TN_temps_watermark) release_temps();
-    return sv_temp_copy(sv);
+    return sv_make_temp(sv);
   }
-  return (sv->FLAGS & TEMP) ? sv : sv_temp_copy(sv);
+  if (TN_temps_top > TN_temps_watermark) release_temps();
+  return sv_temp_copy(sv);
 }
 
 std::string text_of(SV* sv) {
@@ -89,6 +88,7 @@ void return_results(const context_entry* cx, int32_t mark, int32_t top_offset) {
 }  // namespace
 
 OP* pp_return() {
+  if (OP* next; call_light_return(&next)) return next;
   const int32_t mark = mark_pop();
   SV** const top = TN_argstack_top;
   const int32_t top_offset = static_cast<int32_t>(top - TN_argstack_base);
@@ -140,5 +140,61 @@ OP* pp_return() {
   }
   TN_current_match = cx.old_match;
   scope_exit_at(kSourceName, __LINE__);
+  if (is_sub && cx.sub.light) cx_sub_light_restore(cx.sub);
   return return_stack_pop();
+}
+
+// Equals pp_return for a return from a light call that is the innermost
+// entry (no loop or block left open inside the sub), with no -D flag,
+// outside a sort comparison and taint mode. False, with nothing changed,
+// for every other return.
+bool call_light_return(OP** next) {
+  if (TN_debug_flags || TN_taint_mode) return false;
+  stack_record* const rec = TN_current_stack_record;
+  const int32_t index = rec->context_index;
+  if (rec->kind == SR_SORT || index < 0) return false;
+  context_entry* const cx = &rec->contexts[index];
+  if (cx->type != CXT_SUB || !cx->sub.light) return false;
+  const int32_t mark = mark_pop();
+  const int32_t top_offset = static_cast<int32_t>(TN_argstack_top - TN_argstack_base);
+  if (cx->want == CXW_SCALAR && mark < top_offset && sv_cv(cx->sub.sub)->DEPTH <= 1) {
+    // return_results for one value of a call that does not recurse.
+    SV* const sv = TN_argstack_base[top_offset];
+    TN_expr_tainted = false;
+    SV** const slot = TN_argstack_base + cx->argstack_offset + 1;
+    *slot = (sv->FLAGS & TEMP) ? sv : sv_temp_copy(sv);
+    TN_argstack_top = slot;
+  } else {
+    return_results(cx, mark, top_offset);
+  }
+  pp_block_pop();
+  // Releasing values may run code that pushes entries: what is needed of
+  // the popped entry is read first.
+  const context_sub sub = cx->sub;
+  PMOP* const old_match = cx->old_match;
+  if (sub.has_args) {
+    GP* gp = sv_gv(TN_underscore_glob)->GP;
+    AV* mine = gp->AV;
+    gp->AV = sub.caller_args;
+    sv_release(mine);
+    AV* const args = sub.call_args;
+    av_body* const ab = sv_av(args);
+    ab->FLAGS &= static_cast<uint8_t>(~AV_REAL);
+    // av_empty of an array that owns no elements, inline for a plain one.
+    if (args->REFCNT == 0 || (args->FLAGS & (READONLY | RMG)) || ab->MAX < 0) {
+      av_empty(args);
+    } else {
+      ab->MAX = static_cast<int32_t>(ab->MAX + (ab->ARRAY - ab->ALLOC));
+      ab->ARRAY = ab->ALLOC;
+      ab->FILL = -1;
+    }
+  }
+  CV* const cv = sub.sub;
+  sv_cv(cv)->DEPTH = sub.saved_depth;
+  if (sub.saved_depth == 0) sv_release(cv);
+  TN_current_match = old_match;
+  scope_exit();
+  cx_sub_light_restore(sub);
+  *next = return_stack_pop();
+  return true;
 }

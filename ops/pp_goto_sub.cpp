@@ -192,6 +192,12 @@ OP* goto_sub(CV* cv) {
     const int32_t floor = TN_scope_marks[TN_scope_depth - 1];
     if (TN_save_top > floor) leave_scope(floor);
   }
+  // The replaced call was light: its caller's pad and floor come back
+  // before the new call saves them the usual way.
+  if (cx->type == CXT_SUB && cx->sub.light) {
+    cx_sub_light_restore(cx->sub);
+    cx->sub.light = 0;
+  }
   save_int_slot(&TN_temps_watermark);
   TN_temps_watermark = TN_temps_top;
 
@@ -206,6 +212,7 @@ OP* goto_sub(CV* cv) {
     TN_eval_root_op = cx->eval.old_eval_root;
     cx->type = CXT_SUB;
     cx->sub.has_args = 0;
+    cx->sub.light = 0;
   }
   cx->sub.sub = cv;
   cx->sub.glob = nullptr;
