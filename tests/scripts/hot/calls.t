@@ -9,40 +9,40 @@ sub add { my ($i, $j) = @_; return $i + $j }
 sub twice { add($_[0], $_[0]) }
 my $r = twice(add(1, 2));
 print "$r\n";
---- stderr
-(prog.tn:1)	ENTER scope 2 at peep:226
-(prog.tn:1)	LEAVE scope 2 at peep:230
-(prog.tn:2)	ENTER scope 2 at peep:226
-(prog.tn:2)	LEAVE scope 2 at peep:230
-(prog.tn:4)	ENTER scope 2 at toke:81
-(prog.tn:4)	LEAVE scope 2 at toke:163
-(prog.tn:4)	ENTER scope 2 at peep:226
-(prog.tn:4)	LEAVE scope 2 at peep:230
-(prog.tn:0)	LEAVE scope 1 at tarn:136
-(prog.tn:0)	ENTER scope 1 at tarn:138
+--- stderr re
+(prog.tn:1)	ENTER scope 2 at peep:{{\d+}}
+(prog.tn:1)	LEAVE scope 2 at peep:{{\d+}}
+(prog.tn:2)	ENTER scope 2 at peep:{{\d+}}
+(prog.tn:2)	LEAVE scope 2 at peep:{{\d+}}
+(prog.tn:4)	ENTER scope 2 at toke:{{\d+}}
+(prog.tn:4)	LEAVE scope 2 at toke:{{\d+}}
+(prog.tn:4)	ENTER scope 2 at peep:{{\d+}}
+(prog.tn:4)	LEAVE scope 2 at peep:{{\d+}}
+(prog.tn:0)	LEAVE scope 1 at tarn:{{\d+}}
+(prog.tn:0)	ENTER scope 1 at tarn:{{\d+}}
 
 EXECUTING...
 
-(prog.tn:0)	ENTER scope 2 at pp_block.cpp:12
+(prog.tn:0)	ENTER scope 2 at pp_block.cpp:{{\d+}}
 (prog.tn:0)	Entering block 0, type BLOCK
-(prog.tn:3)	ENTER scope 3 at pp_call_entersub.cpp:228
+(prog.tn:3)	ENTER scope 3 at pp_call_entersub.cpp:{{\d+}}
 (prog.tn:3)	Entering block 1, type SUB
 (prog.tn:1)	(Found sub #1)
 (prog.tn:3)	Leaving block 1, type SUB
-(prog.tn:3)	LEAVE scope 3 at pp_ctl_cx_return.cpp:142
-(prog.tn:3)	ENTER scope 3 at pp_call_entersub.cpp:228
+(prog.tn:3)	LEAVE scope 3 at pp_ctl_cx_return.cpp:{{\d+}}
+(prog.tn:3)	ENTER scope 3 at pp_call_entersub.cpp:{{\d+}}
 (prog.tn:3)	Entering block 1, type SUB
-(prog.tn:2)	ENTER scope 4 at pp_call_entersub.cpp:228
+(prog.tn:2)	ENTER scope 4 at pp_call_entersub.cpp:{{\d+}}
 (prog.tn:2)	(Found sub #1)
 (prog.tn:2)	Entering block 2, type SUB
 (prog.tn:1)	(Found sub #2)
 (prog.tn:2)	Leaving block 2, type SUB
-(prog.tn:2)	LEAVE scope 4 at pp_ctl_cx_return.cpp:142
+(prog.tn:2)	LEAVE scope 4 at pp_ctl_cx_return.cpp:{{\d+}}
 (prog.tn:3)	Leaving block 1, type SUB
-(prog.tn:3)	LEAVE scope 3 at pp_call_leavesub.cpp:78
+(prog.tn:3)	LEAVE scope 3 at pp_call_leavesub.cpp:{{\d+}}
 (prog.tn:0)	Leaving block 0, type BLOCK
-(prog.tn:0)	LEAVE scope 2 at pp_block.cpp:58
-(prog.tn:0)	LEAVE scope 1 at tarn:195
+(prog.tn:0)	LEAVE scope 2 at pp_block.cpp:{{\d+}}
+(prog.tn:0)	LEAVE scope 1 at tarn:{{\d+}}
 --- stdout
 6
 
@@ -129,32 +129,32 @@ EXECUTING...
 sub inner { my $v = shift; local $x = $v; die "deep\n" if $v > 1; return inner($v + 1) }
 eval { inner(0) };
 print "got $@";
---- stderr
-(prog.tn:1)	ENTER scope 2 at toke:81
-(prog.tn:1)	LEAVE scope 2 at toke:163
-(prog.tn:1)	ENTER scope 2 at peep:226
-(prog.tn:1)	ENTER scope 3 at peep:226
-(prog.tn:1)	LEAVE scope 3 at peep:230
-(prog.tn:1)	LEAVE scope 2 at peep:230
-(prog.tn:3)	ENTER scope 2 at toke:81
-(prog.tn:3)	LEAVE scope 2 at toke:163
-(prog.tn:3)	ENTER scope 2 at peep:226
-(prog.tn:3)	LEAVE scope 2 at peep:230
-(prog.tn:0)	LEAVE scope 1 at tarn:136
-(prog.tn:0)	ENTER scope 1 at tarn:138
+--- stderr re
+(prog.tn:1)	ENTER scope 2 at toke:{{\d+}}
+(prog.tn:1)	LEAVE scope 2 at toke:{{\d+}}
+(prog.tn:1)	ENTER scope 2 at peep:{{\d+}}
+(prog.tn:1)	ENTER scope 3 at peep:{{\d+}}
+(prog.tn:1)	LEAVE scope 3 at peep:{{\d+}}
+(prog.tn:1)	LEAVE scope 2 at peep:{{\d+}}
+(prog.tn:3)	ENTER scope 2 at toke:{{\d+}}
+(prog.tn:3)	LEAVE scope 2 at toke:{{\d+}}
+(prog.tn:3)	ENTER scope 2 at peep:{{\d+}}
+(prog.tn:3)	LEAVE scope 2 at peep:{{\d+}}
+(prog.tn:0)	LEAVE scope 1 at tarn:{{\d+}}
+(prog.tn:0)	ENTER scope 1 at tarn:{{\d+}}
 
 EXECUTING...
 
-(prog.tn:0)	ENTER scope 2 at pp_block.cpp:12
+(prog.tn:0)	ENTER scope 2 at pp_block.cpp:{{\d+}}
 (prog.tn:0)	Entering block 0, type BLOCK
-(prog.tn:2)	ENTER scope 3 at pp_eval.cpp:209
+(prog.tn:2)	ENTER scope 3 at pp_eval.cpp:{{\d+}}
 (prog.tn:2)	Entering block 1, type EVAL
-(prog.tn:2)	ENTER scope 4 at pp_call_entersub.cpp:228
+(prog.tn:2)	ENTER scope 4 at pp_call_entersub.cpp:{{\d+}}
 (prog.tn:2)	Entering block 2, type SUB
-(prog.tn:1)	ENTER scope 5 at pp_call_entersub.cpp:228
+(prog.tn:1)	ENTER scope 5 at pp_call_entersub.cpp:{{\d+}}
 (prog.tn:1)	(Found sub #2)
 (prog.tn:1)	Entering block 3, type SUB
-(prog.tn:1)	ENTER scope 6 at pp_call_entersub.cpp:228
+(prog.tn:1)	ENTER scope 6 at pp_call_entersub.cpp:{{\d+}}
 (prog.tn:1)	(Found sub #3)
 (prog.tn:1)	Entering block 4, type SUB
 (prog.tn:1)	(Found eval #1)
@@ -162,10 +162,10 @@ EXECUTING...
 (prog.tn:1)	Unwinding block 3, type SUB
 (prog.tn:1)	Unwinding block 2, type SUB
 (prog.tn:2)	Leaving block 1, type EVAL
-(prog.tn:2)	LEAVE scope 3 at die.cpp:123
+(prog.tn:2)	LEAVE scope 3 at die.cpp:{{\d+}}
 (prog.tn:0)	Leaving block 0, type BLOCK
-(prog.tn:0)	LEAVE scope 2 at pp_block.cpp:58
-(prog.tn:0)	LEAVE scope 1 at tarn:195
+(prog.tn:0)	LEAVE scope 2 at pp_block.cpp:{{\d+}}
+(prog.tn:0)	LEAVE scope 1 at tarn:{{\d+}}
 --- stdout
 got deep
 
