@@ -4,7 +4,8 @@
 # TARGET is a tests/fuzz/fuzz_TARGET.cpp (parse, regex, sprintf, ...). The
 # build tree is build-fuzz (clang, TARN_FUZZ=ON); the corpus grows in
 # build-fuzz/corpus/TARGET, seeded from the script tests, and crash inputs
-# land in build-fuzz/findings/TARGET.
+# land in build-fuzz/findings/TARGET. TARN_FUZZ_JOBS sets the build's -j
+# (4 by default).
 set -eu
 if [ $# -lt 2 ]; then
   echo "usage: tools/fuzz.sh TARGET SECONDS [LIBFUZZER OPTIONS...]" >&2
@@ -20,10 +21,12 @@ if [ ! -f "$root/tests/fuzz/fuzz_$target.cpp" ]; then
   exit 2
 fi
 if [ ! -f "$build/CMakeCache.txt" ]; then
+  launcher=
+  if command -v ccache >/dev/null 2>&1; then launcher=-DCMAKE_CXX_COMPILER_LAUNCHER=ccache; fi
   CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-    -DCMAKE_CXX_FLAGS=-O1 -DTARN_FUZZ=ON -DTARN_BENCH=OFF >/dev/null
+    -DCMAKE_CXX_FLAGS=-O1 -DTARN_FUZZ=ON -DTARN_BENCH=OFF $launcher >/dev/null
 fi
-cmake --build "$build" -j6 --target "fuzz_$target"
+cmake --build "$build" -j"${TARN_FUZZ_JOBS:-4}" --target "fuzz_$target"
 corpus=$build/corpus/$target
 findings=$build/findings/$target
 mkdir -p "$corpus" "$findings"

@@ -102,6 +102,9 @@ void sv_arena_walk(void (*visitor)(SV*)) {
 }
 
 void sv_arenas_release() {
+#ifdef TARN_POISON_FREED
+  sv_quarantine_forget();
+#endif
   SV* arena = TN_sv_arenas;
   while (arena) {
     SV* next = static_cast<SV*>(arena->body);

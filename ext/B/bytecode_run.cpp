@@ -55,6 +55,8 @@ struct loader_state {
   std::unordered_set<OP*> built_ops;
   // Ops whose text field holds a table made by op_set_trans_table.
   std::unordered_set<OP*> trans_tables;
+  // The pad the stream names, made current when the load ends well.
+  AV* new_pad = nullptr;
   // Entry points as they were before the load.
   OP* saved_start = nullptr;
   OP* saved_root = nullptr;
@@ -85,6 +87,7 @@ void undo_failed_load() {
   s.touched.clear();
   s.built_ops.clear();
   s.op = nullptr;
+  s.new_pad = nullptr;
 }
 
 [[noreturn]] void fail(const char* what) {
@@ -160,6 +163,36 @@ bool is_av(uint32_t k) { return k == SVt_PVAV; }
 bool is_hv(uint32_t k) { return k == SVt_PVHV; }
 bool is_gv(uint32_t k) { return k == SVt_PVGV; }
 
+// A table value linked into a field: the field holds a count of its own,
+// so that a stream cannot free a value that other fields still name.
+template <class T>
+T* hold(T* v) {
+  if (v) ++v->REFCNT;
+  return v;
+}
+
+// A count the stream sets (or adds to, with add): it may raise a count,
+// never lower it (values in use would be freed under their holders) nor
+// wrap it.
+void stream_count(uint32_t& count, uint32_t u, bool add) {
+  const uint64_t wanted = add ? uint64_t{count} + u : u;
+  if (wanted > static_cast<uint64_t>(INT32_MAX)) fail("reference count too large");
+  if (wanted > count) count = static_cast<uint32_t>(wanted);
+}
+
+// A table value given for a field that holds one kind (or null).
+void need_kind(SV* v, bool ok_for(uint32_t), const char* what) {
+  if (v && !ok_for(sv_kind(v))) fail(what);
+}
+
+// The current value, for a store into its integer slot: a string with an
+// offset start keeps the offset there, so the offset is undone first.
+SV* cur_integer_slot() {
+  SV* sv = cur_kind(has_iv, "the current value has no integer slot");
+  if (sv->FLAGS & OOK) sv_undo_offset(sv);
+  return sv;
+}
+
 GP* cur_gp() {
   SV* sv = cur_kind(is_gv, "the current value is not a glob");
   GP* gp = sv_gv(sv)->GP;
@@ -223,6 +256,8 @@ void check_built() {
       fail("a value is flagged as a reference without a live referent");
     if ((sv->FLAGS & IOK) && !has_iv(k)) fail("a value is flagged as an integer without an integer slot");
     if ((sv->FLAGS & NOK) && !has_nv(k)) fail("a value is flagged as a number without a number slot");
+    if ((sv->FLAGS & (GMG | SMG | RMG)) && (!has_mg(k) || !sv_MAGIC(sv)))
+      fail("a value is flagged as magical without a magic record");
     if (has_mg(k))
       for (magic_record* mg = sv_MAGIC(sv); mg; mg = mg->MOREMAGIC)
         if (std::strchr("Ppq", mg->TYPE) && mg->TYPE && !mg->OBJ) fail("a tie record has no object");
@@ -231,6 +266,19 @@ void check_built() {
     if (!op_registry_size(op)) continue;
     if (op->type == OP_trans && static_cast<PVOP*>(op)->pv && !s.trans_tables.count(op))
       fail("a trans op does not hold a translation table");
+  }
+  if (AV* pad = s.new_pad) {
+    // The code running now goes on with this pad: it must be a live
+    // array with a value in every slot the current pad has.
+    if (!b_live_value(pad) || sv_kind(pad) != SVt_PVAV) fail("the pad was freed");
+    const av_body* b = sv_av(pad);
+    const int32_t need = TN_current_pad ? sv_av(TN_current_pad)->FILL : 0;
+    if (b->FILL < need || !b->ARRAY) fail("the pad has fewer slots than the current one");
+    for (int32_t i = 1; i <= need; ++i)
+      if (!b->ARRAY[i] || !b_live_value(b->ARRAY[i])) fail("the pad has an empty slot");
+    TN_current_pad = pad;
+    TN_pad_slots = b->ARRAY;
+    s.new_pad = nullptr;
   }
   s.touched.clear();
   s.built_ops.clear();
@@ -306,12 +354,18 @@ void bytecode_step(uint8_t insn, bytecode_reader& r) {
       if (sv_kind(sv) < u) sv_raise_type(sv, u);
       break;
     }
-    case 14: cur_value()->REFCNT = r.u32(); break;
-    case 15: cur_value()->REFCNT += r.u32(); break;
+    case 14: case 15: {
+      const uint32_t u = r.u32();
+      stream_count(cur_value()->REFCNT, u, insn == 15);
+      break;
+    }
     case 16: {
       const uint32_t u = r.u32();
       SV* sv = cur_value();
       if ((u & SV_KIND_MASK) != sv_kind(sv)) fail_at("flags give a value a kind its body does not have", u & SV_KIND_MASK);
+      // The stream's strings are whole buffers: never a start cut off an
+      // allocation (the offset would come from the integer slot).
+      if ((u & OOK) && !(sv->FLAGS & OOK)) fail("a value is flagged as an offset string");
       sv->FLAGS = u;
       break;
     }
@@ -321,7 +375,7 @@ void bytecode_step(uint8_t insn, bytecode_reader& r) {
       if (sv_kind(sv) < SVt_RV || sv_kind(sv) == SVt_PVAV || sv_kind(sv) == SVt_PVHV)
         fail("the current value cannot hold a reference");
       if (sv_kind(sv) >= SVt_PV) sv_PV(sv) = nullptr;  // the buffer, if any, stays the stream's
-      sv_RV(sv) = target;
+      sv_RV(sv) = hold(target);
       break;
     }
     case 18: {
@@ -338,11 +392,15 @@ void bytecode_step(uint8_t insn, bytecode_reader& r) {
       sv_LEN(sv) = static_cast<int32_t>(s.len);
       break;
     }
-    case 19: sv_IV(cur_kind(has_iv, "the current value has no integer slot")) = r.i32(); break;
+    case 19: {
+      const int32_t i = r.i32();
+      sv_IV(cur_integer_slot()) = i;
+      break;
+    }
     case 20: {
       const uint32_t high = r.u32();
       const uint32_t low = r.u32();
-      SV* sv = cur_kind(has_iv, "the current value has no integer slot");
+      SV* sv = cur_integer_slot();
       const bool fits = (high == 0 && low < 0x80000000u) || (high == 0xffffffffu && low >= 0x80000000u);
       sv_IV(sv) = fits ? static_cast<IV>(low) : 0;
       break;
@@ -356,7 +414,7 @@ void bytecode_step(uint8_t insn, bytecode_reader& r) {
     case 23: sv_lv(cur_kind(is_lv, "the current value is not an lvalue"))->TARGLEN = r.i32(); break;
     case 24: {
       SV* target = value_entry(r.u32());
-      sv_lv(cur_kind(is_lv, "the current value is not an lvalue"))->TARG = target;
+      sv_lv(cur_kind(is_lv, "the current value is not an lvalue"))->TARG = hold(target);
       break;
     }
     case 25: sv_lv(cur_kind(is_lv, "the current value is not an lvalue"))->TYPE = static_cast<char>(r.u8()); break;
@@ -380,7 +438,7 @@ void bytecode_step(uint8_t insn, bytecode_reader& r) {
       GV* gv = value_as<GV>(r.u32());
       if (gv && sv_kind(gv) != SVt_PVGV) fail("the table entry is not a glob");
       io_body* io = sv_io(cur_kind(is_io, "the current value is not an I/O value"));
-      (insn == 36 ? io->TOP_GV : insn == 38 ? io->FMT_GV : io->BOTTOM_GV) = gv;
+      (insn == 36 ? io->TOP_GV : insn == 38 ? io->FMT_GV : io->BOTTOM_GV) = hold(gv);
       break;
     }
     case 41: sv_io(cur_kind(is_io, "the current value is not an I/O value"))->SUBPROCESS = static_cast<int16_t>(r.u16()); break;
@@ -390,14 +448,26 @@ void bytecode_step(uint8_t insn, bytecode_reader& r) {
       SV* v = value_entry(r.u32());
       cv_body* cv = sv_cv(cur_kind(is_cv, "the current value is not a code value"));
       switch (insn) {
-        case 44: cv->CVSTASH = static_cast<HV*>(v); break;
-        case 47: cv->GV = static_cast<GV*>(v); break;
-        case 48: cv->FILEGV = static_cast<GV*>(v); break;
-        case 50:
-          if (v && sv_kind(v) != SVt_PVAV) fail("a pad list must be an array");
-          cv->PADLIST = reinterpret_cast<pad_list*>(v);
+        case 44:
+          need_kind(v, is_hv, "a code value's package must be a stash");
+          cv->CVSTASH = static_cast<HV*>(hold(v));
           break;
-        default: cv->OUTSIDE = static_cast<CV*>(v); break;
+        case 47:
+          need_kind(v, is_gv, "a code value's glob must be a glob");
+          cv->GV = static_cast<GV*>(hold(v));
+          break;
+        case 48:
+          need_kind(v, is_gv, "a code value's file must be a glob");
+          cv->FILEGV = static_cast<GV*>(hold(v));
+          break;
+        case 50:
+          need_kind(v, is_av, "a pad list must be an array");
+          cv->PADLIST = reinterpret_cast<pad_list*>(hold(v));
+          break;
+        default:
+          need_kind(v, is_cv, "an outer sub must be a code value");
+          cv->OUTSIDE = static_cast<CV*>(hold(v));
+          break;
       }
       break;
     }
@@ -419,7 +489,7 @@ void bytecode_step(uint8_t insn, bytecode_reader& r) {
       SV* v = value_entry(r.u32());
       SV* av = cur_kind(is_av, "the current value is not an array");
       if (av->FLAGS & RMG) fail("cannot append to a magical array");
-      av_append(static_cast<AV*>(av), v);
+      av_append(static_cast<AV*>(av), hold(v));
       break;
     }
     case 55: {
@@ -457,7 +527,9 @@ void bytecode_step(uint8_t insn, bytecode_reader& r) {
       SV* v = value_entry(r.u32());
       HV* hv = static_cast<HV*>(cur_kind(is_hv, "the current value is not a hash"));
       if (hv->FLAGS & RMG) fail("cannot store into a magical hash");
-      hv_store_bytes(hv, s.pending ? s.pending : "", static_cast<int32_t>(s.cur), v, 0);
+      if (!v) fail("a hash element needs a value");
+      if (sv_hv(hv)->NAME && sv_kind(v) != SVt_PVGV) fail("a package stash holds only globs");
+      hv_store_bytes(hv, s.pending ? s.pending : "", static_cast<int32_t>(s.cur), hold(v), 0);
       break;
     }
     case 61: {
@@ -467,7 +539,7 @@ void bytecode_step(uint8_t insn, bytecode_reader& r) {
     }
     case 62: {
       SV* v = value_entry(r.u32());
-      cur_magic()->OBJ = v;
+      cur_magic()->OBJ = hold(v);
       break;
     }
     case 63: cur_magic()->PRIVATE = r.u16(); break;
@@ -482,7 +554,7 @@ void bytecode_step(uint8_t insn, bytecode_reader& r) {
     case 66: {
       SV* v = value_entry(r.u32());
       if (v && sv_kind(v) != SVt_PVHV) fail("a blessing needs a package stash");
-      sv_STASH(cur_kind(has_mg, "the current value cannot be blessed")) = static_cast<HV*>(v);
+      sv_STASH(cur_kind(has_mg, "the current value cannot be blessed")) = static_cast<HV*>(hold(v));
       break;
     }
     case 67: {
@@ -499,18 +571,43 @@ void bytecode_step(uint8_t insn, bytecode_reader& r) {
       SV* v = value_entry(r.u32());
       GP* gp = cur_gp();
       switch (insn) {
-        case 69: gp->SV = v; break;
-        case 72: gp->AV = static_cast<AV*>(v); break;
-        case 73: gp->HV = static_cast<HV*>(v); break;
-        case 74: gp->CV = static_cast<CV*>(v); break;
-        case 75: gp->FILEGV = static_cast<GV*>(v); break;
-        case 76: gp->IO = static_cast<IO*>(v); break;
-        default: gp->FORM = static_cast<CV*>(v); break;
+        case 69:
+          if (v && (is_av(sv_kind(v)) || is_hv(sv_kind(v)) || is_cv(sv_kind(v)) || is_io(sv_kind(v))))
+            fail("a glob's scalar must be a scalar");
+          gp->SV = hold(v);
+          break;
+        case 72:
+          need_kind(v, is_av, "a glob's array must be an array");
+          gp->AV = static_cast<AV*>(hold(v));
+          break;
+        case 73:
+          need_kind(v, is_hv, "a glob's hash must be a hash");
+          gp->HV = static_cast<HV*>(hold(v));
+          break;
+        case 74:
+          need_kind(v, is_cv, "a glob's sub must be a code value");
+          gp->CV = static_cast<CV*>(hold(v));
+          break;
+        case 75:
+          need_kind(v, is_gv, "a glob's file must be a glob");
+          gp->FILEGV = static_cast<GV*>(hold(v));
+          break;
+        case 76:
+          need_kind(v, is_io, "a glob's handle must be an I/O value");
+          gp->IO = static_cast<IO*>(hold(v));
+          break;
+        default:
+          need_kind(v, is_fm, "a glob's format must be a format");
+          gp->FORM = static_cast<CV*>(hold(v));
+          break;
       }
       break;
     }
-    case 70: cur_gp()->REFCNT = r.u32(); break;
-    case 71: cur_gp()->REFCNT += r.u32(); break;
+    case 70: case 71: {
+      const uint32_t u = r.u32();
+      stream_count(cur_gp()->REFCNT, u, insn == 71);
+      break;
+    }
     case 78: cur_gp()->CVGEN = r.u32(); break;
     case 79: cur_gp()->LINE = r.u16(); break;
     case 80: {
@@ -518,8 +615,10 @@ void bytecode_step(uint8_t insn, bytecode_reader& r) {
       if (!other || sv_kind(other) != SVt_PVGV || !sv_gv(other)->GP) fail("the table entry is not a glob with a glob record");
       SV* gv = cur_kind(is_gv, "the current value is not a glob");
       if (gv == other || sv_gv(gv)->GP == sv_gv(other)->GP) break;
+      GP* shared = sv_gv(other)->GP;
+      ++shared->REFCNT;
       gp_release(static_cast<GV*>(gv));
-      sv_gv(gv)->GP = sv_gv(other)->GP;
+      sv_gv(gv)->GP = shared;
       break;
     }
     case 81: sv_gv(cur_kind(is_gv, "the current value is not a glob"))->FLAGS = r.u8(); break;
@@ -564,7 +663,7 @@ void bytecode_step(uint8_t insn, bytecode_reader& r) {
     case 97: {
       SV* gv = value_entry(r.u32());
       if (gv && sv_kind(gv) != SVt_PVGV) fail("the table entry is not a glob");
-      static_cast<PMOP*>(cur_op())->pmreplroot = reinterpret_cast<OP*>(gv);
+      static_cast<PMOP*>(cur_op())->pmreplroot = reinterpret_cast<OP*>(hold(gv));
       break;
     }
     case 100: {
@@ -580,18 +679,18 @@ void bytecode_step(uint8_t insn, bytecode_reader& r) {
       SV* v = value_entry(r.u32());
       OP* op = cur_op();
       switch (insn) {
-        case 103: static_cast<SVOP*>(op)->sv = v; break;
+        case 103: static_cast<SVOP*>(op)->sv = hold(v); break;
         case 104:
           if (v && sv_kind(v) != SVt_PVGV) fail("the table entry is not a glob");
-          static_cast<GVOP*>(op)->gv = static_cast<GV*>(v);
+          static_cast<GVOP*>(op)->gv = static_cast<GV*>(hold(v));
           break;
         case 111:
           if (v && sv_kind(v) != SVt_PVHV) fail("the table entry is not a package stash");
-          static_cast<COP*>(op)->stash = static_cast<HV*>(v);
+          static_cast<COP*>(op)->stash = static_cast<HV*>(hold(v));
           break;
         default:
           if (v && sv_kind(v) != SVt_PVGV) fail("the table entry is not a glob");
-          static_cast<COP*>(op)->filegv = static_cast<GV*>(v);
+          static_cast<COP*>(op)->filegv = static_cast<GV*>(hold(v));
           break;
       }
       break;
@@ -624,7 +723,7 @@ void bytecode_step(uint8_t insn, bytecode_reader& r) {
     case 118: {
       SV* av = value_entry(r.u32());
       if (!av || sv_kind(av) != SVt_PVAV) fail("a pad must be an array");
-      TN_pad_slots = sv_av(av)->ARRAY;
+      s.new_pad = hold(static_cast<AV*>(av));
       break;
     }
     default: break;
@@ -656,6 +755,7 @@ int bytecode_run(FILE* in) {
   s.saved_start = TN_main_first_op;
   s.saved_root = TN_main_root_op;
   s.saved_pad = TN_pad_slots;
+  s.new_pad = nullptr;
   bytecode_reader r{in, [](const char* what) { fail(what); }};
   for (;;) {
     const int c = std::getc(in);

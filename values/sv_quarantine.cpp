@@ -1,0 +1,91 @@
+// The fuzz build's stand-in for the head, body and hash-entry free lists:
+// a freed head waits in a ring with its body word poisoned before it is
+// handed out again, and small bodies and hash entries are allocations of
+// their own. A stale pointer that writes to a freed value is then
+// reported at the write.
+#ifdef TARN_POISON_FREED
+
+#include <sanitizer/asan_interface.h>
+
+#include <cstdlib>
+
+#include "values/hv.h"
+#include "values/sv.h"
+#include "values/sv_convert.h"
+
+namespace {
+
+constexpr size_t QUARANTINE_HEADS = size_t{1} << 16;
+
+SV* g_ring[QUARANTINE_HEADS];
+size_t g_first = 0;   // oldest head in the ring
+size_t g_count = 0;
+SV* g_ready = nullptr;  // heads out of the ring, linked through body
+
+void poison_link(SV* sv) { ASAN_POISON_MEMORY_REGION(&sv->body, sizeof sv->body); }
+void unpoison_link(SV* sv) { ASAN_UNPOISON_MEMORY_REGION(&sv->body, sizeof sv->body); }
+
+// The heads freed since the last take move into the ring; the oldest ones
+// it pushes out become ready for use.
+void drain_free_heads() {
+  SV* sv = TN_sv_free_heads;
+  TN_sv_free_heads = nullptr;
+  while (sv) {
+    SV* next = static_cast<SV*>(sv->body);
+    if (g_count == QUARANTINE_HEADS) {
+      SV* old = g_ring[g_first];
+      g_first = (g_first + 1) % QUARANTINE_HEADS;
+      --g_count;
+      unpoison_link(old);
+      old->body = g_ready;
+      g_ready = old;
+    }
+    poison_link(sv);
+    g_ring[(g_first + g_count) % QUARANTINE_HEADS] = sv;
+    ++g_count;
+    sv = next;
+  }
+}
+
+}  // namespace
+
+SV* sv_head_take_quarantined() {
+  drain_free_heads();
+  if (SV* sv = g_ready) {
+    g_ready = static_cast<SV*>(sv->body);
+    ++TN_live_sv_count;
+    return sv;
+  }
+  SV* sv = sv_arena_refill();
+  // The rest of a new arena was never used: it is ready at once.
+  while (SV* fresh = TN_sv_free_heads) {
+    TN_sv_free_heads = static_cast<SV*>(fresh->body);
+    fresh->body = g_ready;
+    g_ready = fresh;
+  }
+  return sv;
+}
+
+void sv_quarantine_forget() {
+  for (size_t i = 0; i < g_count; ++i) unpoison_link(g_ring[(g_first + i) % QUARANTINE_HEADS]);
+  g_first = g_count = 0;
+  g_ready = nullptr;
+}
+
+void* body_slot_malloc() {
+  void* slot = std::malloc(sizeof(pv_body) > sizeof(NV) ? sizeof(pv_body) : sizeof(NV));
+  if (!slot) sv_out_of_memory();
+  return slot;
+}
+
+void body_slot_free(void* slot) { std::free(slot); }
+
+hash_entry* hash_entry_take() {
+  auto* entry = static_cast<hash_entry*>(std::malloc(sizeof(hash_entry)));
+  if (!entry) sv_out_of_memory();
+  return entry;
+}
+
+void hash_entry_give(hash_entry* entry) { std::free(entry); }
+
+#endif
