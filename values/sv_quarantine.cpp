@@ -1,12 +1,15 @@
 // The fuzz build's stand-in for the head, body and hash-entry free lists:
 // a freed head waits in a ring with its body word poisoned before it is
 // handed out again, and small bodies and hash entries are allocations of
-// their own. A stale pointer that writes to a freed value is then
-// reported at the write.
+// their own. A stale pointer that reaches a freed value's body is then
+// reported where it does so; a count or flags written on a freed head are
+// reported when the head enters or leaves the ring. (The count and flags
+// stay readable: arrays without counts on their elements look at them.)
 #ifdef TARN_POISON_FREED
 
 #include <sanitizer/asan_interface.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "values/hv.h"
@@ -22,8 +25,16 @@ size_t g_first = 0;   // oldest head in the ring
 size_t g_count = 0;
 SV* g_ready = nullptr;  // heads out of the ring, linked through body
 
-void poison_link(SV* sv) { ASAN_POISON_MEMORY_REGION(&sv->body, sizeof sv->body); }
-void unpoison_link(SV* sv) { ASAN_UNPOISON_MEMORY_REGION(&sv->body, sizeof sv->body); }
+void poison_head(SV* sv) { ASAN_POISON_MEMORY_REGION(&sv->body, sizeof sv->body); }
+void unpoison_head(SV* sv) { ASAN_UNPOISON_MEMORY_REGION(&sv->body, sizeof sv->body); }
+
+// A head on the free list must still look freed.
+void check_freed(const SV* sv) {
+  if (sv->REFCNT == 0 && sv->FLAGS == SV_FREE_KIND) return;
+  std::fprintf(stderr, "quarantine: freed head %p was written (count %u, flags 0x%x)\n",
+               static_cast<const void*>(sv), sv->REFCNT, sv->FLAGS);
+  std::abort();
+}
 
 // The heads freed since the last take move into the ring; the oldest ones
 // it pushes out become ready for use.
@@ -31,16 +42,18 @@ void drain_free_heads() {
   SV* sv = TN_sv_free_heads;
   TN_sv_free_heads = nullptr;
   while (sv) {
+    check_freed(sv);
     SV* next = static_cast<SV*>(sv->body);
     if (g_count == QUARANTINE_HEADS) {
       SV* old = g_ring[g_first];
       g_first = (g_first + 1) % QUARANTINE_HEADS;
       --g_count;
-      unpoison_link(old);
+      unpoison_head(old);
+      check_freed(old);
       old->body = g_ready;
       g_ready = old;
     }
-    poison_link(sv);
+    poison_head(sv);
     g_ring[(g_first + g_count) % QUARANTINE_HEADS] = sv;
     ++g_count;
     sv = next;
@@ -67,10 +80,12 @@ SV* sv_head_take_quarantined() {
 }
 
 void sv_quarantine_forget() {
-  for (size_t i = 0; i < g_count; ++i) unpoison_link(g_ring[(g_first + i) % QUARANTINE_HEADS]);
+  for (size_t i = 0; i < g_count; ++i) unpoison_head(g_ring[(g_first + i) % QUARANTINE_HEADS]);
   g_first = g_count = 0;
   g_ready = nullptr;
 }
+
+bool sv_head_quarantined(const SV* sv) { return __asan_address_is_poisoned(sv) != 0; }
 
 void* body_slot_malloc() {
   void* slot = std::malloc(sizeof(pv_body) > sizeof(NV) ? sizeof(pv_body) : sizeof(NV));

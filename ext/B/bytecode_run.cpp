@@ -10,6 +10,7 @@
 #include "ext/B/bytecode.h"
 
 #include <cstring>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -41,11 +42,13 @@ struct table_entry {
   entry_sort sort;
 };
 
-// The loader's registers; they keep their contents from one load to the next.
+// The loader's registers. The table keeps its entries from one load to
+// the next and holds a count on each value in it, so that an entry never
+// names a freed value; the current value and op start empty at each load.
 struct loader_state {
   std::vector<table_entry> table;
   SV* value = nullptr;  // current value
-  OP* op = nullptr;     // current op; none at the start of each load
+  OP* op = nullptr;     // current op
   char* pending = nullptr;  // the loader's own copy; installs hand out copies
   uint32_t cur = 0;
   uint32_t len = 0;
@@ -53,6 +56,9 @@ struct loader_state {
   // What this load touched, checked when it ends.
   std::unordered_set<SV*> touched;
   std::unordered_set<OP*> built_ops;
+  // The record kind each op was built with: a field is set only on a
+  // record that has it.
+  std::unordered_map<OP*, uint8_t> op_kinds;
   // Ops whose text field holds a table made by op_set_trans_table.
   std::unordered_set<OP*> trans_tables;
   // The pad the stream names, made current when the load ends well.
@@ -180,6 +186,13 @@ void stream_count(uint32_t& count, uint32_t u, bool add) {
   if (wanted > count) count = static_cast<uint32_t>(wanted);
 }
 
+// Frees the string buffer a value owns (not a reference in its slot).
+void drop_string_buffer(SV* sv) {
+  if (sv->FLAGS & OOK) sv_undo_offset(sv);
+  if (sv_PV(sv) && !(sv->FLAGS & ROK) && sv_LEN(sv) > 0) guarded_free(sv_PV(sv));
+  sv_PV(sv) = nullptr;
+}
+
 // A table value given for a field that holds one kind (or null).
 void need_kind(SV* v, bool ok_for(uint32_t), const char* what) {
   if (v && !ok_for(sv_kind(v))) fail(what);
@@ -240,7 +253,44 @@ OP* new_op(uint8_t kind) {
   op->ppaddr = TN_op_handlers[OP_null];
   op_registry_add(op, size);
   st().built_ops.insert(op);
+  st().op_kinds[op] = kind;
   return op;
+}
+
+// The record kinds that have the op field an instruction sets (bit per
+// kind); all kinds for the fields every op has, 0 for no op field.
+uint32_t op_field_kinds(uint8_t insn) {
+  auto bits = [](std::initializer_list<int> kinds) {
+    uint32_t m = 0;
+    for (int k : kinds) m |= 1u << k;
+    return m;
+  };
+  switch (insn) {
+    case 82: case 83: case 85: case 86: case 87: case 88: case 89: return 0xfff;
+    case 90: return bits({OPC_UNOP, OPC_BINOP, OPC_LOGOP, OPC_CONDOP, OPC_LISTOP, OPC_PMOP, OPC_LOOP});
+    case 91: return bits({OPC_BINOP, OPC_LISTOP, OPC_PMOP, OPC_LOOP});
+    case 92: return bits({OPC_LOGOP});
+    case 93: case 94: return bits({OPC_CONDOP});
+    case 95: return bits({OPC_LISTOP, OPC_PMOP, OPC_LOOP});
+    case 103: return bits({OPC_SVOP});
+    case 104: return bits({OPC_GVOP});
+    case 105: case 106: return bits({OPC_PVOP});
+    case 107: case 108: case 109: return bits({OPC_LOOP});
+    default:
+      if (insn >= 96 && insn <= 102) return bits({OPC_PMOP});
+      if (insn >= 110 && insn <= 115) return bits({OPC_COP});
+      return 0;
+  }
+}
+
+// The current op, checked to have the field the instruction sets.
+void check_op_field(uint8_t insn) {
+  const uint32_t kinds = op_field_kinds(insn);
+  if (!kinds) return;
+  OP* op = cur_op();
+  const auto it = st().op_kinds.find(op);
+  if (it == st().op_kinds.end() || !(kinds & (1u << it->second)))
+    fail_at("the current op's record has no such field", insn);
 }
 
 // Checks what this load made before it counts as loaded: flags that
@@ -294,12 +344,13 @@ void set_pv_field(OP* op, char* text) {
 
 void bytecode_step(uint8_t insn, bytecode_reader& r) {
   loader_state& s = st();
+  check_op_field(insn);
   switch (insn) {
     case 1: s.value = value_entry(r.u32()); break;
     case 2: s.op = op_entry(r.u32()); break;
     case 3: {
       const uint32_t i = r.u32();
-      store(s.value, i, ENTRY_VALUE);
+      store(hold(s.value), i, ENTRY_VALUE);
       break;
     }
     case 4: {
@@ -374,7 +425,13 @@ void bytecode_step(uint8_t insn, bytecode_reader& r) {
       SV* sv = cur_value();
       if (sv_kind(sv) < SVt_RV || sv_kind(sv) == SVt_PVAV || sv_kind(sv) == SVt_PVHV)
         fail("the current value cannot hold a reference");
-      if (sv_kind(sv) >= SVt_PV) sv_PV(sv) = nullptr;  // the buffer, if any, stays the stream's
+      if (sv_kind(sv) >= SVt_PV) {
+        // The slot now holds a reference, which a later string must not
+        // free as a buffer.
+        drop_string_buffer(sv);
+        sv_CUR(sv) = 0;
+        sv_LEN(sv) = 0;
+      }
       sv_RV(sv) = hold(target);
       break;
     }
@@ -385,8 +442,7 @@ void bytecode_step(uint8_t insn, bytecode_reader& r) {
         fatal_error("Assertion failed: file \"%s\", line %d", "byterun", 166);
       }
       if (!has_pv(sv_kind(sv))) fail("the current value has no string field");
-      if (sv->FLAGS & OOK) sv_undo_offset(sv);
-      if (sv_PV(sv) && !(sv->FLAGS & ROK) && sv_LEN(sv) > 0) guarded_free(sv_PV(sv));
+      drop_string_buffer(sv);
       sv_PV(sv) = pending_copy();
       sv_CUR(sv) = static_cast<int32_t>(s.cur);
       sv_LEN(sv) = static_cast<int32_t>(s.len);
@@ -546,7 +602,7 @@ void bytecode_step(uint8_t insn, bytecode_reader& r) {
     case 64: cur_magic()->FLAGS = r.u8(); break;
     case 65: {
       magic_record* mg = cur_magic();
-      if (mg->PTR && mg->LEN >= 0) guarded_free(mg->PTR);
+      if (mg->PTR && mg->LEN > 0) guarded_free(mg->PTR);  // only a counted string is owned
       mg->PTR = pending_copy();
       mg->LEN = static_cast<int32_t>(s.cur);
       break;
@@ -750,6 +806,7 @@ void* bytecode_table_at(uint32_t index) {
 int bytecode_run(FILE* in) {
   loader_state& s = st();
   s.op = nullptr;
+  s.value = nullptr;
   s.touched.clear();
   s.built_ops.clear();
   s.saved_start = TN_main_first_op;
