@@ -37,9 +37,14 @@ dict=
 if [ -f "$root/tests/fuzz/$target.dict" ]; then
   dict=-dict=$root/tests/fuzz/$target.dict
 fi
+# The bytecode loader keeps every value a stream made (its table holds a
+# count on each), so one process grows without bound: that target runs in
+# a forked job that is restarted when it reaches the memory limit.
+extra=
+if [ "$target" = bytecode ]; then extra="-fork=1 -ignore_ooms=1"; fi
 # The interpreter recurses on the native stack; give it room.
 ulimit -s 1048576 2>/dev/null || true
 cd "$findings"
 ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0} \
   "$build/tests/fuzz/fuzz_$target" $dict -max_total_time="$seconds" -timeout=20 \
-  -rss_limit_mb=4096 -max_len=4096 -close_fd_mask=1 -artifact_prefix="$findings/" "$@" "$corpus"
+  -rss_limit_mb=4096 -max_len=4096 -close_fd_mask=1 -artifact_prefix="$findings/" $extra "$@" "$corpus"

@@ -29,7 +29,7 @@ sub fuzz_regex {
 }
 )";
 
-// A quantified group with a quantifier inside, as in (\w+)* or (\W+\D)*:
+// A quantified group with a quantifier inside, as in (\w+)* or (\S?\w)+:
 // a failing match backtracks through every split of the subject, which
 // takes time exponential in its length. The matcher runs pending signal
 // handlers meanwhile, so a script bounds it with alarm; the fuzzer skips it.
@@ -48,7 +48,8 @@ bool has_nested_quantifier(const std::string& pattern) {
       const char after = i + 1 < pattern.size() ? pattern[i + 1] : 0;
       if (quantified_inside && (after == '*' || after == '+' || after == '{')) return true;
       if (!inner.empty()) inner.back() = inner.back() || quantified_inside;
-    } else if ((c == '*' || c == '+' || c == '{') && !inner.empty()) {
+    } else if ((c == '*' || c == '+' || c == '{' || (c == '?' && i > 0 && pattern[i - 1] != '(')) &&
+               !inner.empty()) {
       inner.back() = true;
     }
   }
