@@ -34,11 +34,6 @@ lex_pos line_end(lex_pos s) {
 // without a second report.
 const SV* g_ran_out_in = nullptr;
 
-void queue(int32_t token, parse_cell value) {
-  TN_queue_values[TN_queue_count] = value;
-  lex_queue_token(token);
-}
-
 }  // namespace
 
 lex_pos scan_format_lines(lex_pos s) {
@@ -91,15 +86,15 @@ lex_pos scan_format_lines(lex_pos s) {
     if (needs_args) {
       TN_lexer_state = lxs::MAINCODE;
       cell.ival = 0;
-      queue(',', cell);
+      lex_queue_push(',', cell);
     } else {
       TN_lexer_state = lxs::PICTURELINES;
     }
     cell.opval = op_make_sv(OP_const, 0, pictures);
-    queue(tok::THING, cell);
+    lex_queue_push(tok::THING, cell);
     cell = parse_cell{};
     cell.ival = OP_formline;
-    queue(tok::LSTOP, cell);
+    lex_queue_push(tok::LSTOP, cell);
   } else {
     sv_release(pictures);
     TN_format_bracket = 0;

@@ -1,16 +1,61 @@
 // Repetition (x): of a string, or of a parenthesised list in list context.
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
-#include "core/numutil.h"
 #include "ops/pp.h"
 #include "ops/pp_arith.h"
 #include "ops/pp_ctl.h"
+#include "values/signals.h"
 #include "values/sv_coerce.h"
 #include "values/sv_new.h"
 #include "values/sv_set.h"
 
 namespace {
+
+// Bytes copied between two looks at pending signals.
+constexpr int64_t REPEAT_STEP_BYTES = int64_t{1} << 22;
+
+// The whole units of unit_bytes in one step (at least one unit).
+int64_t repeat_step_units(int64_t units, size_t unit_bytes) {
+  const int64_t per_step = REPEAT_STEP_BYTES / static_cast<int64_t>(unit_bytes);
+  return per_step > units ? per_step / units * units : units;
+}
+
+// The string of targ (len bytes) repeated to total bytes, copied in
+// doubling steps. A pending signal's handler runs between two steps, with
+// the target holding the copies made so far; when the handler changed
+// the target, the repetition starts again from its new string.
+void repeat_string(SV* targ, int32_t len, int64_t total) {
+  const int64_t count = total / len;
+  for (;;) {
+    char* pv = sv_reserve(targ, static_cast<size_t>(total) + 1);
+    const int64_t step_max = repeat_step_units(len, 1);
+    int64_t done = len;
+    while (done < total) {
+      const int64_t step = std::min({done, step_max, total - done});
+      std::memcpy(pv + done, pv, static_cast<size_t>(step));
+      done += step;
+      if (TN_signal_pending && done < total) [[unlikely]] {
+        sv_CUR(targ) = static_cast<int32_t>(done);
+        pv[done] = '\0';
+        signal_dispatch_inside_op();
+        if ((targ->FLAGS & (POK | READONLY | ROK)) != POK || sv_PV(targ) != pv ||
+            sv_CUR(targ) != done)
+          break;
+      }
+    }
+    if (done >= total) break;
+    // The handler changed the target: its new string is the one repeated.
+    sv_force_string(targ, &len);
+    if (len <= 0) return;
+    const uint64_t again = static_cast<uint64_t>(len) * static_cast<uint64_t>(count);
+    if (again >= static_cast<uint64_t>(INT32_MAX)) sv_out_of_memory();
+    total = static_cast<int64_t>(again);
+  }
+  sv_CUR(targ) = static_cast<int32_t>(total);
+  sv_PV(targ)[total] = '\0';
+}
 
 // The list above the innermost mark, count times over; the count was
 // popped already.
@@ -34,8 +79,20 @@ OP* repeat_list(int64_t count) {
   // copy its string, not take it over.
   for (SV** p = first; p <= top; ++p)
     if (*p) (*p)->FLAGS &= ~TEMP;
-  fill_repeated(reinterpret_cast<char*>(first + items), reinterpret_cast<const char*>(first),
-                static_cast<size_t>(items) * sizeof(SV*), static_cast<size_t>(count - 1));
+  const int64_t step_max = repeat_step_units(items, sizeof(SV*));
+  int64_t done = items;
+  while (done < total) {
+    const int64_t step = std::min({done, step_max, total - done});
+    std::memcpy(first + done, first, static_cast<size_t>(step) * sizeof(SV*));
+    done += step;
+    if (TN_signal_pending && done < total) [[unlikely]] {
+      // The handler pushes above what is done; the stack may move.
+      TN_argstack_top = first + done - 1;
+      signal_dispatch_inside_op();
+      TN_argstack_top = argstack_room(TN_argstack_top, static_cast<int32_t>(total - done));
+      first = TN_argstack_base + mark + 1;
+    }
+  }
   TN_argstack_top = first + total - 1;
   return TN_current_op->next;
 }
@@ -78,10 +135,7 @@ OP* pp_repeat() {
     if (count > INT32_MAX) sv_out_of_memory();
     const uint64_t total = static_cast<uint64_t>(len) * static_cast<uint64_t>(count);
     if (total >= static_cast<uint64_t>(INT32_MAX)) sv_out_of_memory();
-    pv = sv_reserve(targ, static_cast<size_t>(total) + 1);
-    fill_repeated(pv + len, pv, static_cast<size_t>(len), static_cast<size_t>(count - 1));
-    sv_CUR(targ) = static_cast<int32_t>(total);
-    pv[total] = '\0';
+    repeat_string(targ, len, static_cast<int64_t>(total));
   } else if (count <= 0) {
     sv_CUR(targ) = 0;
     pv[0] = '\0';

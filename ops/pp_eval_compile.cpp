@@ -100,6 +100,9 @@ OP* eval_compile_text(uint8_t want, OP** root_out) {
   else
     sv_set_text(eval_error_sv(), "");
 
+  // An assignment's parked right side from a compile that died is gone
+  // with that compile's ops.
+  TN_eval_first_op = nullptr;
   const int32_t parsed = parse_program();
   if (parsed != 0 || TN_compile_error_count != 0 || !TN_eval_root_op) {
     TN_current_op = caller;
@@ -107,6 +110,7 @@ OP* eval_compile_text(uint8_t want, OP** root_out) {
       op_tree_free(TN_eval_root_op);
       TN_eval_root_op = nullptr;
     }
+    TN_eval_first_op = nullptr;
     const int32_t position = mark_pop();
     if (!root_out) {
       pop_failed_entry();

@@ -160,6 +160,10 @@ OP* pp_match() {
     matched =
         TN_regex_exec_hook(rx, s, strend, strbeg, minend, pass_studied, nullptr, copy);
     top = TN_argstack_top;
+    // The matcher drops a floating check string that stopped paying off
+    // (and frees it): the next pass must not use the old one.
+    check = pp_regex_check_string(rx);
+    studied = pp_regex_studied_target(target, check);
     if (!matched) goto ret_no;
     TN_current_match = use;
     if (use->pmflags & pmf::ONCE) use->pmrunflags |= pmr::USED;

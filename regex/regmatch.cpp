@@ -164,6 +164,8 @@ int match_fixed_repeat(pattern_node* scan, pattern_node* next, char* locinput, b
     const int32_t mark = note_mark();
     int32_t k = min;
     while (k <= max || (max == RE_LOOP_LIMIT && k > 0 && len != 0)) {
+      // A body that matches nothing: counts past one end where one did.
+      if (len == 0 && k > min && k > 1) return 0;
       if (lookahead_allows(use_la, c1, c2, st.input)) {
         if (g) set_repeat_group(g, k, len);
         if (re_backtrack(next)) return 1;
@@ -194,6 +196,9 @@ int match_fixed_repeat(pattern_node* scan, pattern_node* next, char* locinput, b
       undo_to_mark(mark);
     }
     if (--k < min) break;
+    // A body that matches nothing: every count above the minimum ends
+    // where this one did, so only the minimum is left to try.
+    if (len == 0) k = min;
     locinput -= len;
     st.input = locinput;
   }

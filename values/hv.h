@@ -134,6 +134,12 @@ hash_key* hash_key_create(const char* bytes, int32_t len, uint32_t hash);
 // ---- The entry free list ----
 
 hash_entry* hash_entry_refill();
+#ifdef TARN_POISON_FREED
+// The fuzz build gives each entry an allocation of its own, so that the
+// sanitizer sees its free (values/sv_quarantine.cpp).
+hash_entry* hash_entry_take();
+void hash_entry_give(hash_entry* entry);
+#else
 inline hash_entry* hash_entry_take() {
   hash_entry* entry = TN_hash_entry_free_list;
   if (!entry) entry = hash_entry_refill();
@@ -144,3 +150,4 @@ inline void hash_entry_give(hash_entry* entry) {
   entry->next = TN_hash_entry_free_list;
   TN_hash_entry_free_list = entry;
 }
+#endif

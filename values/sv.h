@@ -355,6 +355,15 @@ void sv_arena_walk(void (*visitor)(SV*));
 bool sv_is_live_head(const SV* sv);
 void sv_arenas_release();
 
+#ifdef TARN_POISON_FREED
+// The fuzz build keeps freed heads and bodies out of use for a while, with
+// their links poisoned, so that a write through a stale pointer is caught
+// where it happens rather than as a broken free list later.
+SV* sv_head_take_quarantined();
+// Drops the quarantine when the arenas go.
+void sv_quarantine_forget();
+inline SV* sv_head_take() { return sv_head_take_quarantined(); }
+#else
 // Takes a head from the free list; the caller sets body, REFCNT and FLAGS.
 inline SV* sv_head_take() {
   SV* sv = TN_sv_free_heads;
@@ -365,6 +374,7 @@ inline SV* sv_head_take() {
   }
   return sv_arena_refill();
 }
+#endif
 
 // Small body lists. The IV and NV take functions return the pointer to
 // store in the head, placed so that the slot is the IV or NV field.
@@ -373,6 +383,20 @@ void* body_nv_refill();
 void* body_rv_refill();
 void* body_pv_refill();
 
+#ifdef TARN_POISON_FREED
+// Each slot is an allocation of its own, so that the sanitizer sees its
+// free.
+void* body_slot_malloc();
+void body_slot_free(void* slot);
+template <size_t Offset>
+inline void* body_slot_take(void*&, void* (*)()) {
+  return static_cast<char*>(body_slot_malloc()) - Offset;
+}
+template <size_t Offset>
+inline void body_slot_give(void*&, void* body) {
+  body_slot_free(static_cast<char*>(body) + Offset);
+}
+#else
 // A slot list linked through each slot's first word; Offset places the slot
 // at a field of the body pointer handed out.
 template <size_t Offset>
@@ -388,6 +412,7 @@ inline void body_slot_give(void*& list, void* body) {
   *static_cast<void**>(slot) = list;
   list = slot;
 }
+#endif
 
 inline void* body_iv_take() { return body_slot_take<offsetof(pviv_body, IV)>(TN_iv_body_free, body_iv_refill); }
 inline void body_iv_give(void* body) { body_slot_give<offsetof(pviv_body, IV)>(TN_iv_body_free, body); }

@@ -7,6 +7,9 @@
 #include "core/messages.h"
 #include "values/sv.h"
 #include "values/sv_arena.h"
+#ifdef TARN_POISON_FREED
+#include "values/sv_quarantine.h"
+#endif
 
 int32_t TN_live_sv_count = 0;
 SV* TN_sv_arenas = nullptr;
@@ -58,6 +61,15 @@ SV* sv_arena_refill() {
 
 namespace {
 
+// A free head; in the fuzz build one held back in the quarantine is
+// poisoned and is not read.
+bool head_is_free(const SV* sv) {
+#ifdef TARN_POISON_FREED
+  if (sv_head_quarantined(sv)) return true;
+#endif
+  return sv_is_free(sv);
+}
+
 // The arena whose heads include the address, else null.
 const SV* arena_holding(const SV* sv) {
   const auto addr = reinterpret_cast<uintptr_t>(sv);
@@ -77,7 +89,7 @@ bool sv_is_live_head(const SV* sv) {
   const SV* arena = arena_holding(sv);
   if (!arena) return false;
   const auto offset = reinterpret_cast<uintptr_t>(sv) - reinterpret_cast<uintptr_t>(arena + 1);
-  return offset % sizeof(SV) == 0 && !sv_is_free(sv);
+  return offset % sizeof(SV) == 0 && !head_is_free(sv);
 }
 
 void sv_head_free(SV* sv) {
@@ -96,12 +108,15 @@ void sv_arena_walk(void (*visitor)(SV*)) {
     const uint32_t count = arena->REFCNT;
     for (uint32_t i = 1; i < count; ++i) {
       SV* sv = arena + i;
-      if (!sv_is_free(sv)) visitor(sv);
+      if (!head_is_free(sv)) visitor(sv);
     }
   }
 }
 
 void sv_arenas_release() {
+#ifdef TARN_POISON_FREED
+  sv_quarantine_forget();
+#endif
   SV* arena = TN_sv_arenas;
   while (arena) {
     SV* next = static_cast<SV*>(arena->body);

@@ -142,7 +142,8 @@ void sv_replace(SV* sv, SV* donor) {
   sv->REFCNT = donor->REFCNT;
   sv->FLAGS = donor->FLAGS;
   sv->REFCNT = refcnt;
-  // The donor's head goes back to the free list.
+  // The donor's head goes back to the free list, with no count left on it.
+  donor->REFCNT = 0;
   if (TN_debug_flags & dbg::D) {
     sv_head_free(donor);
   } else {

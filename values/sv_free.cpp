@@ -2,6 +2,7 @@
 #include "values/sv_free.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <dirent.h>
 
 #include "core/debug.h"
@@ -76,6 +77,10 @@ void sv_release_general(SV* sv) {
       sv->REFCNT = SV_IMMORTAL_REFCNT;
       return;
     }
+#ifdef TARN_POISON_FREED
+    // The fuzz build stops at a release of a freed head: a stale pointer.
+    if (sv_is_free(sv)) std::abort();
+#endif
     warn_message("Attempt to free unreferenced scalar");
     return;
   }

@@ -10,6 +10,7 @@
 #include "ext/B/bytecode.h"
 
 #include <cstring>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -41,11 +42,13 @@ struct table_entry {
   entry_sort sort;
 };
 
-// The loader's registers; they keep their contents from one load to the next.
+// The loader's registers. The table keeps its entries from one load to
+// the next and holds a count on each value in it, so that an entry never
+// names a freed value; the current value and op start empty at each load.
 struct loader_state {
   std::vector<table_entry> table;
   SV* value = nullptr;  // current value
-  OP* op = nullptr;     // current op; none at the start of each load
+  OP* op = nullptr;     // current op
   char* pending = nullptr;  // the loader's own copy; installs hand out copies
   uint32_t cur = 0;
   uint32_t len = 0;
@@ -53,8 +56,13 @@ struct loader_state {
   // What this load touched, checked when it ends.
   std::unordered_set<SV*> touched;
   std::unordered_set<OP*> built_ops;
+  // The record kind each op was built with: a field is set only on a
+  // record that has it.
+  std::unordered_map<OP*, uint8_t> op_kinds;
   // Ops whose text field holds a table made by op_set_trans_table.
   std::unordered_set<OP*> trans_tables;
+  // The pad the stream names, made current when the load ends well.
+  AV* new_pad = nullptr;
   // Entry points as they were before the load.
   OP* saved_start = nullptr;
   OP* saved_root = nullptr;
@@ -85,6 +93,7 @@ void undo_failed_load() {
   s.touched.clear();
   s.built_ops.clear();
   s.op = nullptr;
+  s.new_pad = nullptr;
 }
 
 [[noreturn]] void fail(const char* what) {
@@ -160,6 +169,43 @@ bool is_av(uint32_t k) { return k == SVt_PVAV; }
 bool is_hv(uint32_t k) { return k == SVt_PVHV; }
 bool is_gv(uint32_t k) { return k == SVt_PVGV; }
 
+// A table value linked into a field: the field holds a count of its own,
+// so that a stream cannot free a value that other fields still name.
+template <class T>
+T* hold(T* v) {
+  if (v) ++v->REFCNT;
+  return v;
+}
+
+// A count the stream sets (or adds to, with add): it may raise a count,
+// never lower it (values in use would be freed under their holders) nor
+// wrap it.
+void stream_count(uint32_t& count, uint32_t u, bool add) {
+  const uint64_t wanted = add ? uint64_t{count} + u : u;
+  if (wanted > static_cast<uint64_t>(INT32_MAX)) fail("reference count too large");
+  if (wanted > count) count = static_cast<uint32_t>(wanted);
+}
+
+// Frees the string buffer a value owns (not a reference in its slot).
+void drop_string_buffer(SV* sv) {
+  if (sv->FLAGS & OOK) sv_undo_offset(sv);
+  if (sv_PV(sv) && !(sv->FLAGS & ROK) && sv_LEN(sv) > 0) guarded_free(sv_PV(sv));
+  sv_PV(sv) = nullptr;
+}
+
+// A table value given for a field that holds one kind (or null).
+void need_kind(SV* v, bool ok_for(uint32_t), const char* what) {
+  if (v && !ok_for(sv_kind(v))) fail(what);
+}
+
+// The current value, for a store into its integer slot: a string with an
+// offset start keeps the offset there, so the offset is undone first.
+SV* cur_integer_slot() {
+  SV* sv = cur_kind(has_iv, "the current value has no integer slot");
+  if (sv->FLAGS & OOK) sv_undo_offset(sv);
+  return sv;
+}
+
 GP* cur_gp() {
   SV* sv = cur_kind(is_gv, "the current value is not a glob");
   GP* gp = sv_gv(sv)->GP;
@@ -207,7 +253,44 @@ OP* new_op(uint8_t kind) {
   op->ppaddr = TN_op_handlers[OP_null];
   op_registry_add(op, size);
   st().built_ops.insert(op);
+  st().op_kinds[op] = kind;
   return op;
+}
+
+// The record kinds that have the op field an instruction sets (bit per
+// kind); all kinds for the fields every op has, 0 for no op field.
+uint32_t op_field_kinds(uint8_t insn) {
+  auto bits = [](std::initializer_list<int> kinds) {
+    uint32_t m = 0;
+    for (int k : kinds) m |= 1u << k;
+    return m;
+  };
+  switch (insn) {
+    case 82: case 83: case 85: case 86: case 87: case 88: case 89: return 0xfff;
+    case 90: return bits({OPC_UNOP, OPC_BINOP, OPC_LOGOP, OPC_CONDOP, OPC_LISTOP, OPC_PMOP, OPC_LOOP});
+    case 91: return bits({OPC_BINOP, OPC_LISTOP, OPC_PMOP, OPC_LOOP});
+    case 92: return bits({OPC_LOGOP});
+    case 93: case 94: return bits({OPC_CONDOP});
+    case 95: return bits({OPC_LISTOP, OPC_PMOP, OPC_LOOP});
+    case 103: return bits({OPC_SVOP});
+    case 104: return bits({OPC_GVOP});
+    case 105: case 106: return bits({OPC_PVOP});
+    case 107: case 108: case 109: return bits({OPC_LOOP});
+    default:
+      if (insn >= 96 && insn <= 102) return bits({OPC_PMOP});
+      if (insn >= 110 && insn <= 115) return bits({OPC_COP});
+      return 0;
+  }
+}
+
+// The current op, checked to have the field the instruction sets.
+void check_op_field(uint8_t insn) {
+  const uint32_t kinds = op_field_kinds(insn);
+  if (!kinds) return;
+  OP* op = cur_op();
+  const auto it = st().op_kinds.find(op);
+  if (it == st().op_kinds.end() || !(kinds & (1u << it->second)))
+    fail_at("the current op's record has no such field", insn);
 }
 
 // Checks what this load made before it counts as loaded: flags that
@@ -223,6 +306,8 @@ void check_built() {
       fail("a value is flagged as a reference without a live referent");
     if ((sv->FLAGS & IOK) && !has_iv(k)) fail("a value is flagged as an integer without an integer slot");
     if ((sv->FLAGS & NOK) && !has_nv(k)) fail("a value is flagged as a number without a number slot");
+    if ((sv->FLAGS & (GMG | SMG | RMG)) && (!has_mg(k) || !sv_MAGIC(sv)))
+      fail("a value is flagged as magical without a magic record");
     if (has_mg(k))
       for (magic_record* mg = sv_MAGIC(sv); mg; mg = mg->MOREMAGIC)
         if (std::strchr("Ppq", mg->TYPE) && mg->TYPE && !mg->OBJ) fail("a tie record has no object");
@@ -231,6 +316,19 @@ void check_built() {
     if (!op_registry_size(op)) continue;
     if (op->type == OP_trans && static_cast<PVOP*>(op)->pv && !s.trans_tables.count(op))
       fail("a trans op does not hold a translation table");
+  }
+  if (AV* pad = s.new_pad) {
+    // The code running now goes on with this pad: it must be a live
+    // array with a value in every slot the current pad has.
+    if (!b_live_value(pad) || sv_kind(pad) != SVt_PVAV) fail("the pad was freed");
+    const av_body* b = sv_av(pad);
+    const int32_t need = TN_current_pad ? sv_av(TN_current_pad)->FILL : 0;
+    if (b->FILL < need || !b->ARRAY) fail("the pad has fewer slots than the current one");
+    for (int32_t i = 1; i <= need; ++i)
+      if (!b->ARRAY[i] || !b_live_value(b->ARRAY[i])) fail("the pad has an empty slot");
+    TN_current_pad = pad;
+    TN_pad_slots = b->ARRAY;
+    s.new_pad = nullptr;
   }
   s.touched.clear();
   s.built_ops.clear();
@@ -246,12 +344,13 @@ void set_pv_field(OP* op, char* text) {
 
 void bytecode_step(uint8_t insn, bytecode_reader& r) {
   loader_state& s = st();
+  check_op_field(insn);
   switch (insn) {
     case 1: s.value = value_entry(r.u32()); break;
     case 2: s.op = op_entry(r.u32()); break;
     case 3: {
       const uint32_t i = r.u32();
-      store(s.value, i, ENTRY_VALUE);
+      store(hold(s.value), i, ENTRY_VALUE);
       break;
     }
     case 4: {
@@ -306,12 +405,18 @@ void bytecode_step(uint8_t insn, bytecode_reader& r) {
       if (sv_kind(sv) < u) sv_raise_type(sv, u);
       break;
     }
-    case 14: cur_value()->REFCNT = r.u32(); break;
-    case 15: cur_value()->REFCNT += r.u32(); break;
+    case 14: case 15: {
+      const uint32_t u = r.u32();
+      stream_count(cur_value()->REFCNT, u, insn == 15);
+      break;
+    }
     case 16: {
       const uint32_t u = r.u32();
       SV* sv = cur_value();
       if ((u & SV_KIND_MASK) != sv_kind(sv)) fail_at("flags give a value a kind its body does not have", u & SV_KIND_MASK);
+      // The stream's strings are whole buffers: never a start cut off an
+      // allocation (the offset would come from the integer slot).
+      if ((u & OOK) && !(sv->FLAGS & OOK)) fail("a value is flagged as an offset string");
       sv->FLAGS = u;
       break;
     }
@@ -320,8 +425,14 @@ void bytecode_step(uint8_t insn, bytecode_reader& r) {
       SV* sv = cur_value();
       if (sv_kind(sv) < SVt_RV || sv_kind(sv) == SVt_PVAV || sv_kind(sv) == SVt_PVHV)
         fail("the current value cannot hold a reference");
-      if (sv_kind(sv) >= SVt_PV) sv_PV(sv) = nullptr;  // the buffer, if any, stays the stream's
-      sv_RV(sv) = target;
+      if (sv_kind(sv) >= SVt_PV) {
+        // The slot now holds a reference, which a later string must not
+        // free as a buffer.
+        drop_string_buffer(sv);
+        sv_CUR(sv) = 0;
+        sv_LEN(sv) = 0;
+      }
+      sv_RV(sv) = hold(target);
       break;
     }
     case 18: {
@@ -331,18 +442,21 @@ void bytecode_step(uint8_t insn, bytecode_reader& r) {
         fatal_error("Assertion failed: file \"%s\", line %d", "byterun", 166);
       }
       if (!has_pv(sv_kind(sv))) fail("the current value has no string field");
-      if (sv->FLAGS & OOK) sv_undo_offset(sv);
-      if (sv_PV(sv) && !(sv->FLAGS & ROK) && sv_LEN(sv) > 0) guarded_free(sv_PV(sv));
+      drop_string_buffer(sv);
       sv_PV(sv) = pending_copy();
       sv_CUR(sv) = static_cast<int32_t>(s.cur);
       sv_LEN(sv) = static_cast<int32_t>(s.len);
       break;
     }
-    case 19: sv_IV(cur_kind(has_iv, "the current value has no integer slot")) = r.i32(); break;
+    case 19: {
+      const int32_t i = r.i32();
+      sv_IV(cur_integer_slot()) = i;
+      break;
+    }
     case 20: {
       const uint32_t high = r.u32();
       const uint32_t low = r.u32();
-      SV* sv = cur_kind(has_iv, "the current value has no integer slot");
+      SV* sv = cur_integer_slot();
       const bool fits = (high == 0 && low < 0x80000000u) || (high == 0xffffffffu && low >= 0x80000000u);
       sv_IV(sv) = fits ? static_cast<IV>(low) : 0;
       break;
@@ -356,7 +470,7 @@ void bytecode_step(uint8_t insn, bytecode_reader& r) {
     case 23: sv_lv(cur_kind(is_lv, "the current value is not an lvalue"))->TARGLEN = r.i32(); break;
     case 24: {
       SV* target = value_entry(r.u32());
-      sv_lv(cur_kind(is_lv, "the current value is not an lvalue"))->TARG = target;
+      sv_lv(cur_kind(is_lv, "the current value is not an lvalue"))->TARG = hold(target);
       break;
     }
     case 25: sv_lv(cur_kind(is_lv, "the current value is not an lvalue"))->TYPE = static_cast<char>(r.u8()); break;
@@ -380,7 +494,7 @@ void bytecode_step(uint8_t insn, bytecode_reader& r) {
       GV* gv = value_as<GV>(r.u32());
       if (gv && sv_kind(gv) != SVt_PVGV) fail("the table entry is not a glob");
       io_body* io = sv_io(cur_kind(is_io, "the current value is not an I/O value"));
-      (insn == 36 ? io->TOP_GV : insn == 38 ? io->FMT_GV : io->BOTTOM_GV) = gv;
+      (insn == 36 ? io->TOP_GV : insn == 38 ? io->FMT_GV : io->BOTTOM_GV) = hold(gv);
       break;
     }
     case 41: sv_io(cur_kind(is_io, "the current value is not an I/O value"))->SUBPROCESS = static_cast<int16_t>(r.u16()); break;
@@ -390,14 +504,26 @@ void bytecode_step(uint8_t insn, bytecode_reader& r) {
       SV* v = value_entry(r.u32());
       cv_body* cv = sv_cv(cur_kind(is_cv, "the current value is not a code value"));
       switch (insn) {
-        case 44: cv->CVSTASH = static_cast<HV*>(v); break;
-        case 47: cv->GV = static_cast<GV*>(v); break;
-        case 48: cv->FILEGV = static_cast<GV*>(v); break;
-        case 50:
-          if (v && sv_kind(v) != SVt_PVAV) fail("a pad list must be an array");
-          cv->PADLIST = reinterpret_cast<pad_list*>(v);
+        case 44:
+          need_kind(v, is_hv, "a code value's package must be a stash");
+          cv->CVSTASH = static_cast<HV*>(hold(v));
           break;
-        default: cv->OUTSIDE = static_cast<CV*>(v); break;
+        case 47:
+          need_kind(v, is_gv, "a code value's glob must be a glob");
+          cv->GV = static_cast<GV*>(hold(v));
+          break;
+        case 48:
+          need_kind(v, is_gv, "a code value's file must be a glob");
+          cv->FILEGV = static_cast<GV*>(hold(v));
+          break;
+        case 50:
+          need_kind(v, is_av, "a pad list must be an array");
+          cv->PADLIST = reinterpret_cast<pad_list*>(hold(v));
+          break;
+        default:
+          need_kind(v, is_cv, "an outer sub must be a code value");
+          cv->OUTSIDE = static_cast<CV*>(hold(v));
+          break;
       }
       break;
     }
@@ -419,7 +545,7 @@ void bytecode_step(uint8_t insn, bytecode_reader& r) {
       SV* v = value_entry(r.u32());
       SV* av = cur_kind(is_av, "the current value is not an array");
       if (av->FLAGS & RMG) fail("cannot append to a magical array");
-      av_append(static_cast<AV*>(av), v);
+      av_append(static_cast<AV*>(av), hold(v));
       break;
     }
     case 55: {
@@ -457,7 +583,9 @@ void bytecode_step(uint8_t insn, bytecode_reader& r) {
       SV* v = value_entry(r.u32());
       HV* hv = static_cast<HV*>(cur_kind(is_hv, "the current value is not a hash"));
       if (hv->FLAGS & RMG) fail("cannot store into a magical hash");
-      hv_store_bytes(hv, s.pending ? s.pending : "", static_cast<int32_t>(s.cur), v, 0);
+      if (!v) fail("a hash element needs a value");
+      if (sv_hv(hv)->NAME && sv_kind(v) != SVt_PVGV) fail("a package stash holds only globs");
+      hv_store_bytes(hv, s.pending ? s.pending : "", static_cast<int32_t>(s.cur), hold(v), 0);
       break;
     }
     case 61: {
@@ -467,14 +595,14 @@ void bytecode_step(uint8_t insn, bytecode_reader& r) {
     }
     case 62: {
       SV* v = value_entry(r.u32());
-      cur_magic()->OBJ = v;
+      cur_magic()->OBJ = hold(v);
       break;
     }
     case 63: cur_magic()->PRIVATE = r.u16(); break;
     case 64: cur_magic()->FLAGS = r.u8(); break;
     case 65: {
       magic_record* mg = cur_magic();
-      if (mg->PTR && mg->LEN >= 0) guarded_free(mg->PTR);
+      if (mg->PTR && mg->LEN > 0) guarded_free(mg->PTR);  // only a counted string is owned
       mg->PTR = pending_copy();
       mg->LEN = static_cast<int32_t>(s.cur);
       break;
@@ -482,7 +610,7 @@ void bytecode_step(uint8_t insn, bytecode_reader& r) {
     case 66: {
       SV* v = value_entry(r.u32());
       if (v && sv_kind(v) != SVt_PVHV) fail("a blessing needs a package stash");
-      sv_STASH(cur_kind(has_mg, "the current value cannot be blessed")) = static_cast<HV*>(v);
+      sv_STASH(cur_kind(has_mg, "the current value cannot be blessed")) = static_cast<HV*>(hold(v));
       break;
     }
     case 67: {
@@ -499,18 +627,43 @@ void bytecode_step(uint8_t insn, bytecode_reader& r) {
       SV* v = value_entry(r.u32());
       GP* gp = cur_gp();
       switch (insn) {
-        case 69: gp->SV = v; break;
-        case 72: gp->AV = static_cast<AV*>(v); break;
-        case 73: gp->HV = static_cast<HV*>(v); break;
-        case 74: gp->CV = static_cast<CV*>(v); break;
-        case 75: gp->FILEGV = static_cast<GV*>(v); break;
-        case 76: gp->IO = static_cast<IO*>(v); break;
-        default: gp->FORM = static_cast<CV*>(v); break;
+        case 69:
+          if (v && (is_av(sv_kind(v)) || is_hv(sv_kind(v)) || is_cv(sv_kind(v)) || is_io(sv_kind(v))))
+            fail("a glob's scalar must be a scalar");
+          gp->SV = hold(v);
+          break;
+        case 72:
+          need_kind(v, is_av, "a glob's array must be an array");
+          gp->AV = static_cast<AV*>(hold(v));
+          break;
+        case 73:
+          need_kind(v, is_hv, "a glob's hash must be a hash");
+          gp->HV = static_cast<HV*>(hold(v));
+          break;
+        case 74:
+          need_kind(v, is_cv, "a glob's sub must be a code value");
+          gp->CV = static_cast<CV*>(hold(v));
+          break;
+        case 75:
+          need_kind(v, is_gv, "a glob's file must be a glob");
+          gp->FILEGV = static_cast<GV*>(hold(v));
+          break;
+        case 76:
+          need_kind(v, is_io, "a glob's handle must be an I/O value");
+          gp->IO = static_cast<IO*>(hold(v));
+          break;
+        default:
+          need_kind(v, is_fm, "a glob's format must be a format");
+          gp->FORM = static_cast<CV*>(hold(v));
+          break;
       }
       break;
     }
-    case 70: cur_gp()->REFCNT = r.u32(); break;
-    case 71: cur_gp()->REFCNT += r.u32(); break;
+    case 70: case 71: {
+      const uint32_t u = r.u32();
+      stream_count(cur_gp()->REFCNT, u, insn == 71);
+      break;
+    }
     case 78: cur_gp()->CVGEN = r.u32(); break;
     case 79: cur_gp()->LINE = r.u16(); break;
     case 80: {
@@ -518,8 +671,10 @@ void bytecode_step(uint8_t insn, bytecode_reader& r) {
       if (!other || sv_kind(other) != SVt_PVGV || !sv_gv(other)->GP) fail("the table entry is not a glob with a glob record");
       SV* gv = cur_kind(is_gv, "the current value is not a glob");
       if (gv == other || sv_gv(gv)->GP == sv_gv(other)->GP) break;
+      GP* shared = sv_gv(other)->GP;
+      ++shared->REFCNT;
       gp_release(static_cast<GV*>(gv));
-      sv_gv(gv)->GP = sv_gv(other)->GP;
+      sv_gv(gv)->GP = shared;
       break;
     }
     case 81: sv_gv(cur_kind(is_gv, "the current value is not a glob"))->FLAGS = r.u8(); break;
@@ -564,7 +719,7 @@ void bytecode_step(uint8_t insn, bytecode_reader& r) {
     case 97: {
       SV* gv = value_entry(r.u32());
       if (gv && sv_kind(gv) != SVt_PVGV) fail("the table entry is not a glob");
-      static_cast<PMOP*>(cur_op())->pmreplroot = reinterpret_cast<OP*>(gv);
+      static_cast<PMOP*>(cur_op())->pmreplroot = reinterpret_cast<OP*>(hold(gv));
       break;
     }
     case 100: {
@@ -580,18 +735,18 @@ void bytecode_step(uint8_t insn, bytecode_reader& r) {
       SV* v = value_entry(r.u32());
       OP* op = cur_op();
       switch (insn) {
-        case 103: static_cast<SVOP*>(op)->sv = v; break;
+        case 103: static_cast<SVOP*>(op)->sv = hold(v); break;
         case 104:
           if (v && sv_kind(v) != SVt_PVGV) fail("the table entry is not a glob");
-          static_cast<GVOP*>(op)->gv = static_cast<GV*>(v);
+          static_cast<GVOP*>(op)->gv = static_cast<GV*>(hold(v));
           break;
         case 111:
           if (v && sv_kind(v) != SVt_PVHV) fail("the table entry is not a package stash");
-          static_cast<COP*>(op)->stash = static_cast<HV*>(v);
+          static_cast<COP*>(op)->stash = static_cast<HV*>(hold(v));
           break;
         default:
           if (v && sv_kind(v) != SVt_PVGV) fail("the table entry is not a glob");
-          static_cast<COP*>(op)->filegv = static_cast<GV*>(v);
+          static_cast<COP*>(op)->filegv = static_cast<GV*>(hold(v));
           break;
       }
       break;
@@ -624,7 +779,7 @@ void bytecode_step(uint8_t insn, bytecode_reader& r) {
     case 118: {
       SV* av = value_entry(r.u32());
       if (!av || sv_kind(av) != SVt_PVAV) fail("a pad must be an array");
-      TN_pad_slots = sv_av(av)->ARRAY;
+      s.new_pad = hold(static_cast<AV*>(av));
       break;
     }
     default: break;
@@ -651,11 +806,13 @@ void* bytecode_table_at(uint32_t index) {
 int bytecode_run(FILE* in) {
   loader_state& s = st();
   s.op = nullptr;
+  s.value = nullptr;
   s.touched.clear();
   s.built_ops.clear();
   s.saved_start = TN_main_first_op;
   s.saved_root = TN_main_root_op;
   s.saved_pad = TN_pad_slots;
+  s.new_pad = nullptr;
   bytecode_reader r{in, [](const char* what) { fail(what); }};
   for (;;) {
     const int c = std::getc(in);

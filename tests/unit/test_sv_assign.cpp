@@ -687,6 +687,7 @@ TEST_F(Assign, ReplaceTakesTheDonorsBodyAndKeepsTheCount) {
   EXPECT_EQ(sv->REFCNT, 3u);
   EXPECT_EQ(holds(sv), "pv=donor");
   EXPECT_TRUE(sv_is_free(donor));
+  EXPECT_EQ(donor->REFCNT, 0u) << "a freed head holds no count";
   EXPECT_EQ(TN_sv_free_heads, donor);
   EXPECT_EQ(TN_live_sv_count, live - 1);
   sv->REFCNT = 1;

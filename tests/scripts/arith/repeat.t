@@ -59,3 +59,41 @@ for ("ab") { my $r = $_ x 2; print "$r\n" }
 --- stdout
 Can't x= to readonly value at -e line 1.
 abab
+
+=== an alarm during a long string repetition runs its handler inside it
+--- e
+$SIG{ALRM} = sub { $seen = length $x; die "timeout\n" };
+my $t = time;
+eval { alarm 1; while (1) { $x = "ab"; $x x= 1e8 } };
+print "caught: $@";
+print $seen > 2 && $seen < 2e8 ? "inside\n" : "between ($seen)\n";
+print time - $t < 8 ? "in time\n" : "late\n";
+$x = "ab"; $x x= 3; print "$x\n";
+--- stdout
+caught: timeout
+inside
+in time
+ababab
+
+=== a handler that changes the repeated string starts the repetition again
+--- e
+$SIG{ALRM} = sub { $x = "cde"; $ran = 1 };
+alarm 1;
+until ($ran) { $x = "ab"; $x x= 1e8 }
+print length($x) / 1e8, " ", substr($x, 0, 6), " ", substr($x, -3), "\n";
+--- stdout
+3 cdecde cde
+
+=== an alarm during a long list repetition runs its handler inside it
+--- e
+$SIG{ALRM} = sub { my @l = (1 .. 100); $sum += $_ for @l; die "timeout\n" };
+my $t = time;
+eval { alarm 1; while (1) { $n = () = (1, 2) x 5e6 } };
+print "caught: $@$sum ", (!defined $n || $n == 1e7 ? "whole" : "part $n"), "\n";
+print time - $t < 8 ? "in time\n" : "late\n";
+my @b = ("x", "y") x 3; print "@b\n";
+--- stdout
+caught: timeout
+5050 whole
+in time
+x y x y x y

@@ -225,3 +225,52 @@ Malformed bytecode stream: string length beyond its buffer (3) at prog.tn line 8
 Malformed bytecode stream: array fill beyond its storage (5) at prog.tn line 8.
 Malformed bytecode stream: object table index too large (2147483647) at prog.tn line 8.
 still running
+
+=== streams from the fuzzer: links hold counts, counts only rise, fields get their kinds
+--- code
+use B;
+sub u8 { chr($_[0]) }
+sub u32 { my $n = shift; join '', map { chr(int($n / 2 ** $_) % 256) } 24, 16, 8, 0 }
+sub load {
+  open(OUT, ">s.bc") || die; binmode OUT; print OUT $_[0]; close OUT;
+  open(IN, "<s.bc") || die;
+  my $r = eval { B::byteload_fh(\*IN) };
+  close IN;
+  print defined $r ? "ok $r\n" : $@;
+}
+# a stash stored into itself; a value stored twice under one key in a hash
+load(u8(68) . "Self\0" . u8(3) . u32(4) . u8(60) . u32(4) . u8(0));
+load(u8(6) . u8(11) . u8(3) . u32(8) . u8(6) . u8(4) . u8(3) . u32(9) . u8(1) . u32(8)
+   . u8(60) . u32(9) . u8(60) . u32(9) . u8(67) . "main::h\0" . u8(73) . u32(8) . u8(0));
+print join(",", map { defined $_ ? "def" : "undef" } values %h), "\n";
+# a count set below the value's uses keeps the value
+load(u8(6) . u8(4) . u8(3) . u32(5) . u8(9) . u32(3) . "hi\0" . u8(18) . u8(16) . u32(0x40004)
+   . u8(67) . "main::kept\0" . u8(69) . u32(5) . u8(1) . u32(5) . u8(14) . u32(0) . u8(0));
+$kept = "new"; print "kept: $kept\n";
+load(u8(1) . u32(5) . u8(15) . u32(0x7fffffff) . u8(15) . u32(0x7fffffff));
+load(u8(6) . u8(7) . u8(16) . u32(0x2007) . u8(0));
+load(u8(6) . u8(4) . u8(3) . u32(6) . u8(67) . "main::f\0" . u8(74) . u32(6));
+load(u8(6) . u8(10) . u8(3) . u32(7) . u8(118) . u32(7) . u8(0));
+# a field set on an op record that does not have it (a label freed as an op)
+load(u8(7) . u8(1) . u8(4) . u32(20) . u8(7) . u8(0) . u8(4) . u32(21) . u8(2) . u32(20) . u8(90) . u32(21)
+   . u8(9) . u32(2) . "l\0" . u8(110));
+# a string set after a reference: the reference is not freed as a buffer
+load(u8(6) . u8(4) . u8(3) . u32(31) . u8(6) . u8(4) . u8(3) . u32(30) . u8(9) . u32(3) . "ab\0"
+   . u8(18) . u8(17) . u32(31) . u8(18) . u8(0));
+# an offset start taken from the integer slot would free inside a buffer
+load(u8(6) . u8(5) . u8(16) . u32(0x200005) . u8(19) . u32(2) . u8(9) . u32(3) . "xt\0" . u8(18));
+print "still running\n";
+--- stdout
+Malformed bytecode stream: a package stash holds only globs at prog.tn line 7.
+ok 1
+undef
+ok 1
+kept: new
+Malformed bytecode stream: reference count too large at prog.tn line 7.
+Malformed bytecode stream: a value is flagged as magical without a magic record at prog.tn line 7.
+Malformed bytecode stream: a glob's sub must be a code value at prog.tn line 7.
+Malformed bytecode stream: the pad has fewer slots than the current one at prog.tn line 7.
+Malformed bytecode stream: the current op's record has no such field (110) at prog.tn line 7.
+ok 1
+Malformed bytecode stream: a value is flagged as an offset string at prog.tn line 7.
+still running

@@ -351,3 +351,12 @@ xyza
 done
 --- stderr
 page overflow at prog.tn line 8.
+
+=== a format whose lines start while tokens are still queued after a syntax error
+--- e
+eval "return;\n\$? =format = wa\x90\x8b\xc4\xdf\x8f\xd1\x8b\x92t \"\$r \$?\\nsetgrent\";";
+print $@;
+print "survived\n";
+--- stdout
+Unrecognized character \220 at (eval 1) line 2.
+survived

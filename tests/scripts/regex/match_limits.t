@@ -42,3 +42,40 @@ print "ab\n" =~ /^((a)|(b)|\n){4,}$/ ? "[$1|$2|$3]\n" : "no\n";
 []
 no
 no
+
+=== a list match that outlives its floating check string
+--- e
+my %seen;
+for my $gap (0 .. 6) {
+  for my $pat ('a*cb', 'x?cb', 'a*c') {
+    my $s = join "", map { ("z" x (($_ * $gap) % 7)) . "acb" } 1 .. 400;
+    my @all = $s =~ /$pat/g;
+    my $n = () = $s =~ /$pat/g;
+    $seen{scalar(@all) . " $n"}++;
+  }
+}
+print join(",", map { "$_ x$seen{$_}" } sort keys %seen), "\n";
+--- stdout
+400 400 x21
+
+=== repeats of an empty group try one count and none, not every count
+--- e
+my $t = time;
+for my $p ('()*T()*U', '(|)*T(|)*U', '()*?T()*?U', '(|)*T\xff%(|)*T\x01') {
+  print "TA\xff%(|)A" =~ /$p/i ? "match\n" : "no match\n";
+}
+print time - $t < 8 ? "in time\n" : "late\n";
+print "x" =~ /()*x/ ? (defined $1 ? "[$1]\n" : "unset\n") : "no\n";
+print "x" =~ /()*?x/ ? (defined $1 ? "[$1]\n" : "unset\n") : "no\n";
+print "xy" =~ /x()*\1y/ ? "backref\n" : "no\n";
+print "xy" =~ /x(){2,}y/ ? "at least two\n" : "no\n";
+--- stdout
+no match
+no match
+no match
+no match
+in time
+[]
+unset
+backref
+at least two

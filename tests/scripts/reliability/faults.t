@@ -198,3 +198,16 @@ print $s >> 8, "\n";
 Out of memory!
 1
 --- timeout 180
+
+=== failed evals that assign to $[ leave nothing behind for the next compile
+--- e
+for (1 .. 3) {
+  eval 'my $x = join---------$[---------- $x =(join------------------;';
+  print $@ ? "failed\n" : "compiled\n";
+}
+eval '$[ = 0; 1'; print $@ ? "failed: $@" : "compiled\n";
+--- stdout
+failed
+failed
+failed
+compiled
