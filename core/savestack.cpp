@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "compiler/op.h"
+#include "compiler/op_orphans.h"
 #include "core/memory.h"
 #include "core/messages.h"
 #include "core/runloop.h"
@@ -128,7 +129,10 @@ void save_charptr_slot(char** slot) { push_pointer_slot(*slot, slot, save_kind::
 // ---- Releases and call-backs ----
 
 void save_release_scalar(SV* sv) { push_one(sv, save_kind::free_value); }
-void save_op_tree_release(OP* op) { push_one(op, save_kind::free_op); }
+void save_op_tree_release(OP* op) {
+  op_compile_keep(op);  // freed at scope exit, not with a failed compile's fragments
+  push_one(op, save_kind::free_op);
+}
 void save_free_buffer(void* buffer) { push_one(buffer, save_kind::free_buffer); }
 
 void save_pad_clear(SV** slot) { push_one_int(slot - TN_pad_slots, save_kind::pad_clear); }
