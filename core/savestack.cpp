@@ -146,11 +146,26 @@ void save_hash_delete(HV* hv, char* key, int32_t len) {
   save_push_kind(save_kind::hash_delete);
 }
 
-void save_cleanup_call(void (*fn)(void*), void* arg) {
+int32_t save_cleanup_call(void (*fn)(void*), void* arg) {
   save_reserve(3);
+  const int32_t place = TN_save_top;
   save_push_fn(fn);
   save_push_ptr(arg);
   save_push_kind(save_kind::cleanup_call);
+  return place;
+}
+
+namespace {
+
+void no_cleanup(void*) {}
+
+}  // namespace
+
+void save_cleanup_cancel(int32_t place) {
+  if (TN_save_top == place + 3)
+    TN_save_top = place;
+  else
+    TN_save_entries[place].fn = no_cleanup;
 }
 
 void save_current_op() { push_one(TN_current_op, save_kind::current_op); }

@@ -81,3 +81,32 @@ my %h = (a => 1;
 my $r = do "./broken.tn"; print defined $r ? "defined\n" : "undef: $@";
 --- stdout
 undef: syntax error at ./broken.tn line 1, near "1;"
+
+=== failing pattern code blocks free the half-built pattern
+--- e
+eval q{ /(?{ m})/ }; print "[$@]\n";
+eval q{ "abc" =~ /a(?{ 1 + })/ }; print "[$@]\n";
+eval q{ "x" =~ /(?{ BEGIN { die "in\n" } })/ }; print "[$@]\n";
+$re = "(?{ 1 + })"; use re "eval"; eval { "a" =~ /a$re/ }; print "[$@]\n";
+--- stdout
+[Search pattern not terminated at (re_eval 2) line 1.
+Compilation failed in regexp at (eval 1) line 1.
+]
+[syntax error at (re_eval 4) line 2, at EOF
+Compilation failed in regexp at (eval 3) line 1.
+]
+[in
+BEGIN failed--compilation aborted at (re_eval 6) line 1.
+Compilation failed in regexp at (eval 5) line 1.
+]
+[syntax error at (re_eval 7) line 2, at EOF
+Compilation failed in regexp at -e line 4.
+]
+
+=== a failing code block in the main program's pattern
+--- e
+print "no\n"; /x(?{ m})/;
+--- stderr
+Search pattern not terminated at (re_eval 1) line 1.
+Compilation failed in regexp at -e line 1.
+--- status 255
