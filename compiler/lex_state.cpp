@@ -3,6 +3,7 @@
 // scope around it puts the enclosing unit back exactly.
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "compiler/lexer.h"
 #include "core/pipe.h"
@@ -104,15 +105,28 @@ void lex_free_casemod_stack(void*) {
   TN_casemod_stack = nullptr;
 }
 
-// The last stream the lexer closed: a unit's saved stream that it closed
-// at its end of input must not come back when the unit's scope ends.
-static FILE* lex_last_closed_stream = nullptr;
+namespace {
 
-void lex_stream_handed_over(FILE* stream) { lex_last_closed_stream = stream; }
+// The streams saved by the lex_begin scopes still open, innermost last. A
+// stream closed (at its unit's end of input, even while a unit it started
+// runs) or handed over is struck out: no scope exit brings it back.
+std::vector<FILE*>& saved_inputs() {
+  static auto* list = new std::vector<FILE*>();
+  return *list;
+}
+
+void forget_saved_input(FILE* stream) {
+  for (FILE*& saved : saved_inputs())
+    if (saved == stream) saved = nullptr;
+}
+
+}  // namespace
+
+void lex_stream_handed_over(FILE* stream) { forget_saved_input(stream); }
 
 void lex_close_stream(FILE* stream, bool via_pipe) {
   if (!stream) return;
-  if (stream != stdin) lex_last_closed_stream = stream;
+  if (stream != stdin) forget_saved_input(stream);
   if (stream == stdin) {
     std::clearerr(stream);
   } else if (via_pipe) {
@@ -122,10 +136,14 @@ void lex_close_stream(FILE* stream, bool via_pipe) {
   }
 }
 
-void lex_restore_input(void* saved) {
-  FILE* old = static_cast<FILE*>(saved);
+void lex_restore_input(void*) {
+  auto& saved = saved_inputs();
+  FILE* old = nullptr;
+  if (!saved.empty()) {
+    old = saved.back();
+    saved.pop_back();
+  }
   if (TN_script_stream && TN_script_stream != old) lex_close_stream(TN_script_stream, false);
-  if (old && old == lex_last_closed_stream) old = nullptr;
   TN_script_stream = old;
 }
 
@@ -153,6 +171,7 @@ void lex_begin(SV* line) {
   save_i32_slot(&TN_bracket_stack_size);
   save_charptr_slot(&TN_casemod_stack);
   save_i32_slot(&TN_casemod_stack_size);
+  saved_inputs().push_back(TN_script_stream);
   save_cleanup_call(lex_restore_input, TN_script_stream);
   save_svptr_slot(&TN_scanned_text);
   save_i32_slot(&TN_deferred_state);

@@ -6,6 +6,7 @@
 
 #include "compiler/op_block.h"
 #include "compiler/op_build.h"
+#include "compiler/op_orphans.h"
 #include "compiler/op_registry.h"
 #include "compiler/op_tables.h"
 #include "compiler/op_tree.h"
@@ -37,7 +38,7 @@ OP* op_alloc(int32_t type, size_t size) {
   size = std::max(size, sizeof(OP));
   OP* o = static_cast<OP*>(guarded_malloc(static_cast<ptrdiff_t>(size)));
   std::memset(o, 0, size);
-  op_registry_add(o, size);
+  op_registry_add(o, size, op_compile_note(o));
   op_set_type(o, static_cast<uint16_t>(type));
   if (op_type_masked(type)) {
     op_record_free(o);

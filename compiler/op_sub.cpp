@@ -6,6 +6,7 @@
 
 #include "compiler/lexer.h"
 #include "compiler/op_build.h"
+#include "compiler/op_orphans.h"
 #include "compiler/op_sub_util.h"
 #include "compiler/op_tree.h"
 #include "compiler/opcodes.h"
@@ -162,6 +163,7 @@ void install_body(CV* cv, OP* body) {
   b->START = op_link_exec(b->ROOT);
   b->ROOT->next = nullptr;
   op_peephole(b->START);
+  op_compile_keep(b->ROOT);  // the sub frees it
 }
 
 // Under the debugger: where the sub's source is, and the debugger's hook

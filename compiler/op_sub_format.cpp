@@ -1,6 +1,7 @@
 // Installing a compiled format in its glob.
 #include "compiler/lexer.h"
 #include "compiler/op_build.h"
+#include "compiler/op_orphans.h"
 #include "compiler/op_sub.h"
 #include "compiler/op_sub_util.h"
 #include "compiler/op_tree.h"
@@ -47,6 +48,7 @@ void format_define(int32_t floor, OP* name_op, OP* body) {
   b->START = op_link_exec(b->ROOT);
   b->ROOT->next = nullptr;
   op_peephole(b->START);
+  op_compile_keep(b->ROOT);  // the format frees it
 
   op_tree_free(name_op);
   TN_construct_line = NO_LINE;

@@ -41,15 +41,18 @@ namespace {
 
 bool op_never_freed(const OP* op) { return op->seq == 0xffff; }
 
-// What one op owns besides its kids, then the record itself.
-void op_free_one(OP* op) {
+// What one op owns besides its kids, then the record itself. Alone, the
+// replacement tree of a substitution stays and no pad slot is given back
+// (the pad of a failed compile may be gone already).
+void op_free_one(OP* op, bool alone = false) {
+  if (alone) op->targ = 0;
   switch (op->type) {
     case OP_null:
     case OP_entereval:
       op->targ = 0;  // a former type or hint bits, not a slot
       break;
     case OP_subst:
-      op_tree_free(static_cast<PMOP*>(op)->pmreplroot);
+      if (!alone) op_tree_free(static_cast<PMOP*>(op)->pmreplroot);
       [[fallthrough]];
     case OP_pushre:
     case OP_match:
@@ -142,6 +145,10 @@ void op_tree_free(OP* op) {
     stack.pop_back();
     op_free_one(done);
   }
+}
+
+void op_free_unattached(OP* op) {
+  if (!op_never_freed(op)) op_free_one(op, true);
 }
 
 void op_make_null(OP* op) {

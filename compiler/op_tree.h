@@ -7,6 +7,8 @@
 #include "compiler/op.h"
 
 void op_tree_free(OP* op);
+// Frees one op and what it owns, but not its kids (each freed on its own).
+void op_free_unattached(OP* op);
 void op_make_null(OP* op);
 OP* op_link_exec(OP* op);
 OP* op_ctx_scalar(OP* op);

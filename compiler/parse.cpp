@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "compiler/lexer.h"
+#include "compiler/op_orphans.h"
 #include "compiler/parse_tables.h"
 #include "compiler/parser.h"
 #include "core/debug.h"
@@ -25,6 +26,9 @@ parse_action_fn TN_parse_run_action = parse_reduce_action;
 
 void parse_state_restore(void* arg) {
   auto* rec = static_cast<parse_save_record*>(arg);
+  // Still open: the parse failed or a die left it. What no tree took over
+  // goes now.
+  op_compile_close(rec->compile, true);
   std::free(rec->values);
   std::free(rec->states);
   yydebug = rec->saved_yydebug;
@@ -196,7 +200,9 @@ int32_t parse_program() {
   rec->saved_lookahead = TN_parse_lookahead;
   rec->saved_result = TN_parse_result;
   rec->saved_token_value = TN_token_value;
+  rec->compile = op_compile_open();
   save_cleanup_call(parse_state_restore, rec);
+  const int32_t errors_before = TN_compile_error_count;
 
   if (const char* env = std::getenv("YYDEBUG"); env && lex_is_digit(static_cast<unsigned char>(*env)))
     yydebug = *env - '0';
@@ -218,5 +224,8 @@ int32_t parse_program() {
   rec->values[0] = parse_cell{};
   const int32_t result = p.run();
   if (result == 0 && TN_parse_syntax_errors == 0) gv_load_errno_if_wanted();
+  // A clean parse: its ops belong to the trees built.
+  if (result == 0 && TN_parse_syntax_errors == 0 && TN_compile_error_count == errors_before)
+    op_compile_close(rec->compile, false);
   return result;
 }

@@ -45,6 +45,7 @@ struct parse_save_record {
   int32_t saved_syntax_errors;
   int32_t saved_recovering;
   int32_t saved_lookahead;
+  uint32_t compile;  // the op list of this parse, closed at its end
   parse_cell saved_result;
   parse_cell saved_token_value;
 };

@@ -10,6 +10,7 @@
 #include <ctime>
 
 #include "compiler/op.h"
+#include "compiler/op_orphans.h"
 #include "core/callsub.h"
 #include "core/debug.h"
 #include "core/identity.h"
@@ -112,6 +113,7 @@ void load_program_steps(extension_hook hook, int32_t argc, char** argv, char** e
   errno = 0;
   TN_compile_error_count = 0;
   if (parse_program() != 0 || TN_compile_error_count != 0) {
+    op_compile_keep(TN_main_root_op);  // freed at destruction with the main sub
     if (TN_compile_only)
       fatal_error("%s had compilation errors.\n", TN_program_name);
     fatal_error("Execution of %s aborted due to compilation errors.\n", TN_program_name);
@@ -179,6 +181,7 @@ interp_handle interpreter_create() {
 void interpreter_init(interp_handle h) {
   TN_active_interp = h != nullptr;
   if (!h) return;
+  leak_check_setup();
   // The locale switch may leave errno set; a failure status reads it.
   const int saved_errno = errno;
 

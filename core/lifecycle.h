@@ -52,6 +52,8 @@ int32_t interpreter_load_program(interp_handle h, extension_hook hook, int32_t a
 // The exit status after the program and the END blocks ran.
 int32_t interpreter_execute(interp_handle h);
 void interpreter_teardown(interp_handle h);
+// Leaves forked children out of the sanitizer build's exit leak check.
+void leak_check_setup();
 void interpreter_release(interp_handle h);
 
 // The whole sequence main runs (on the interpreter's thread); ends the

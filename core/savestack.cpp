@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "compiler/op.h"
+#include "compiler/op_orphans.h"
 #include "core/memory.h"
 #include "core/messages.h"
 #include "core/runloop.h"
@@ -125,7 +126,10 @@ void save_charptr_slot(char** slot) { push_pointer_slot(*slot, slot, save_kind::
 // ---- Releases and call-backs ----
 
 void save_release_scalar(SV* sv) { push_one(sv, save_kind::free_value); }
-void save_op_tree_release(OP* op) { push_one(op, save_kind::free_op); }
+void save_op_tree_release(OP* op) {
+  op_compile_keep(op);  // freed at scope exit, not with a failed compile's fragments
+  push_one(op, save_kind::free_op);
+}
 void save_free_buffer(void* buffer) { push_one(buffer, save_kind::free_buffer); }
 
 void save_hash_delete(HV* hv, char* key, int32_t len) {
@@ -137,11 +141,26 @@ void save_hash_delete(HV* hv, char* key, int32_t len) {
   save_push_kind(save_kind::hash_delete);
 }
 
-void save_cleanup_call(void (*fn)(void*), void* arg) {
+int32_t save_cleanup_call(void (*fn)(void*), void* arg) {
   save_reserve(3);
+  const int32_t place = TN_save_top;
   save_push_fn(fn);
   save_push_ptr(arg);
   save_push_kind(save_kind::cleanup_call);
+  return place;
+}
+
+namespace {
+
+void no_cleanup(void*) {}
+
+}  // namespace
+
+void save_cleanup_cancel(int32_t place) {
+  if (TN_save_top == place + 3)
+    TN_save_top = place;
+  else
+    TN_save_entries[place].fn = no_cleanup;
 }
 
 void save_current_op() { push_one(TN_current_op, save_kind::current_op); }

@@ -177,8 +177,11 @@ inline void save_pad_clear(SV** slot) {
 // guarded_malloc) is taken over and freed then. Takes a count on hv.
 void save_hash_delete(HV* hv, char* key, int32_t len);
 // fn is called with arg at scope exit (also when a die unwinds through
-// the scope).
-void save_cleanup_call(void (*fn)(void*), void* arg);
+// the scope). Returns the entry's place, for save_cleanup_cancel.
+int32_t save_cleanup_call(void (*fn)(void*), void* arg);
+// The call pushed at place (still on the stack) is not made: the entry is
+// dropped when it is on top, else it is left to do nothing.
+void save_cleanup_cancel(int32_t place);
 // TN_current_op is put back at scope exit.
 void save_current_op();
 // The pushes written out inline by block and eval entry (TN_hint_bits)

@@ -8,6 +8,7 @@
 #include "core/debug.h"
 #include "core/memory.h"
 #include "core/messages.h"
+#include "core/savestack.h"
 #include "regex/regcomp.h"
 
 regex_compile_state TN_regex_comp;
@@ -56,6 +57,12 @@ void start_pass(char* text, int32_t len, uint16_t flags) {
   c.next_group = 1;
   c.work_flags = flags;
   c.nesting = 0;
+}
+
+void free_half_built(void* arg) {
+  auto* rx = static_cast<regexp*>(arg);
+  if (TN_regex_comp.building == rx) TN_regex_comp.building = nullptr;
+  regfree(rx);
 }
 
 }  // namespace
@@ -134,6 +141,9 @@ regexp* re_compile(char* start, char* end, PMOP* pm) {
   rx->group_count = static_cast<uint32_t>(c.next_group - 1);
   rx->program_units = c.size;
   c.building = rx;
+  // A die in the emit pass (a code block that fails to compile) frees the
+  // half-built pattern as it unwinds.
+  const int32_t half_built = save_cleanup_call(free_half_built, rx);
 
   // Emit pass.
   start_pass(text, len, pm_flags);
@@ -145,6 +155,7 @@ regexp* re_compile(char* start, char* end, PMOP* pm) {
   c.emit_end = node0 + 1 + c.size;
   rx->data_slots = nullptr;
   if (!re_parse_group(0, &flags)) {
+    save_cleanup_cancel(half_built);
     c.building = nullptr;
     regfree(rx);
     return nullptr;
@@ -163,6 +174,7 @@ regexp* re_compile(char* start, char* end, PMOP* pm) {
   rx->group_end = static_cast<char**>(guarded_malloc(c.next_group * static_cast<ptrdiff_t>(sizeof(char*))));
   for (int32_t i = 0; i < c.next_group; ++i) rx->group_start[i] = rx->group_end[i] = nullptr;
   c.building = nullptr;
+  save_cleanup_cancel(half_built);
   if (trace) re_dump_summary(rx);
   return rx;
 }

@@ -9,6 +9,7 @@
 #include "compiler/op.h"
 #include "core/memory.h"
 #include "core/messages.h"
+#include "core/savestack.h"
 #include "core/runloop.h"
 #include "regex/regcomp.h"
 #include "values/sv_free.h"
@@ -96,7 +97,10 @@ pattern_node* parse_code_block() {
     const regex_compile_state saved = c;
     char* saved_text = TN_regex_pattern_text;
     TN_regex_pattern_text = nullptr;
+    // A die out of the block's compile takes this pattern's text with it.
+    const int32_t text_owner = save_cleanup_call(guarded_free, saved_text);
     OP* first = eval_compile_code_block(text, &root, "re", &pad);
+    save_cleanup_cancel(text_owner);
     guarded_free(TN_regex_pattern_text);
     TN_regex_pattern_text = saved_text;
     c = saved;

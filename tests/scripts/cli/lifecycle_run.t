@@ -82,6 +82,24 @@ TARN_DESTRUCT_LEVEL=2
 
 --- status 0
 
+=== destruct level 2 closes the program file once after a module loaded at the end of the compile
+# %! loads its module once the main compile has read the whole file.
+--- env
+TARN_DESTRUCT_LEVEL=2
+--- code
+$! = 0; @n = keys %!; print @n > 100 ? "many\n" : "few\n";
+--- stdout
+many
+
+=== destruct level 2 frees open directory handles and what failed compiles left
+--- env
+TARN_DESTRUCT_LEVEL=2
+--- e
+opendir D, "."; opendir E, "/"; my @x = readdir D;
+eval q{ sub kept { 1 } my @a = (1, 2; }; do "./missing.tn"; print "done\n";
+--- stdout
+done
+
 === a non-numeric destruct level counts as 0
 --- env
 TARN_DESTRUCT_LEVEL=many
