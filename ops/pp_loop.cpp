@@ -10,6 +10,7 @@
 #include "ops/pp_block.h"
 #include "ops/pp_ctl.h"
 #include "ops/pp_loop_scope.h"
+#include "values/av.h"
 #include "values/sv_convert.h"
 #include "values/sv_new.h"
 
@@ -59,11 +60,21 @@ void range_set_numbers(context_loop& loop, SV* start, SV* end) {
   loop.iter_max = to;
 }
 
+// sv_number_of for a range end. A read-only integer (a constant) is its
+// IV, which sv_to_number gives without caching anything; a $#array whose
+// get would change nothing is read without running it.
+NV range_end_number(SV* sv) {
+  if ((sv->FLAGS & (READONLY | IOK | NOK | pPOK | GMG | ROK)) == (READONLY | IOK)) return sv_IV(sv);
+  IV last = 0;
+  if ((sv->FLAGS & GMG) && !TN_debug_flags && av_last_index_current(sv, &last)) return last;
+  return sv_number_of(sv);
+}
+
 }  // namespace
 
 bool range_numeric_ends(SV* start, SV* end, int32_t* from_out, int32_t* to_out) {
-  NV from = sv_number_of(start);
-  NV to = sv_number_of(end);
+  NV from = range_end_number(start);
+  NV to = range_end_number(end);
   if (std::isnan(from)) from = 0.0;
   if (std::isnan(to)) to = 0.0;
   if (from < -2147483648.0 || to >= 2147483647.0)

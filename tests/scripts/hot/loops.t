@@ -219,7 +219,7 @@ end
 Use of uninitialized value at prog.tn line 2.
 Use of uninitialized value at prog.tn line 4.
 
-=== $#array as the end of a range follows the array and the array base
+=== $#array as the end of a range follows the array, its assignments and the array base
 --- code
 my @a = (5, 6, 7);
 for my $i (0 .. $#a) { print "$i:$a[$i] " }
@@ -227,11 +227,31 @@ print "\n";
 my $r = [1, 2];
 for my $i (0 .. $#$r) { push @$r, 0 if $i == 0; print "$i " }
 print "\n";
+for my $round (1 .. 3) { for my $i (0 .. $#a) { print $i } print "|"; push @a, 9 }
+print "\n";
+$#a = 1;
+for my $i (0 .. $#a) { print $i }
+my $len = \$#a;
+$$len = 3;
+for (0 .. $#a) { print }
+for (0 .. $$len) { print }
+print " $#a\n";
+package T;
+sub TIEARRAY { return bless [1, 2, 3], $_[0] }
+sub FETCHSIZE { print "SIZE "; return scalar @{$_[0]} }
+package main;
+tie @t, 'T';
+for my $i (0 .. $#t) { print "$i " }
+for my $i (0 .. $#t) { print "$i " }
+print "\n";
 { $[ = 1; for my $i (1 .. $#a) { print "$i " } print "\n"; }
 --- stdout
 0:5 1:6 2:7 
 0 1 
-1 2 3 
+012|0123|01234|
+0101230123 3
+SIZE 0 1 2 SIZE 0 1 2 
+1 2 3 4 
 
 === changing the array while walking it
 --- code
