@@ -9,6 +9,11 @@ void cx_copy_results(int32_t from, int32_t to, uint8_t want, bool keep_temps) {
   TN_expr_tainted = false;
   SV** top = TN_argstack_top;
   const int32_t top_offset = static_cast<int32_t>(top - TN_argstack_base);
+  // Nothing above from and no scalar wanted: the loop below copies nothing.
+  if (top_offset <= from && want != CXW_SCALAR) {
+    TN_argstack_top = TN_argstack_base + to;
+    return;
+  }
   int32_t last = to;
   if (want == CXW_SCALAR) {
     top = argstack_room(top, 1);

@@ -48,38 +48,46 @@ void unwind_sub(const context_entry& cx) {
 }  // namespace
 
 void cx_loop_release(const context_loop& loop) {
-  if (loop.iter_lvalue) sv_release(loop.iter_lvalue);
-  if (loop.iter_var) {
-    SV* current = *loop.iter_var;
-    *loop.iter_var = loop.iter_saved;
+  // Every field is read first: a release may run code that pushes entries
+  // over the one the fields come from.
+  SV* const lvalue = loop.iter_lvalue;
+  SV** const var = loop.iter_var;
+  SV* const saved = loop.iter_saved;
+  SV* const array = loop.iter_array;
+  if (lvalue) sv_release(lvalue);
+  if (var) {
+    SV* current = *var;
+    *var = saved;
     sv_release(current);
   }
-  if (loop.iter_array && loop.iter_array != TN_current_argstack) sv_release(loop.iter_array);
+  if (array && array != TN_current_argstack) sv_release(array);
 }
 
 void context_unwind_to(int32_t index) {
   stack_record* rec = TN_current_stack_record;
   while (rec->context_index > index) {
     const int32_t top = rec->context_index;
-    // A copy: releasing values may run code that pushes entries.
-    const context_entry cx = rec->contexts[top];
+    const uint32_t type = rec->contexts[top].type;
     if (TN_debug_flags & dbg::l)
       debug_printf("Unwinding block %ld, type %s\n", static_cast<long>(top),
-                   TN_block_type_names[cx.type < CXT_KIND_COUNT ? cx.type : 0]);
+                   TN_block_type_names[type < CXT_KIND_COUNT ? type : 0]);
     rec->context_index = top - 1;
-    switch (cx.type) {
+    switch (type) {
       case CXT_SUBST:
         subst_state_free(&rec->contexts[top].subst.saved_state);
         break;
-      case CXT_SUB:
+      case CXT_SUB: {
+        // A copy: releasing values may run code that pushes entries.
+        const context_entry cx = rec->contexts[top];
         unwind_sub(cx);
         break;
+      }
       case CXT_EVAL:
-        TN_eval_state = cx.eval.old_eval_state;
-        TN_eval_root_op = cx.eval.old_eval_root;
+        TN_eval_state = rec->contexts[top].eval.old_eval_state;
+        TN_eval_root_op = rec->contexts[top].eval.old_eval_root;
         break;
       case CXT_LOOP:
-        cx_loop_release(cx.loop);
+        cx_loop_release(rec->contexts[top].loop);
         break;
       default:
         break;

@@ -9,6 +9,8 @@
 #include "ops/pp.h"
 #include "ops/pp_block.h"
 #include "ops/pp_ctl.h"
+#include "ops/pp_loop_scope.h"
+#include "values/av.h"
 #include "values/sv_convert.h"
 #include "values/sv_new.h"
 
@@ -58,11 +60,21 @@ void range_set_numbers(context_loop& loop, SV* start, SV* end) {
   loop.iter_max = to;
 }
 
+// sv_number_of for a range end. A read-only integer (a constant) is its
+// IV, which sv_to_number gives without caching anything; a $#array whose
+// get would change nothing is read without running it.
+NV range_end_number(SV* sv) {
+  if ((sv->FLAGS & (READONLY | IOK | NOK | pPOK | GMG | ROK)) == (READONLY | IOK)) return sv_IV(sv);
+  IV last = 0;
+  if ((sv->FLAGS & GMG) && !TN_debug_flags && av_last_index_current(sv, &last)) return last;
+  return sv_number_of(sv);
+}
+
 }  // namespace
 
 bool range_numeric_ends(SV* start, SV* end, int32_t* from_out, int32_t* to_out) {
-  NV from = sv_number_of(start);
-  NV to = sv_number_of(end);
+  NV from = range_end_number(start);
+  NV to = range_end_number(end);
   if (std::isnan(from)) from = 0.0;
   if (std::isnan(to)) to = 0.0;
   if (from < -2147483648.0 || to >= 2147483647.0)
@@ -79,7 +91,7 @@ bool range_numeric_ends(SV* start, SV* end, int32_t* from_out, int32_t* to_out) 
 OP* pp_enterloop() {
   const LOOP* op = static_cast<const LOOP*>(TN_current_op);
   const uint8_t want = pp_want_of_sub_call();
-  pp_scope_with_floor(kSourceName, __LINE__);
+  loop_outer_scope_enter(kSourceName, __LINE__);
   scope_enter_at(kSourceName, __LINE__);
   const int32_t here = static_cast<int32_t>(TN_argstack_top - TN_argstack_base);
   context_entry* cx = pp_block_push(CXT_LOOP, here, want);
@@ -92,12 +104,12 @@ OP* pp_enteriter() {
   const int32_t mark = mark_pop();
   const uint8_t want = pp_want_of_sub_call();
   SV** top = TN_argstack_top;
-  pp_scope_with_floor(kSourceName, __LINE__);
+  loop_outer_scope_enter(kSourceName, __LINE__);
 
   SV** var;
   if (op->targ) {
     var = &TN_pad_slots[op->targ];
-    save_svptr_slot(var);
+    loop_save_pad_slot(var);
   } else {
     GV* gv = static_cast<GV*>(*top--);
     save_glob_scalar(gv);
@@ -132,12 +144,15 @@ OP* pp_enteriter() {
 }
 
 OP* pp_leaveloop() {
-  // A copy: releasing values may run code that pushes entries.
-  const context_entry cx = *pp_block_pop();
-  cx_copy_results(cx.argstack_offset, cx.loop.reset_offset, cx.want, false);
-  cx_loop_release(cx.loop);
-  TN_current_match = cx.old_match;
-  scope_exit_at(kSourceName, __LINE__);
-  scope_exit_at(kSourceName, __LINE__);
+  const context_entry* cx = pp_block_pop();
+  // Copies of what is used: copying results and releasing values may run
+  // code that pushes entries over this one.
+  const context_loop loop = cx->loop;
+  PMOP* const old_match = cx->old_match;
+  if (!loop_results_dropped(cx->argstack_offset, loop.reset_offset, TN_current_op))
+    cx_copy_results(cx->argstack_offset, loop.reset_offset, cx->want, false);
+  cx_loop_release(loop);
+  TN_current_match = old_match;
+  loop_scopes_exit(kSourceName, __LINE__);
   return TN_current_op->next;
 }

@@ -7,6 +7,7 @@
 #include "ops/pp.h"
 #include "ops/pp_block.h"
 #include "ops/pp_ctl.h"
+#include "ops/pp_loop_scope.h"
 
 namespace {
 
@@ -61,7 +62,8 @@ OP* pp_last() {
   const context_entry* target = &rec->contexts[found];
   switch (target->type) {
     case CXT_LOOP:
-      cx_copy_results(base, target->loop.reset_offset, target->want, false);
+      if (!loop_results_dropped(base, target->loop.reset_offset, target->loop.last_op))
+        cx_copy_results(base, target->loop.reset_offset, target->want, false);
       break;
     case CXT_SUB:
     case CXT_EVAL:
@@ -72,16 +74,23 @@ OP* pp_last() {
   }
   if (found < rec->context_index) context_unwind_to(found);
 
-  // A copy: releasing values may run code that pushes entries.
-  const context_entry cx = *pp_block_pop();
+  const context_entry* cx = pp_block_pop();
+  // Copies of what is used: releasing values may run code that pushes
+  // entries over this one.
+  const uint32_t type = cx->type;
+  PMOP* const old_match = cx->old_match;
   OP* next;
-  switch (cx.type) {
-    case CXT_LOOP:
-      next = cx.loop.last_op->next;
-      break;
+  switch (type) {
+    case CXT_LOOP: {
+      next = cx->loop.last_op->next;
+      cx_loop_release(cx->loop);
+      TN_current_match = old_match;
+      loop_scopes_exit(kSourceName, __LINE__);
+      return next;
+    }
     case CXT_EVAL:
-      TN_eval_state = cx.eval.old_eval_state;
-      TN_eval_root_op = cx.eval.old_eval_root;
+      TN_eval_state = cx->eval.old_eval_state;
+      TN_eval_root_op = cx->eval.old_eval_root;
       [[fallthrough]];
     case CXT_SUB:
       next = return_stack_pop();
@@ -89,12 +98,7 @@ OP* pp_last() {
     default:
       return die_unwind("panic: last");
   }
-
-  if (cx.type == CXT_LOOP) {
-    cx_loop_release(cx.loop);
-    scope_exit_at(kSourceName, __LINE__);
-  }
-  TN_current_match = cx.old_match;
+  TN_current_match = old_match;
   scope_exit_at(kSourceName, __LINE__);
   return next;
 }

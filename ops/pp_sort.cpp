@@ -273,10 +273,19 @@ OP* pp_sort() {
   TN_argstack_top = TN_argstack_base + mark + n;
 
   if (n > 1) {
+    SV** const items = TN_argstack_base + mark + 1;
     sort_compare_fn plain = nullptr;
-    if (by_script && !cv)
-      plain = plain_block_comparison(TN_active_sort_sub, TN_argstack_base + mark + 1, n, stash);
-    if (plain) {
+    bool keyed = false;
+    if (by_script && !cv) {
+      plain = plain_block_comparison(TN_active_sort_sub, items, n, stash);
+      if (!plain) {
+        sort_globs_for(stash);
+        keyed = sort_by_hash_elements(TN_active_sort_sub, items, n, TN_sort_a_glob, TN_sort_b_glob);
+      }
+    }
+    if (keyed) {
+      // Sorted by the elements the block compares, without running it.
+    } else if (plain) {
       TN_argstack_top = argstack_room(TN_argstack_top, 20);
       sort_quick(TN_argstack_base + mark + 1, n, plain);
     } else if (by_script) {

@@ -26,6 +26,14 @@ using sort_compare_fn = int (*)(SV* a, SV* b);
 // inconsistent comparison follow from the algorithm alone.
 void sort_quick(SV** p, int32_t n, sort_compare_fn cmp);
 
+// Sorts the n items when the sort block starting at start only compares
+// two elements of one plain hash keyed by $a and $b ($h{$a} <=> $h{$b},
+// $r->{$b} cmp $r->{$a}, ...) and running it could show nothing more: no
+// -D flag, no magic, overloading or reference among the keys and values,
+// numbers that are ordered, no missing element under -w. The order is the
+// block's. False, with nothing sorted, when the block must run.
+bool sort_by_hash_elements(OP* start, SV** items, int32_t n, const GV* a_glob, const GV* b_glob);
+
 // The script comparison: a and b placed in $a and $b, the comparison run
 // on the sort level; its single numeric result as an integer.
 int sort_compare_by_block(SV* a, SV* b);

@@ -52,6 +52,12 @@ int32_t av_last_index(AV* av);
 // Truncates or extends to last index f (below -1 taken as -1).
 void av_set_last_index(AV* av, int32_t f);
 
+// The last index (with the array base) that the $#array value sv stands
+// for, when reading sv through its get magic would change nothing: it
+// already holds that integer and nothing else, with only its own magic
+// on a plain array, outside taint mode. False otherwise (the get must run).
+bool av_last_index_current(SV* sv, IV* last);
+
 // The P record of a tied array (RMG and a P record), else null.
 magic_record* av_tie_record(AV* av);
 

@@ -1,8 +1,12 @@
-// Truncating, extending and clearing arrays.
+// Truncating, extending and clearing arrays, and the current value of
+// $#array.
 #include "core/messages.h"
 #include "values/av.h"
 #include "values/av_internal.h"
 #include "values/mg.h"
+#include "values/mg_hooks.h"
+#include "values/mg_kind.h"
+#include "values/sv_convert.h"
 #include "values/tie.h"
 
 void av_set_last_index(AV* av, int32_t f) {
@@ -52,4 +56,22 @@ void av_empty(AV* av) {
   b->MAX = static_cast<int32_t>(b->MAX + (b->ARRAY - b->ALLOC));
   b->ARRAY = b->ALLOC;
   b->FILL = -1;
+}
+
+bool av_last_index_current(SV* sv, IV* last) {
+  // magic_get_array_last would store the same integer, leaving pIOK with
+  // GMG and SMG, as the value already has.
+  if (TN_taint_mode || sv_kind(sv) != SVt_PVMG) return false;
+  if ((sv->FLAGS & (SV_FORGET_BITS | SV_MAGICAL_BITS | READONLY | OOK)) != (pIOK | GMG | SMG))
+    return false;
+  const magic_record* mg = sv_MAGIC(sv);
+  if (!mg || mg->MOREMAGIC || mg->HOOKS != &TN_magic_hooks_array_last || (mg->FLAGS & mgf::SKIP_GET))
+    return false;
+  AV* av = static_cast<AV*>(mg->OBJ);
+  if (!av || (av->FLAGS & RMG)) return false;
+  const IV current = static_cast<IV>(static_cast<uint32_t>(sv_av(av)->FILL) +
+                                     static_cast<uint32_t>(magic_array_base()));
+  if (sv_IV(sv) != current) return false;
+  *last = current;
+  return true;
 }

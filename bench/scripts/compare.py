@@ -49,6 +49,7 @@ SCRIPTS = (
     ("pack", [], []),
     ("sdbm", ["@db"], ["@db"]),
     ("overload_add", [], []),
+    ("sorthash", [], ["3"]),
 )
 
 

@@ -1,0 +1,190 @@
+// Sort blocks that compare two elements of one hash, keyed by $a and $b:
+// { $h{$a} <=> $h{$b} }, { $h{$b} cmp $h{$a} } and the same through a
+// reference ($r->{$a}, with $r lexical or global). Each item's element is
+// fetched once, as the block's helem would, and the items are ordered by
+// those values with the quicksort every sort runs through, so the order
+// is the one the block gives.
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "compiler/op.h"
+#include "compiler/opcodes.h"
+#include "compiler/pad.h"
+#include "core/debug.h"
+#include "core/messages.h"
+#include "core/runloop.h"
+#include "ops/pp_sort.h"
+#include "ops/pp_sort_quick.h"
+#include "values/gv.h"
+#include "values/hv.h"
+#include "values/sv_compare.h"
+#include "values/sv_convert.h"
+
+namespace {
+
+// The hash an operand's container ops lead to, read as their handlers
+// would read it; null when they could do anything else (a missing hash,
+// an undefined or magical reference, a reference to something else).
+HV* plain_hash(SV* sv) {
+  if (!sv || sv_kind(sv) != SVt_PVHV || (sv->FLAGS & SV_MAGICAL_BITS)) return nullptr;
+  return static_cast<HV*>(sv);
+}
+
+HV* hash_of_reference(SV* ref) {
+  if (!ref || (ref->FLAGS & (SV_MAGICAL_BITS | OVERLOAD)) || !(ref->FLAGS & ROK)) return nullptr;
+  return plain_hash(sv_RV(ref));
+}
+
+bool plain_rvalue(const OP* o) {
+  return !(o->flags & opf::MOD) && !(o->private_ & opp::INTRO);
+}
+
+// The op that leaves the reference: marked as an lvalue to autovivify,
+// which does nothing to the defined reference hash_of_reference asks for.
+bool reads_reference(const OP* o) { return !(o->private_ & opp::INTRO); }
+
+// One operand `$h{$x}`: padhv, `gv rv2hv`, `padsv rv2hv` or
+// `gv rv2sv rv2hv`, then gvsv of $a or $b, then an rvalue helem. Returns
+// the op after the helem, with the hash and the key's glob; null when the
+// ops are anything else.
+OP* hash_operand(OP* o, HV** hv, const GV** key) {
+  if (!o) return nullptr;
+  *hv = nullptr;
+  if (o->type == OP_padhv) {
+    if (!plain_rvalue(o) || !(o->flags & opf::REF)) return nullptr;
+    *hv = plain_hash(TN_pad_slots[o->targ]);
+    o = o->next;
+  } else {
+    if (o->type == OP_padsv) {
+      if (!reads_reference(o)) return nullptr;
+      *hv = hash_of_reference(TN_pad_slots[o->targ]);
+    } else if (o->type == OP_gv) {
+      GV* gv = static_cast<GVOP*>(o)->gv;
+      OP* n = o->next;
+      GP* gp = gv ? sv_gv(gv)->GP : nullptr;
+      if (!gp || !n) return nullptr;
+      if (n->type == OP_rv2sv) {
+        if (!reads_reference(n)) return nullptr;
+        *hv = hash_of_reference(gp->SV);
+        o = n;
+      } else {
+        *hv = plain_hash(gp->HV);
+      }
+    } else {
+      return nullptr;
+    }
+    o = o->next;
+    if (!o || o->type != OP_rv2hv || !(o->flags & opf::REF) || !plain_rvalue(o)) return nullptr;
+    o = o->next;
+  }
+  if (!*hv || !o || o->type != OP_gvsv || !plain_rvalue(o)) return nullptr;
+  *key = static_cast<GVOP*>(o)->gv;
+  o = o->next;
+  if (!o || o->type != OP_helem || !plain_rvalue(o) ||
+      (o->private_ & (opp::LVAL_DEFER | opp::DEREF_MASK)))
+    return nullptr;
+  return o->next;
+}
+
+struct keyed_number {
+  NV key;
+  SV* item;
+};
+
+struct keyed_string {
+  SV* key;
+  SV* item;
+};
+
+template <class T, class Cmp>
+void sort_keyed(SV** items, std::vector<T>& keyed, Cmp cmp) {
+  sort_quick_of(keyed.data(), static_cast<int32_t>(keyed.size()), cmp);
+  for (size_t i = 0; i < keyed.size(); ++i) items[i] = keyed[i].item;
+}
+
+}  // namespace
+
+bool sort_by_hash_elements(OP* start, SV** items, int32_t n, const GV* a_glob, const GV* b_glob) {
+  if (TN_debug_flags) return false;
+  OP* o = start;
+  while (o && o->type == OP_null) o = o->next;
+  HV* left_hv = nullptr;
+  HV* right_hv = nullptr;
+  const GV* left_key = nullptr;
+  const GV* right_key = nullptr;
+  OP* cmp = hash_operand(o, &left_hv, &left_key);
+  cmp = hash_operand(cmp, &right_hv, &right_key);
+  if (!cmp || left_hv != right_hv || (cmp->type != OP_ncmp && cmp->type != OP_scmp)) return false;
+  OP* exit = cmp->next;
+  if (!exit || (exit->type != OP_scope && exit->type != OP_leave) || exit->next) return false;
+  if (cmp->type == OP_scmp && (cmp->private_ & opp::LOCALE)) return false;
+  bool reversed = false;
+  if (left_key == b_glob && right_key == a_glob)
+    reversed = true;
+  else if (left_key != a_glob || right_key != b_glob)
+    return false;
+
+  // Keys the helem would stringify with a hook, an overloaded or warned
+  // conversion: the block runs.
+  for (int32_t i = 0; i < n; ++i) {
+    const uint32_t flags = items[i]->FLAGS;
+    if (flags & (SV_MAGICAL_BITS | ROK | OVERLOAD)) return false;
+    if (TN_warnings_on && !(flags & (IOK | NOK | POK))) return false;
+  }
+  // The element of each item, as pp_helem fetches it for an rvalue; a
+  // missing one reads as the undefined value: 0 and "" (without -w, which
+  // would warn at each comparison). Values the comparison would convert
+  // with a hook, overloading, a warning or a change of kind, or numbers
+  // that are not ordered: the block runs (the key conversions made here
+  // repeat there and find their caches).
+  const bool numeric = cmp->type == OP_ncmp;
+  std::vector<SV*> values(static_cast<size_t>(n));
+  for (int32_t i = 0; i < n; ++i) {
+    hash_entry* entry = hv_fetch_by_value(left_hv, items[i], false, 0);
+    SV* v = entry ? entry->value : nullptr;
+    if (!v || v == &TN_sv_undef) {
+      if (TN_warnings_on) return false;
+      v = &TN_sv_no;
+    }
+    const uint32_t flags = v->FLAGS;
+    if (flags & (SV_MAGICAL_BITS | ROK | OVERLOAD)) return false;
+    if (numeric) {
+      if (flags & NOK) {
+        if (std::isnan(sv_NV(v))) return false;
+      } else if ((flags & (IOK | POK)) != IOK) {
+        return false;
+      }
+    } else if (!(flags & POK)) {
+      return false;
+    }
+    values[static_cast<size_t>(i)] = v;
+  }
+
+  if (numeric) {
+    // The block converts both operands at each comparison; the first
+    // conversion of each value caches what every later one reads.
+    std::vector<keyed_number> keyed(static_cast<size_t>(n));
+    for (int32_t i = 0; i < n; ++i)
+      keyed[static_cast<size_t>(i)] = {sv_number_of(values[static_cast<size_t>(i)]), items[i]};
+    auto order = [](const keyed_number& x, const keyed_number& y) {
+      return x.key < y.key ? -1 : (x.key > y.key ? 1 : 0);
+    };
+    if (reversed)
+      sort_keyed(items, keyed, [&](const keyed_number& x, const keyed_number& y) { return order(y, x); });
+    else
+      sort_keyed(items, keyed, order);
+  } else {
+    std::vector<keyed_string> keyed(static_cast<size_t>(n));
+    for (int32_t i = 0; i < n; ++i) keyed[static_cast<size_t>(i)] = {values[static_cast<size_t>(i)], items[i]};
+    if (reversed)
+      sort_keyed(items, keyed, [](const keyed_string& x, const keyed_string& y) {
+        return sv_compare_bytes(y.key, x.key);
+      });
+    else
+      sort_keyed(items, keyed, [](const keyed_string& x, const keyed_string& y) {
+        return sv_compare_bytes(x.key, y.key);
+      });
+  }
+  return true;
+}

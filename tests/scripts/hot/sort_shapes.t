@@ -1,0 +1,230 @@
+# Sort blocks comparing two elements of one hash keyed by $a and $b, on a
+# lexical or global hash or through a lexical or global reference, beside
+# the same blocks over tied, magical, missing, string and unordered
+# values, under -w, under die and with a -D flag (which runs the block).
+
+=== numeric and string comparisons of hash elements in both directions
+--- code
+my %n = (x => 2, y => 1, z => 3, w => 2, v => 1.5, u => -4, t => 2);
+my @k = sort keys %n;
+print join(" ", sort { $n{$a} <=> $n{$b} } @k), "\n";
+print join(" ", sort { $n{$b} <=> $n{$a} } @k), "\n";
+print join(" ", sort { $n{$a} <=> $n{$b} } reverse @k), "\n";
+my %s = (a => "pear", b => "apple", c => "fig", d => "apple", e => "Fig", f => "");
+my @j = sort keys %s;
+print join(" ", sort { $s{$a} cmp $s{$b} } @j), "\n";
+print join(" ", sort { $s{$b} cmp $s{$a} } @j), "\n";
+print join(" ", reverse sort { $n{$a} <=> $n{$b} } @k), "\n";
+print join(" ", sort { $a <=> $b } keys %{{ 10 => 1, 9 => 1, 100 => 1 }}), "\n";
+--- stdout
+u y v w x t z
+z t x w v y u
+u y v w x t z
+f e b d c a
+a c b d e f
+z t x w v y u
+9 10 100
+
+=== the same comparisons on a global hash and through references
+--- code
+%g = (x => 2, y => 1, z => 3, w => 2);
+my $r = \%g;
+$pr = \%g;
+my @k = sort keys %g;
+print join(" ", sort { $g{$a} <=> $g{$b} } @k), "\n";
+print join(" ", sort { $r->{$b} <=> $r->{$a} } @k), "\n";
+print join(" ", sort { $pr->{$a} <=> $pr->{$b} } @k), "\n";
+print join(" ", sort { $$r{$a} cmp $$r{$b} } @k), "\n";
+my %o = (x => "b", y => "a");
+print join(" ", sort { $o{$b} cmp $o{$a} } keys %o), "\n";
+sub by_count { my %c = @_; return sort { $c{$b} <=> $c{$a} } sort keys %c }
+print join(" ", by_count(p => 1, q => 5, s => 3)), "\n";
+package Other;
+%h = (m => 2, n => 1);
+print join(" ", sort { $h{$a} <=> $h{$b} } keys %h), "\n";
+--- stdout
+y w x z
+z w x y
+y w x z
+y w x z
+x y
+q s p
+n m
+
+=== missing elements read as undefined: 0 and the empty string
+--- code
+my %h = (a => 3, b => -1, c => 0);
+print join(" ", sort { $h{$a} <=> $h{$b} } qw(a missing b c gone)), "\n";
+my %s = (a => "x", b => "");
+print join(" ", sort { $s{$b} cmp $s{$a} } qw(none a b)), "\n";
+print join(" ", sort { $h{$a} <=> $h{$b} } (undef, "a", "b")), "|\n";
+print join(" ", sort { $h{$a} <=> $h{$b} } (3, 1, 2)), "\n";
+print scalar(keys %h), "\n";
+--- stdout
+b missing c gone a
+a none b
+b  a|
+3 1 2
+3
+
+=== missing elements under -w warn as the block does
+--- switches
+-w
+--- code
+my %h = (a => 3, b => 1);
+my @s = sort { $h{$a} <=> $h{$b} } qw(a nope);
+print "@s\n";
+@s = sort { $h{$a} <=> $h{$b} } qw(a b);
+print "@s\n";
+--- stdout
+nope a
+b a
+--- stderr
+Use of uninitialized value at prog.tn line 2.
+
+=== numbers in strings, undefined and reference values go through the block
+--- code
+my %h = (a => "10", b => "9", c => "100", d => "9.5");
+print join(" ", sort { $h{$a} <=> $h{$b} } sort keys %h), "\n";
+print join(" ", sort { $h{$a} cmp $h{$b} } sort keys %h), "\n";
+my %n = (a => 10, b => 9, c => 100);
+print join(" ", sort { $n{$a} cmp $n{$b} } sort keys %n), "\n";
+my %u = (a => undef, b => 2, c => -1);
+print join(" ", sort { $u{$a} <=> $u{$b} } sort keys %u), "\n";
+my @refs = ([1], [2]);
+my %r = (a => $refs[1], b => $refs[0]);
+print join(" ", sort { $r{$a} <=> $r{$b} } qw(a b)) eq ($refs[1] < $refs[0] ? "a b" : "b a") ? "ok\n" : "wrong\n";
+my %k;
+$k{$refs[0]} = 2;
+$k{$refs[1]} = 1;
+print join(" ", map { $_->[0] } sort { $k{$a} <=> $k{$b} } @refs), "\n";
+--- stdout
+b d a c
+a c b d
+a c b
+c a b
+ok
+2 1
+
+=== a tied hash, a tied element and a match variable in the block
+--- code
+package H;
+sub TIEHASH { return bless { x => 2, y => 1 }, $_[0] }
+sub FETCH { print "FETCH($_[1]) "; return $_[0]{$_[1]} }
+package S;
+sub TIESCALAR { my $v = $_[1]; return bless \$v, $_[0] }
+sub FETCH { my $self = shift; print "SFETCH "; return $$self }
+package main;
+tie %t, 'H';
+print join(" ", sort { $t{$a} <=> $t{$b} } qw(x y)), "\n";
+my %h = (p => 5, q => 1);
+tie $h{p}, 'S', 0;
+print join(" ", sort { $h{$a} <=> $h{$b} } qw(p q)), "\n";
+"zz 3" =~ /(\d)/;
+my %m = (3 => "c", 4 => "a");
+print join(" ", sort { $m{$a} cmp $m{$b} } ($1, 4)), "\n";
+--- stdout
+FETCH(y) FETCH(x) y x
+SFETCH p q
+4 3
+
+=== values that are not ordered numbers end the sort with its error
+--- code
+my $inf = 9**9**9;
+my %h = (a => $inf - $inf, b => 1);
+my @s = eval { sort { $h{$a} <=> $h{$b} } qw(a b) };
+print "died: $@";
+%h = (a => $inf, b => -$inf, c => 0);
+print join(" ", sort { $h{$b} <=> $h{$a} } qw(a b c)), "\n";
+--- stdout
+died: Sort subroutine didn't return a numeric value at prog.tn line 3.
+a c b
+
+=== sort blocks keep $a, $b and localized elements as they were
+--- code
+$a = "keep";
+$b = "this";
+my %h = (x => 1, y => 2);
+{
+  local $h{x} = 3;
+  print join(" ", sort { $h{$a} <=> $h{$b} } qw(x y)), "\n";
+}
+print join(" ", sort { $h{$a} <=> $h{$b} } qw(x y)), "\n";
+print "$a $b\n";
+my @k = (1, 2);
+my %i = (1 => "b", 2 => "a");
+my @s = sort { $i{$a} cmp $i{$b} } @k;
+print "@s @k\n";
+--- stdout
+y x
+x y
+keep this
+2 1 1 2
+
+=== blocks of other shapes run as written
+--- code
+my %h = (x => 2, y => 1);
+%g = (x => 1, y => 2);
+my @a = (3, 1, 2);
+print join(" ", sort { $h{$a} <=> $g{$b} } qw(x y)), "\n";
+print join(" ", sort { $h{$a} <=> $h{$a} } qw(x y)), "\n";
+print join(" ", sort { $a[$a] <=> $a[$b] } 0 .. 2), "\n";
+print join(" ", sort { $h{$a} - $h{$b} } qw(x y)), "\n";
+print join(" ", sort { $h{$a} <=> $h{$b} or $a cmp $b } qw(y x)), "\n";
+print join(" ", sort { $h{lc $a} <=> $h{lc $b} } qw(X Y)), "\n";
+--- stdout
+x y
+x y
+1 2 0
+y x
+y x
+Y X
+
+=== the order with a -D flag, which runs the block, is the same
+--- switches
+-DL
+--- code
+my %n = (x => 2, y => 1, z => 3, w => 2, v => 1.5, u => -4, t => 2);
+print join(" ", sort { $n{$a} <=> $n{$b} } sort keys %n), "\n";
+print join(" ", sort { $n{$b} <=> $n{$a} } sort keys %n), "\n";
+my $r = { a => "pear", b => "apple", c => "fig", d => "apple" };
+print join(" ", sort { $r->{$a} cmp $r->{$b} } sort keys %$r), "\n";
+print join(" ", sort { $n{$a} <=> $n{$b} } qw(x missing y)), "\n";
+--- stderr
+
+EXECUTING...
+
+--- stdout
+u y v w x t z
+z t x w v y u
+b d c a
+missing y x
+
+=== the same orders without the flag
+--- code
+my %n = (x => 2, y => 1, z => 3, w => 2, v => 1.5, u => -4, t => 2);
+print join(" ", sort { $n{$a} <=> $n{$b} } sort keys %n), "\n";
+print join(" ", sort { $n{$b} <=> $n{$a} } sort keys %n), "\n";
+my $r = { a => "pear", b => "apple", c => "fig", d => "apple" };
+print join(" ", sort { $r->{$a} cmp $r->{$b} } sort keys %$r), "\n";
+print join(" ", sort { $n{$a} <=> $n{$b} } qw(x missing y)), "\n";
+--- stdout
+u y v w x t z
+z t x w v y u
+b d c a
+missing y x
+
+=== a large sort by hash values orders equal values as the block does
+--- code
+my (%h, @k);
+my $s = 7;
+for my $i (1 .. 300) { $s = ($s * 69069 + 1) % 65536; $h{"k$i"} = $s % 13; push @k, "k$i" }
+my $fast = join(",", sort { $h{$a} <=> $h{$b} } @k);
+my $slow = join(",", sort { my $x = $h{$a}; $x <=> $h{$b} } @k);
+print $fast eq $slow ? "same\n" : "differ\n";
+$fast = join(",", sort { $h{$b} cmp $h{$a} } @k);
+$slow = join(",", sort { my $x = $h{$b}; $x cmp $h{$a} } @k);
+print $fast eq $slow ? "same\n" : "differ\n";
+--- stdout
+same
+same
