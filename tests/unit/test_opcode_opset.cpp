@@ -1,4 +1,4 @@
-// Op sets: the name table, bit specifications and merging into the op mask,
+// Op sets: the name table, bit-string operands and merging into the op mask,
 // including the dies no script argument reaches.
 #include <gtest/gtest.h>
 
