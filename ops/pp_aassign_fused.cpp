@@ -222,13 +222,117 @@ OP* pp_aassign_slice_copy() {
   return assign->next;
 }
 
+// ---- @a[I, J] = @a[J, I]; ----
+
+// The subscript a lexical or a constant gives, read as the slice reads it.
+inline bool swap_subscript(const OP* subscript, int32_t* out) {
+  SV* index = subscript->type == OP_const ? static_cast<const SVOP*>(subscript)->sv
+                                          : TN_pad_slots[subscript->targ];
+  if (!elem_plain_index(index, out)) return false;
+  *out = elem_apply_base(*out);
+  return true;
+}
+
+// A scalar kind that holds an integer in its body.
+inline bool integer_kind(uint32_t kind) {
+  constexpr uint32_t KINDS = (1u << SVt_IV) | (1u << SVt_PVIV) | (1u << SVt_PVNV);
+  return kind < 32 && ((KINDS >> kind) & 1u);
+}
+
+// What an integer element looks like when it is a plain SVt_IV.
+constexpr uint32_t INTEGER_LOOKED_AT = SV_FORGET_BITS | SV_MAGICAL_BITS | READONLY | OOK | SV_KIND_MASK;
+constexpr uint32_t PLAIN_INTEGER = SVt_IV | SV_INT_PAIR;
+
+// True when storing a copy of src into dst is sv_assign's integer store:
+// src holds an integer and nothing else, dst is a plain scalar that takes
+// it without being raised to another kind.
+inline bool integer_store_fits(const SV* dst, const SV* src) {
+  const uint32_t skind = sv_kind(src);
+  const uint32_t dkind = sv_kind(dst);
+  return (src->FLAGS & (SV_FORGET_BITS | SV_MAGICAL_BITS)) == SV_INT_PAIR && integer_kind(skind) &&
+         integer_kind(dkind) && !(dst->FLAGS & (SV_MAGICAL_BITS | READONLY | OOK)) &&
+         (skind == SVt_IV || dkind >= skind);
+}
+
+inline bool integers_swap(const SV* x, const SV* y) {
+  if ((x->FLAGS & INTEGER_LOOKED_AT) == PLAIN_INTEGER && (y->FLAGS & INTEGER_LOOKED_AT) == PLAIN_INTEGER)
+    return true;
+  return integer_store_fits(y, x) && integer_store_fits(x, y);
+}
+
+inline void store_integer(SV* dst, IV iv) {
+  dst->FLAGS = (dst->FLAGS & ~SV_FORGET_BITS) | SV_INT_PAIR;
+  sv_IV(dst) = iv;
+}
+
+// Equals pp_aassign_slice_copy for two integer elements of a plain array
+// swapped through two subscripts: each element takes the other's integer
+// in place, as storing a copy of it does.
+OP* pp_aassign_slice_swap() {
+  OP* mark = TN_current_op;
+  if (TN_debug_flags == 0 && !TN_taint_mode) {
+    OP* first = mark->next->next->next;
+    OP* second = first->next;
+    SV* av = TN_pad_slots[second->next->next->targ];
+    int32_t i = 0;
+    int32_t j = 0;
+    if (plain_slice_array(av) && swap_subscript(first, &i) && swap_subscript(second, &j)) {
+      const av_body* b = sv_av(static_cast<AV*>(av));
+      if (i >= 0 && j >= 0 && i <= b->FILL && j <= b->FILL) {
+        SV* x = b->ARRAY[i];
+        SV* y = b->ARRAY[j];
+        if (x && y && integers_swap(x, y)) {
+          const IV xv = sv_IV(x);
+          const IV yv = sv_IV(y);
+          store_integer(y, xv);
+          store_integer(x, yv);
+          TN_expr_tainted = false;
+          // values' aslice, targets' pushmark, targets' aslice, aassign
+          OP* assign = mark->sibling->next->sibling->next;
+          TN_current_op = assign;
+          return assign->next;
+        }
+      }
+    }
+  }
+  return pp_aassign_slice_copy();
+}
+
+// Two subscripts that always give the same index: one lexical, or equal
+// integer constants.
+bool same_subscript(const OP* a, const OP* b) {
+  if (a->type != b->type) return false;
+  if (a->type == OP_padsv) return a->targ == b->targ;
+  const SV* x = static_cast<const SVOP*>(a)->sv;
+  const SV* y = static_cast<const SVOP*>(b)->sv;
+  constexpr uint32_t LOOKED_AT = SV_FORGET_BITS | SV_MAGICAL_BITS | SV_KIND_MASK;
+  return x && y && (x->FLAGS & LOOKED_AT) == (SVt_IV | SV_INT_PAIR) &&
+         (y->FLAGS & LOOKED_AT) == (SVt_IV | SV_INT_PAIR) &&
+         sv_IV(const_cast<SV*>(x)) == sv_IV(const_cast<SV*>(y));
+}
+
+// `@a[I, J] = @a[J, I]` with the tree links pp_aassign_slice_swap takes.
+bool is_slice_swap(OP* mark, OP* assign) {
+  OP* values_first = mark->next->next->next;
+  OP* values_av = values_first->next->next->next;
+  OP* values_slice = mark->sibling;
+  if (values_slice != values_av->next) return false;
+  OP* targets_mark = values_slice->next;
+  OP* targets_first = targets_mark->next->next->next;
+  OP* targets_av = targets_first->next->next->next;
+  OP* targets_slice = targets_mark->sibling;
+  if (targets_slice != targets_av->next || targets_slice->next != assign) return false;
+  return values_av->targ == targets_av->targ && same_subscript(values_first, targets_first->next) &&
+         same_subscript(values_first->next, targets_first);
+}
+
 bool fuse_slice_copy(OP* mark, OP* assign) {
   int32_t n = 0;
   int32_t m = 0;
   OP* targets_mark = match_slice(mark->next, false, &n);
   if (!targets_mark || targets_mark->type != OP_pushmark) return false;
   if (match_slice(targets_mark->next, true, &m) != assign || want_of(assign) != opf::WANT_VOID) return false;
-  mark->ppaddr = pp_aassign_slice_copy;
+  mark->ppaddr = n == 2 && m == 2 && is_slice_swap(mark, assign) ? pp_aassign_slice_swap : pp_aassign_slice_copy;
   return true;
 }
 

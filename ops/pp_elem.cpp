@@ -31,10 +31,10 @@ OP* pp_aelem() {
   // Equals the general path below for an element present in a plain array
   // (no magic on the array, the index or the element; no local, no
   // deferred or autovivifying element).
+  int32_t k = 0;
   if (sv_kind(container) == SVt_PVAV && !(container->FLAGS & SV_MAGICAL_BITS) &&
-      (index_sv->FLAGS & (IOK | GMG)) == IOK &&
-      !(op->private_ & (opp::INTRO | opp::LVAL_DEFER | opp::DEREF_MASK))) {
-    const int32_t k = elem_apply_base(sv_IV(index_sv));
+      !(op->private_ & (opp::INTRO | opp::LVAL_DEFER | opp::DEREF_MASK)) && elem_plain_index(index_sv, &k)) {
+    k = elem_apply_base(k);
     const av_body* b = sv_av(static_cast<AV*>(container));
     if (k >= 0 && k <= b->FILL) {
       SV* elem = b->ARRAY[k];

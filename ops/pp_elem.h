@@ -7,6 +7,7 @@
 
 #include "compiler/op.h"
 #include "core/context.h"
+#include "core/debug.h"
 #include "core/runloop.h"
 #include "values/sv.h"
 
@@ -26,6 +27,28 @@ inline int32_t elem_array_base() { return TN_current_stmt ? TN_current_stmt->ary
 inline int32_t elem_apply_base(int32_t index) {
   if (index <= 0) return index;
   return static_cast<int32_t>(static_cast<uint32_t>(index) - static_cast<uint32_t>(elem_array_base()));
+}
+
+// The integer sv_integer_of gives for a subscript without magic, read in
+// line for an integer and for a number held in a PVNV (whose integer is
+// cached as sv_to_integer caches it); false leaves the value untouched
+// for the general conversion (also for a number under a -D flag: -Dc
+// traces the conversion).
+inline bool elem_plain_index(SV* sv, int32_t* out) {
+  const uint32_t f = sv->FLAGS;
+  if ((f & (IOK | GMG)) == IOK) {
+    *out = sv_IV(sv);
+    return true;
+  }
+  constexpr uint32_t LOOKED_AT = SV_FORGET_BITS | SV_MAGICAL_BITS | READONLY | OOK | SV_KIND_MASK;
+  if ((f & LOOKED_AT) != (SVt_PVNV | NOK | pNOK) || TN_debug_flags != 0) return false;
+  const double d = sv_NV(sv);
+  if (!(d > -2147483649.0 && d < 2147483648.0)) return false;
+  const auto iv = static_cast<int32_t>(d);
+  sv_IV(sv) = iv;
+  sv->FLAGS = f | SV_INT_PAIR;
+  *out = iv;
+  return true;
 }
 
 // The last index of an array, from its size magic when it has RMG.

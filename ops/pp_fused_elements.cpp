@@ -16,12 +16,13 @@
 namespace {
 
 // Equals aelem's own fast path: the element of a plain array at a plain
-// integer subscript, present and without get magic; null sends the
+// integer or number subscript, present and without get magic; null sends the
 // sequence through its ops.
 inline SV* plain_array_element(SV* container, SV* index) {
   if (sv_kind(container) != SVt_PVAV || (container->FLAGS & SV_MAGICAL_BITS)) return nullptr;
-  if ((index->FLAGS & (IOK | GMG)) != IOK) return nullptr;
-  const int32_t k = elem_apply_base(sv_IV(index));
+  int32_t k = 0;
+  if (!elem_plain_index(index, &k)) return nullptr;
+  k = elem_apply_base(k);
   const av_body* b = sv_av(static_cast<AV*>(container));
   if (k < 0 || k > b->FILL) return nullptr;
   SV* elem = b->ARRAY[k];

@@ -603,3 +603,200 @@ print $> == $< + 12345 ? "changed\n" : "kept\n";
 no store
 seteuid() not implemented at prog.tn line 9.
 kept
+
+=== slice swaps of two elements, plainly and on the general path
+--- file swap.tn
+use B;
+sub fl { sprintf "%x", B::svref_2object(\$_[0])->FLAGS & 0x7fff00ff }
+my @a = (1, 2, 3, 4);
+my ($i, $j) = (0, 3);
+@a[$i, $j] = @a[$j, $i];
+print "@a\n";
+@a[1, 2] = @a[2, 1];
+print "@a\n";
+@a[$i, $i] = @a[$i, $i];
+print "@a\n";
+my $k = 1;
+@a[$k, $k] = @a[$k, $k];
+print "@a\n";
+my @s = ("x", "y", 2.5, undef, [7]);
+@s[0, 1] = @s[1, 0];
+@s[2, 3] = @s[3, 2];
+@s[0, 4] = @s[4, 0];
+print join(",", map { defined $_ ? (ref $_ ? "ref$$_[0]" : $_) : "u" } @s), "\n";
+my @m = (5, 6);
+my $t = $m[0] + 0.5;
+print fl($m[0]), " ", fl($m[1]), "\n";
+@m[0, 1] = @m[1, 0];
+print fl($m[0]), " ", fl($m[1]), " @m\n";
+$m[0] = 8;
+$t = $m[1] + 0.5;
+$m[1] = 9;
+print fl($m[0]), " ", fl($m[1]), "\n";
+@m[0, 1] = @m[1, 0];
+print fl($m[0]), " ", fl($m[1]), " @m\n";
+my ($x, $y) = (0, 3);
+$x < $y;
+$y--;
+print fl($y), "\n";
+print fl($a[0]), " ", fl($a[2]), "\n";
+@a[$x, $y] = @a[$y, $x];
+print fl($y), " ", fl($a[0]), " ", fl($a[2]), " @a\n";
+my @n = (1, 2, 3, 4);
+$x < $y;
+$y--;
+print fl($x), " ", fl($y), "\n";
+@n[$x, $y] = @n[$y, $x];
+print fl($x), " ", fl($y), " ", fl($n[0]), " ", fl($n[1]), " @n\n";
+my $f = 2.7;
+my $g = $f + 0;
+@a[$g, 0] = @a[0, $g];
+print fl($g), " @a\n";
+my $neg = -1;
+@a[$neg, 0] = @a[0, $neg];
+print "@a\n";
+my $far = 6;
+@a[0, $far] = @a[$far, 0];
+print scalar(@a), " ", join(",", map { defined $_ ? $_ : "u" } @a), "\n";
+my $big = 1e10;
+$big < 1;
+@a[$big, 1] = @a[1, $big];
+print join(",", map { defined $_ ? $_ : "u" } @a), "\n";
+my @b = (1, 2);
+my $r = \$b[0];
+@b[0, 1] = @b[1, 0];
+print "$$r @b\n";
+$$r = 7;
+print "@b\n";
+my @c = (1, 2, 3);
+for my $e (@c) { @c[0, 2] = @c[2, 0]; print "$e "; }
+print "@c\n";
+for my $e (@c) { @c[$e - 1, 0] = @c[0, $e - 1]; }
+print "@c\n";
+sub loc { local $c[0] = 10; @c[0, 1] = @c[1, 0]; print "@c\n" }
+loc();
+print "@c\n";
+"1" =~ /(\d)/;
+@c[$1, 0] = @c[0, $1];
+print "@c\n";
+package TS;
+sub TIESCALAR { my $v = $_[1]; return bless \$v, $_[0] }
+sub FETCH { print "FETCH ${$_[0]}\n"; return ${$_[0]} }
+sub STORE { print "STORE $_[1]\n"; ${$_[0]} = $_[1] }
+package TA;
+sub TIEARRAY { my @v = (1, 2, 3); return bless \@v, $_[0] }
+sub FETCH { die "no fetch\n" if $_[1] == 2; print "AFETCH $_[1]\n"; return $_[0][$_[1]] }
+sub STORE { print "ASTORE $_[1] $_[2]\n"; $_[0][$_[1]] = $_[2] }
+sub FETCHSIZE { return scalar @{$_[0]} }
+sub STORESIZE { $#{$_[0]} = $_[1] - 1 }
+sub EXTEND { }
+package main;
+my @d = (1, 2);
+tie $d[0], 'TS', 5;
+@d[0, 1] = @d[1, 0];
+print "@d\n";
+my $ti;
+tie $ti, 'TS', 1;
+@c[$ti, 0] = @c[0, $ti];
+print "@c\n";
+tie my @ta, 'TA';
+my ($p, $q) = (0, 1);
+@ta[$p, $q] = @ta[$q, $p];
+$q = 2;
+eval { @ta[$p, $q] = @ta[$q, $p] };
+print "died: $@";
+print "$ta[0] $ta[1]\n";
+--- code
+my $plain = `$^X swap.tn 2>&1`;
+my $general = `$^X -Du swap.tn 2>/dev/null`;
+print $plain;
+print $plain eq $general ? "same\n" : "differs:\n$general";
+--- stdout
+4 2 3 1
+4 3 2 1
+4 3 2 1
+4 3 2 1
+ref7,x,u,2.5,y
+3030006 1010001
+1010006 1010006 6 5
+1010006 1010006
+1010006 1010006 9 8
+2020006
+5050005 5050005
+3030006 5050005 5050005 2 3 4 1
+3030006 2020006
+3030006 3030006 1010001 1010001 2 1 3 4
+3030006 4 3 2 1
+1 3 2 4
+7 u,3,2,4,u,u,1
+u,1,2,4,u,u,3
+2 2 1
+7 1
+3 2 1 3 2 1
+3 1 2
+1 10 2
+3 10 2
+10 3 2
+FETCH 5
+STORE 2
+FETCH 2
+2 5
+FETCH 1
+FETCH 1
+3 10 2
+AFETCH 1
+AFETCH 0
+ASTORE 0 2
+ASTORE 1 1
+died: no fetch
+AFETCH 0
+AFETCH 1
+2 1
+same
+
+=== the trace of a slice swap with lexical subscripts runs every op
+--- switches
+-Dt
+--- code
+my @a = (1, 2);
+my ($i, $j) = (1, 0);
+@a[$i, $j] = @a[$j, $i];
+--- stderr
+
+EXECUTING...
+
+(prog.tn:0)	enter
+(prog.tn:0)	nextstate
+(prog.tn:1)	pushmark
+(prog.tn:1)	const(IV(1))
+(prog.tn:1)	const(IV(2))
+(prog.tn:1)	pushmark
+(prog.tn:1)	padav
+(prog.tn:1)	aassign
+(prog.tn:1)	nextstate
+(prog.tn:2)	pushmark
+(prog.tn:2)	const(IV(1))
+(prog.tn:2)	const(IV(0))
+(prog.tn:2)	pushmark
+(prog.tn:2)	padsv
+(prog.tn:2)	padsv
+(prog.tn:2)	aassign
+(prog.tn:2)	nextstate
+(prog.tn:3)	pushmark
+(prog.tn:3)	pushmark
+(prog.tn:3)	pushmark
+(prog.tn:3)	padsv
+(prog.tn:3)	padsv
+(prog.tn:3)	list
+(prog.tn:3)	padav
+(prog.tn:3)	aslice
+(prog.tn:3)	pushmark
+(prog.tn:3)	pushmark
+(prog.tn:3)	pushmark
+(prog.tn:3)	padsv
+(prog.tn:3)	padsv
+(prog.tn:3)	list
+(prog.tn:3)	padav
+(prog.tn:3)	aslice
+(prog.tn:3)	aassign
+(prog.tn:3)	leave

@@ -991,3 +991,95 @@ EXECUTING...
 5
 ok
 died: Can't use string ("3") as a HASH ref while "strict refs" in use at prog.tn line 17.
+
+=== element subscripts held as numbers cache their integer as the conversion does
+--- code
+use B;
+sub fl { sprintf "%x", B::svref_2object(\$_[0])->FLAGS & 0x7fff00ff }
+my @a = (10, 20, 30);
+my $i = 1;
+$i < 2;
+$i--;
+print fl($i), "\n";
+my $v = $a[$i];
+print "$v ", fl($i), "\n";
+my ($j, $k) = (1, 2.5);
+$j < 2;
+$j++;
+my $w = $a[$j - 1.5];
+print "$w ", fl($j), "\n";
+$a[$j] = 7;
+$k = $k - 0.5;
+$a[$k - 1] = 8;
+print fl($j), " ", fl($k), " @a\n";
+my $f = 1.9;
+$f = $f + 0;
+print "$a[$f] $a[-$f] ", fl($f), "\n";
+my $huge = 3e9;
+$huge = $huge + 0;
+print "$a[$huge] ", fl($huge), "\n";
+my $r = [4, 5, 6];
+my $n = 2;
+$n < 3;
+$n--;
+print "$$r[$n] $r->[$n - 0.5] ", fl($n), "\n";
+"2" =~ /(\d)/;
+print "$a[$1]\n";
+--- stdout
+2020006
+10 3030006
+10 2020006
+3030006 2020002 10 8 7
+8 7 3030006
+ 3030006
+5 4 3030006
+7
+
+=== element subscripts held as numbers cache their integer as the conversion does (every op on its own, -DH)
+--- switches
+-DH
+--- code
+use B;
+sub fl { sprintf "%x", B::svref_2object(\$_[0])->FLAGS & 0x7fff00ff }
+my @a = (10, 20, 30);
+my $i = 1;
+$i < 2;
+$i--;
+print fl($i), "\n";
+my $v = $a[$i];
+print "$v ", fl($i), "\n";
+my ($j, $k) = (1, 2.5);
+$j < 2;
+$j++;
+my $w = $a[$j - 1.5];
+print "$w ", fl($j), "\n";
+$a[$j] = 7;
+$k = $k - 0.5;
+$a[$k - 1] = 8;
+print fl($j), " ", fl($k), " @a\n";
+my $f = 1.9;
+$f = $f + 0;
+print "$a[$f] $a[-$f] ", fl($f), "\n";
+my $huge = 3e9;
+$huge = $huge + 0;
+print "$a[$huge] ", fl($huge), "\n";
+my $r = [4, 5, 6];
+my $n = 2;
+$n < 3;
+$n--;
+print "$$r[$n] $r->[$n - 0.5] ", fl($n), "\n";
+"2" =~ /(\d)/;
+print "$a[$1]\n";
+--- stderr
+
+EXECUTING...
+
+--- stdout
+2020006
+10 3030006
+10 2020006
+3030006 2020002 10 8 7
+8 7 3030006
+ 3030006
+5 4 3030006
+7
