@@ -116,80 +116,13 @@ bool assign_plain_scalars(bool common, int64_t& cursor, int64_t last_value, int6
   return true;
 }
 
-// An element whose release runs no code: a placeholder, or a small
-// scalar with no magic and no reference.
-inline bool plain_element(const SV* sv) {
-  return sv == &TN_sv_undef ||
-         (sv_kind(sv) <= SVt_PVNV && !(sv->FLAGS & (SV_MAGICAL_BITS | ROK)));
-}
-
-// A plain array: no magic, writable, holding counts on its elements, none
-// shifted off the front, every element plain.
-bool plain_array_target(AV* av) {
-  if (av->REFCNT == 0 || (av->FLAGS & (SV_MAGICAL_BITS | READONLY))) return false;
-  const av_body* b = sv_av(av);
-  if (!(b->FLAGS & AV_REAL) || b->ARRAY != b->ALLOC) return false;
-  for (int32_t i = 0; i <= b->FILL; ++i)
-    if (!plain_element(b->ARRAY[i])) return false;
-  return true;
-}
-
-// The element the general path makes of value (a new value, sv_assign'ed),
-// written into old in place when old is a lone element of the same kind
-// that value would give: an integer or a number.
-SV* array_element_from(SV* old, SV* value) {
-  const uint32_t kind = sv_kind(value);
-  if (kind == SVt_IV && (value->FLAGS & IOK)) {
-    if (old && old->REFCNT == 1 && (old->FLAGS & ~(SV_FORGET_BITS & ~ROK)) == SVt_IV) {
-      old->FLAGS = SVt_IV | SV_INT_PAIR;
-      sv_IV(old) = sv_IV(value);
-      return old;
-    }
-    if (old) sv_release(old);
-    return sv_new_integer(sv_IV(value));
-  }
-  if (kind == SVt_NV && (value->FLAGS & NOK)) {
-    if (old && old->REFCNT == 1 && (old->FLAGS & ~(SV_FORGET_BITS & ~ROK)) == SVt_NV) {
-      old->FLAGS = SVt_NV | SV_NUM_PAIR;
-      sv_NV(old) = sv_NV(value);
-      return old;
-    }
-    if (old) sv_release(old);
-    return sv_new_number(sv_NV(value));
-  }
-  if (old) sv_release(old);
-  SV* elem = sv_create(0);
-  sv_assign(elem, value);
-  return elem;
-}
-
 // The values from the cursor to last into a plain array, as aassign_array
-// does: each element ends up a new copy of its value (a lone old element
-// of the right kind is overwritten instead of freed and made again).
+// does; each slot of the stack then holds the element made of its value.
 void assign_plain_array(AV* av, int64_t& cursor, int64_t last) {
   const int64_t count = last - cursor + 1;
-  if (count > 0) av_grow_to(av, static_cast<int32_t>(count - 1));
-  av_body* b = sv_av(av);
-  for (int32_t i = 0; cursor <= last; ++i, ++cursor) {
-    SV* old = nullptr;
-    if (i <= b->FILL) {
-      old = b->ARRAY[i];
-      b->ARRAY[i] = &TN_sv_undef;
-      if (old == &TN_sv_undef) old = nullptr;
-    }
-    SV* elem = array_element_from(old, TN_argstack_base[cursor]);
-    b->ARRAY[i] = elem;
-    if (i > b->FILL) b->FILL = i;
-    TN_argstack_base[cursor] = elem;
-    TN_expr_tainted = false;
-  }
-  const int32_t filled = static_cast<int32_t>(count);
-  while (b->FILL >= filled) {
-    SV* elem = b->ARRAY[b->FILL];
-    b->ARRAY[b->FILL] = &TN_sv_undef;
-    --b->FILL;
-    if (elem != &TN_sv_undef) sv_release(elem);
-  }
+  SV** values = TN_argstack_base + cursor;
+  aassign_fill_plain_array(av, values, count, values);
+  cursor = last + 1;
 }
 
 // Plain scalars, then at most one plain array taking the rest (no common
@@ -199,7 +132,7 @@ bool assign_common_shapes(bool common, int64_t& cursor, int64_t last_value, int6
   SV* last = TN_argstack_base[last_target];
   if (sv_kind(last) != SVt_PVAV)
     return assign_plain_scalars(common, cursor, last_value, first_target, last_target);
-  if (common || !plain_array_target(static_cast<AV*>(last))) return false;
+  if (common || !aassign_plain_array_target(static_cast<AV*>(last))) return false;
   // Get magic could see the array half assigned.
   for (int64_t v = cursor; v <= last_value; ++v)
     if (!TN_argstack_base[v] || (TN_argstack_base[v]->FLAGS & GMG)) return false;
@@ -330,6 +263,86 @@ assigned:
 }
 
 }  // namespace
+
+// ---- Shared with the fused forms ----
+
+namespace {
+
+// An element whose release runs no code: a placeholder, or a small
+// scalar with no magic and no reference.
+inline bool plain_element(const SV* sv) {
+  return sv == &TN_sv_undef ||
+         (sv_kind(sv) <= SVt_PVNV && !(sv->FLAGS & (SV_MAGICAL_BITS | ROK)));
+}
+
+// The element the general path makes of value (a new value, sv_assign'ed),
+// written into old in place when old is a lone element of the same kind
+// that value would give: an integer or a number.
+SV* array_element_from(SV* old, SV* value) {
+  const uint32_t kind = sv_kind(value);
+  if (kind == SVt_IV && (value->FLAGS & IOK)) {
+    if (old && old->REFCNT == 1 && (old->FLAGS & ~(SV_FORGET_BITS & ~ROK)) == SVt_IV) {
+      old->FLAGS = SVt_IV | SV_INT_PAIR;
+      sv_IV(old) = sv_IV(value);
+      return old;
+    }
+    if (old) sv_release(old);
+    return sv_new_integer(sv_IV(value));
+  }
+  if (kind == SVt_NV && (value->FLAGS & NOK)) {
+    if (old && old->REFCNT == 1 && (old->FLAGS & ~(SV_FORGET_BITS & ~ROK)) == SVt_NV) {
+      old->FLAGS = SVt_NV | SV_NUM_PAIR;
+      sv_NV(old) = sv_NV(value);
+      return old;
+    }
+    if (old) sv_release(old);
+    return sv_new_number(sv_NV(value));
+  }
+  if (old) sv_release(old);
+  SV* elem = sv_create(0);
+  sv_assign(elem, value);
+  return elem;
+}
+
+}  // namespace
+
+bool aassign_plain_array_target(AV* av) {
+  if (av->REFCNT == 0 || (av->FLAGS & (SV_MAGICAL_BITS | READONLY))) return false;
+  const av_body* b = sv_av(av);
+  if (!(b->FLAGS & AV_REAL) || b->ARRAY != b->ALLOC) return false;
+  for (int32_t i = 0; i <= b->FILL; ++i)
+    if (!plain_element(b->ARRAY[i])) return false;
+  return true;
+}
+
+void aassign_fill_plain_array(AV* av, SV* const* values, int64_t count, SV** made) {
+  if (count > 0) av_grow_to(av, static_cast<int32_t>(count - 1));
+  av_body* b = sv_av(av);
+  const int32_t filled = static_cast<int32_t>(count);
+  int32_t i = 0;
+  for (; i < filled && i <= b->FILL; ++i) {
+    SV* old = b->ARRAY[i];
+    b->ARRAY[i] = &TN_sv_undef;
+    if (old == &TN_sv_undef) old = nullptr;
+    SV* elem = array_element_from(old, values[i]);
+    b->ARRAY[i] = elem;
+    if (made) made[i] = elem;
+  }
+  // Past the old elements: new ones only (making them runs no code).
+  for (; i < filled; ++i) {
+    SV* elem = array_element_from(nullptr, values[i]);
+    b->ARRAY[i] = elem;
+    b->FILL = i;
+    if (made) made[i] = elem;
+  }
+  TN_expr_tainted = false;
+  while (b->FILL >= filled) {
+    SV* elem = b->ARRAY[b->FILL];
+    b->ARRAY[b->FILL] = &TN_sv_undef;
+    --b->FILL;
+    if (elem != &TN_sv_undef) sv_release(elem);
+  }
+}
 
 OP* pp_aassign() {
   try {

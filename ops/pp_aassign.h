@@ -53,9 +53,22 @@ inline void aassign_take_numeric_copy(aassign_numeric_copy& copy, SV* sv) {
   copy.head.FLAGS = sv->FLAGS;
 }
 
+// A plain array target: no magic, writable, holding counts on its
+// elements, none shifted off the front, every element a placeholder or a
+// small scalar without magic or a reference (releasing it runs no code).
+bool aassign_plain_array_target(AV* av);
+
+// What the list assignment does, outside taint mode, to such an array
+// with count values (none null, none with get magic, none of them its
+// elements): each element
+// becomes a new copy of its value (a lone old element of the same kind is
+// overwritten in place), elements past count are released. made[i], when
+// made is given, receives element i.
+void aassign_fill_plain_array(AV* av, SV* const* values, int64_t count, SV** made);
+
 // Called by the peephole pass at an aassign: when the assignment is a
 // fused form, `my (LEXICALS) = @ARRAY;`, `my (LEXICALS) = (CONSTANTS OR
-// LEXICALS);` or a slice copy `@a[I, J] = @b[K, L];`, all in void
-// context, installs the fused handler
+// LEXICALS);`, a slice copy `@a[I, J] = @b[K, L];` or an array copy
+// `@a = @b;` of lexicals, all in void context, installs the fused handler
 // on the pushmark that starts it. Nothing changes otherwise.
 void aassign_fuse(OP* assign);

@@ -1,6 +1,7 @@
 // Fused list assignments: `my (LEXICALS) = @ARRAY;`, `my (LEXICALS) =
-// (CONSTANTS OR LEXICALS);` and the slice copy
-// `@a[I, J] = @a[K, L];` done by one handler on the first op of their
+// (CONSTANTS OR LEXICALS);`, the slice copy `@a[I, J] = @a[K, L];` (and
+// its swap `@a[I, J] = @a[J, I];`) and the array copy `@a = @b;` done by
+// one handler on the first op of their
 // sequence. The ops, their links and numbers stay; the handler does the
 // sequence's work and returns the op after it, or, for anything unusual
 // (and under any -D flag or taint mode), runs the first op's own handler
@@ -336,6 +337,52 @@ bool fuse_slice_copy(OP* mark, OP* assign) {
   return true;
 }
 
+// ---- @a = @b; ----
+
+// Equals pushmark padav pushmark padav aassign in void context for two
+// lexical arrays, the values without get magic and the target a plain
+// array: the target's elements become copies of the values.
+OP* pp_aassign_array_copy() {
+  OP* mark = TN_current_op;
+  if (TN_debug_flags == 0 && !TN_taint_mode) {
+    OP* from_op = mark->next;
+    OP* into_op = from_op->next->next;
+    SV* from = TN_pad_slots[from_op->targ];
+    SV* into = TN_pad_slots[into_op->targ];
+    if (plain_slice_array(from) && sv_kind(into) == SVt_PVAV && from != into &&
+        aassign_plain_array_target(static_cast<AV*>(into))) {
+      const av_body* b = sv_av(static_cast<AV*>(from));
+      const int32_t count = b->FILL + 1;
+      int32_t i = 0;
+      while (i < count && b->ARRAY[i] && !(b->ARRAY[i]->FLAGS & GMG)) ++i;
+      if (i == count) {
+        if (into_op->private_ & opp::INTRO) save_pad_clear(&TN_pad_slots[into_op->targ]);
+        OP* assign = into_op->next;
+        TN_current_op = assign;
+        aassign_fill_plain_array(static_cast<AV*>(into), b->ARRAY, count, nullptr);
+        return assign->next;
+      }
+    }
+  }
+  return pp_pushmark();
+}
+
+bool fuse_array_copy(OP* mark, OP* assign) {
+  OP* from_op = mark->next;
+  if (!from_op || from_op->type != OP_padav || (from_op->flags & (opf::REF | opf::MOD)) ||
+      (from_op->private_ & opp::INTRO) || want_of(from_op) != opf::WANT_LIST)
+    return false;
+  OP* into_mark = from_op->next;
+  if (!into_mark || into_mark->type != OP_pushmark) return false;
+  OP* into_op = into_mark->next;
+  if (!into_op || into_op->type != OP_padav || (into_op->flags & (opf::REF | opf::MOD)) != (opf::REF | opf::MOD) ||
+      into_op->targ == from_op->targ || into_op->next != assign)
+    return false;
+  if (want_of(assign) != opf::WANT_VOID || (assign->private_ & opp::AASSIGN_COMMON)) return false;
+  mark->ppaddr = pp_aassign_array_copy;
+  return true;
+}
+
 }  // namespace
 
 void aassign_fuse(OP* assign) {
@@ -345,5 +392,5 @@ void aassign_fuse(OP* assign) {
   if (!values || values->type != OP_null || !(values->flags & opf::KIDS)) return;
   OP* mark = static_cast<LISTOP*>(values)->first;
   if (!mark || mark->type != OP_pushmark) return;
-  if (!fuse_my_declaration(mark, assign)) fuse_slice_copy(mark, assign);
+  if (!fuse_my_declaration(mark, assign) && !fuse_slice_copy(mark, assign)) fuse_array_copy(mark, assign);
 }

@@ -800,3 +800,150 @@ EXECUTING...
 (prog.tn:3)	aslice
 (prog.tn:3)	aassign
 (prog.tn:3)	leave
+
+=== array copies between lexical arrays, plainly and on the general path
+--- file copy.tn
+use B;
+sub fl { sprintf "%x", B::svref_2object(\$_[0])->FLAGS & 0x7fff00ff }
+my @p = (0 .. 4);
+my @q = @p;
+print "@q\n";
+$q[0] = 9;
+print "$p[0] $q[0]\n";
+my @r = (1.5, "s", undef, [7], 3);
+my $t = $r[4] + 0.5;
+my @s = @r;
+print fl($s[0]), " ", fl($s[1]), " ", fl($s[2]), " ", fl($s[4]), "\n";
+print join(",", map { defined $_ ? (ref $_ ? "ref$$_[0]" : $_) : "u" } @s), "\n";
+${$s[3]}[0] = 8;
+print "$r[3][0]\n";
+my @big = (1 .. 6);
+@big = @p;
+print scalar(@big), " @big\n";
+my @e;
+@big = @e;
+print scalar(@big), "\n";
+my @h = (1, 2);
+$#h = 4;
+$h[4] = 5;
+my @hq = @h;
+print scalar(@hq), " ", join(",", map { defined $_ ? $_ : "u" } @hq), "\n";
+my @held = (1, 2);
+my $ref = \$held[0];
+@held = @p;
+print "$$ref $held[0]\n";
+$$ref = 7;
+print "$held[0]\n";
+my @keep;
+for my $n (1 .. 3) { my @c = @p; $c[0] = $n; push @keep, \@c; }
+print join(" ", map { "@$_" } @keep), "\n";
+my @loc = (1, 2, 3);
+sub loc { local $loc[0] = 10; @loc = @p; print "@loc\n" }
+loc();
+print "@loc\n";
+@loc = @loc;
+my $n = (@loc = @p);
+my @l = (@loc = @h);
+print "$n ", scalar(@l), "\n";
+for my $e (@loc) { my @x = @loc; $e = "x"; print scalar(@x), "$x[0] "; }
+print "\n";
+package TS;
+sub TIESCALAR { my $v = $_[1]; return bless \$v, $_[0] }
+sub FETCH { print "FETCH ${$_[0]}\n"; return ${$_[0]} }
+sub STORE { ${$_[0]} = $_[1] }
+package TA;
+sub TIEARRAY { my @v = (1, 2, 3); return bless \@v, $_[0] }
+sub FETCH { die "no fetch\n" if $_[1] == 2; print "AFETCH $_[1]\n"; return $_[0][$_[1]] }
+sub STORE { print "ASTORE $_[1] $_[2]\n"; $_[0][$_[1]] = $_[2] }
+sub FETCHSIZE { return scalar @{$_[0]} }
+sub STORESIZE { $#{$_[0]} = $_[1] - 1 }
+sub CLEAR { print "ACLEAR\n"; @{$_[0]} = () }
+sub EXTEND { }
+package main;
+my @m = (1, 2);
+tie $m[1], 'TS', 5;
+my @mc = @m;
+print "@mc\n";
+tie my @ta, 'TA';
+@ta = @p[0, 1];
+@ta = @m;
+my @from = (4, 5, 6);
+@ta = @from;
+eval { my @tc = @ta; print "not reached\n" };
+print "died: $@";
+"ab" =~ /(a)(b)/;
+my @mv = ($1, $2);
+my @mvc = @mv;
+print "@mvc\n";
+--- code
+my $plain = `$^X copy.tn 2>&1`;
+my $general = `$^X -Du copy.tn 2>/dev/null`;
+print $plain;
+print $plain eq $general ? "same\n" : "differs:\n$general";
+--- stdout
+0 1 2 3 4
+0 9
+2020002 4040004 0 1010006
+1.5,s,u,ref7,3
+8
+5 0 1 2 3 4
+0
+5 1,2,u,u,5
+1 0
+0
+1 1 2 3 4 2 1 2 3 4 3 1 2 3 4
+0 1 2 3 4
+1 1 2 3 4
+5 5
+51 5x 5x 5x 5x 
+FETCH 5
+1 5
+ACLEAR
+ASTORE 0 0
+ASTORE 1 1
+ACLEAR
+ASTORE 0 1
+FETCH 5
+ASTORE 1 5
+ACLEAR
+ASTORE 0 4
+ASTORE 1 5
+ASTORE 2 6
+AFETCH 0
+AFETCH 1
+died: no fetch
+a b
+same
+
+=== the trace of an array copy runs every op
+--- switches
+-Dt
+--- code
+my @p = (1, 2);
+my @q = @p;
+@q = @p;
+--- stderr
+
+EXECUTING...
+
+(prog.tn:0)	enter
+(prog.tn:0)	nextstate
+(prog.tn:1)	pushmark
+(prog.tn:1)	const(IV(1))
+(prog.tn:1)	const(IV(2))
+(prog.tn:1)	pushmark
+(prog.tn:1)	padav
+(prog.tn:1)	aassign
+(prog.tn:1)	nextstate
+(prog.tn:2)	pushmark
+(prog.tn:2)	padav
+(prog.tn:2)	pushmark
+(prog.tn:2)	padav
+(prog.tn:2)	aassign
+(prog.tn:2)	nextstate
+(prog.tn:3)	pushmark
+(prog.tn:3)	padav
+(prog.tn:3)	pushmark
+(prog.tn:3)	padav
+(prog.tn:3)	aassign
+(prog.tn:3)	leave
