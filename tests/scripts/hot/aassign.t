@@ -947,3 +947,43 @@ EXECUTING...
 (prog.tn:3)	padav
 (prog.tn:3)	aassign
 (prog.tn:3)	leave
+
+=== declarations from constants and lexicals keep the kinds and flags of the general copy
+--- file decl.tn
+use B;
+sub fl { sprintf "%x", B::svref_2object(\$_[0])->FLAGS & 0x7fff00ff }
+my $k = 3;
+$k < 4.5;
+my $s = "str";
+my @kept;
+for my $n (1 .. 3) {
+  my ($x, $y, $z) = ($n, $k, 7);
+  print fl($x), " ", fl($y), " ", fl($z), " $x $y $z\n";
+  $x < 1.5;
+  $z = "s$z";
+  push @kept, \$y if $n == 2;
+}
+${$kept[0]} = 9;
+print "${$kept[0]} $k\n";
+for my $n (1 .. 2) {
+  my ($p, $q) = (2.5, $s);
+  my ($r) = ($n, 5);
+  my ($u, $v) = ($n);
+  print fl($p), " ", fl($q), " ", fl($r), " ", defined $v ? "def" : "undef", " $p $q $r $u\n";
+}
+my $ro;
+for my $c (1) { my ($a, $b) = ($c, $c); $a++; print "$a $b $c\n"; }
+--- code
+my $plain = `$^X decl.tn 2>&1`;
+my $general = `$^X -Du decl.tn 2>/dev/null`;
+print $plain;
+print $plain eq $general ? "same\n" : "differs:\n$general";
+--- stdout
+1010001 1010006 1010001 1 3 7
+1010006 1010006 1010005 2 3 7
+1010006 1010006 1010005 3 3 7
+9 3
+2020002 4040004 1010001 undef 2.5 str 1 1
+2020006 4040004 1010005 undef 2.5 str 2 2
+2 1 1
+same
