@@ -76,10 +76,58 @@ AV* av_create_from(int32_t count, SV** values) {
   });
 }
 
+namespace {
+
+// Equals the general loop of av_create_from_stack when every item is a
+// lone temporary it takes over (or copies, when the list holds it twice)
+// or an undefined value (whose copy is a new undefined value with no
+// flags): nothing runs code, so the elements are stored in one pass. Null,
+// with nothing made, when some item needs the general copy.
+constexpr int32_t AV_QUICK_ITEMS = 32;
+
+AV* av_create_from_plain_items(SV** items, int32_t count) {
+  if (count > AV_QUICK_ITEMS || TN_debug_flags || TN_taint_mode) return nullptr;
+  uint32_t adoptable = 0;
+  for (int32_t i = 0; i < count; ++i) {
+    if (sv_adoptable_value(items[i]))
+      adoptable |= uint32_t{1} << i;
+    else if (sv_kind(items[i]) != SVt_NULL)
+      return nullptr;
+  }
+  AV* av = av_create();
+  if (count == 0) return av;
+  av_body* b = sv_av(av);
+  SV** slots = static_cast<SV**>(slots_alloc(count));
+  for (int32_t i = 0; i < count; ++i) {
+    SV* item = items[i];
+    // An item taken over earlier in this list has lost its TEMP flag.
+    if (((adoptable >> i) & 1) && (item->FLAGS & TEMP)) {
+      slots[i] = sv_adopt(item);
+    } else if (sv_kind(item) == SVt_NULL) {
+      SV* copy = sv_head_take();
+      copy->body = nullptr;
+      copy->REFCNT = 1;
+      copy->FLAGS = 0;
+      slots[i] = copy;
+    } else {
+      // The second place of an item taken over: a plain copy, no code runs.
+      SV* copy = sv_create(0);
+      sv_assign(copy, item);
+      slots[i] = copy;
+    }
+  }
+  b->ARRAY = b->ALLOC = slots;
+  b->FILL = b->MAX = count - 1;
+  return av;
+}
+
+}  // namespace
+
 AV* av_create_from_stack(int64_t first, int32_t count) {
   for (int32_t i = 0; i < count; ++i) {
     if (!TN_argstack_base[first + i]) av_assertion_failed(290);
   }
+  if (AV* quick = av_create_from_plain_items(TN_argstack_base + first, count)) return quick;
   return av_create_made(count, [first](av_body* b, int32_t i) {
     SV* item = TN_argstack_base[first + i];
     // Equals the copy below when the item is a lone temporary (values/sv_adopt.h).

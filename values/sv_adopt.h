@@ -20,8 +20,10 @@
 // sv is a lone temporary: no magic, not read-only, not an object, not in
 // taint mode (a copy may be tainted), no -D flag (the traces show the copy).
 bool sv_twin_adoptable_numeric(const SV* sv, uint32_t flags);
-inline bool sv_adoptable(const SV* sv) {
-  if (sv->REFCNT != 1 || !(sv->FLAGS & TEMP) || TN_taint_mode || TN_debug_flags) return false;
+// sv_adoptable without the taint-mode and -D tests, for callers that made
+// them once for a whole list.
+inline bool sv_adoptable_value(const SV* sv) {
+  if (sv->REFCNT != 1 || !(sv->FLAGS & TEMP)) return false;
   const uint32_t f = sv->FLAGS & ~TEMP;
   switch (f & SV_KIND_MASK) {
     case SVt_NULL: return f == SVt_NULL;
@@ -33,6 +35,9 @@ inline bool sv_adoptable(const SV* sv) {
     case SVt_PVNV: return sv_twin_adoptable_numeric(sv, f);
     default: return false;
   }
+}
+inline bool sv_adoptable(const SV* sv) {
+  return !TN_taint_mode && !TN_debug_flags && sv_adoptable_value(sv);
 }
 
 // Takes over an adoptable value: the temporaries stack keeps its entry,

@@ -50,10 +50,73 @@ void head_back_to_free_list(SV* sv) {
   --TN_live_sv_count;
 }
 
+void free_value(SV* sv);
+
+// The kinds a tree of anonymous arrays is made of, with nothing of the
+// value itself that can run code: a reference (SVt_RV carries no magic)
+// and a REAL array without magic, blessing or $#a value.
+inline bool plain_reference(uint32_t flags) { return (flags & ~OVERLOAD) == (SVt_RV | ROK); }
+inline bool plain_array(const SV* sv) {
+  if (sv->FLAGS != SVt_PVAV) return false;
+  const av_body* b = sv_av(const_cast<SV*>(sv));
+  return (b->FLAGS & AV_REAL) && !b->MAGIC && !b->ARYLEN;
+}
+
+// An integer-and-number value holding only its caches and maybe a string
+// buffer (an integer read as a number becomes one).
+inline bool plain_number(uint32_t flags) {
+  const uint32_t kind = flags & SV_KIND_MASK;
+  return (kind == SVt_PVIV || kind == SVt_PVNV) &&
+         !(flags & ~(SV_KIND_MASK | IOK | NOK | POK | pIOK | pNOK | pPOK));
+}
+
+// Equals sv_release for the last count on a plain reference or array (no
+// TEMP, not read-only, below the nesting limit): the value is freed at
+// once. Other values take sv_release.
+inline void release_plain(SV* sv) {
+  if (sv->REFCNT == 1 && release_depth < RELEASE_NESTING_LIMIT &&
+      (plain_reference(sv->FLAGS) || plain_array(sv))) {
+    sv->REFCNT = 0;
+    free_value(sv);
+    return;
+  }
+  sv_release(sv);
+}
+
+// Equals sv_clear_body for a plain reference, array (av_destroy_body's
+// steps: newest element first, the array kept consistent meanwhile) or
+// number; only the referent's or the elements' own release may run code,
+// as in the general path. False: the general path clears.
+bool clear_plain_value(SV* sv) {
+  if (TN_debug_flags) return false;
+  if (plain_reference(sv->FLAGS)) {
+    if (SV* target = sv_RV(sv)) release_plain(target);
+    body_rv_give(sv->body);
+  } else if (plain_array(sv)) {
+    av_body* b = sv_av(sv);
+    while (b->FILL >= 0) {
+      SV* elem = b->ARRAY[b->FILL];
+      b->ARRAY[b->FILL] = &TN_sv_undef;
+      --b->FILL;
+      if (elem && elem != &TN_sv_undef) release_plain(elem);
+    }
+    slots_free(b->ALLOC, static_cast<int64_t>(b->MAX) + 1 + (b->ARRAY - b->ALLOC));
+    body_free(b, sizeof(av_body));
+  } else if (plain_number(sv->FLAGS)) {
+    if (sv_PV(sv) && sv_LEN(sv) != 0) guarded_free(sv_PV(sv));
+    body_free(sv->body, sv_body_bytes(sv_kind(sv)));
+  } else {
+    return false;
+  }
+  sv->body = nullptr;
+  sv->FLAGS = SV_FREE_KIND;
+  return true;
+}
+
 void free_value(SV* sv) {
   ++release_depth;
   try {
-    sv_clear_body(sv);
+    if (!clear_plain_value(sv)) sv_clear_body(sv);
   } catch (const tarn_jump&) {
     --release_depth;
     throw;

@@ -1,0 +1,123 @@
+// Fused `defined` of an array element: `defined $r->[i]` and
+// `defined $a[i]` with a lexical or constant subscript (padsv rv2av index
+// aelem defined, padav index aelem defined), optionally with the `and` or
+// `or` that tests the answer. The element is only read: a missing one is
+// not created.
+#include "compiler/opcodes.h"
+#include "core/stacks.h"
+#include "ops/pp.h"
+#include "ops/pp_elem.h"
+#include "ops/pp_fused.h"
+#include "values/av.h"
+
+namespace {
+
+enum class answer { no, yes, unsure };
+
+// Equals aelem's rvalue fetch (values/av_access.cpp av_fetch_index) and
+// defined's test for a plain array and a plain integer subscript: a
+// missing element or an empty slot reads as undefined. Unsure for magic,
+// tie, a freed or absent slot of a non-counting array and elements of the
+// aggregate kinds: the ops then run one by one.
+inline answer element_defined(SV* container, SV* index) {
+  if (sv_kind(container) != SVt_PVAV || (container->FLAGS & SV_MAGICAL_BITS)) return answer::unsure;
+  if ((index->FLAGS & (IOK | GMG)) != IOK) return answer::unsure;
+  int32_t k = elem_apply_base(sv_IV(index));
+  const av_body* b = sv_av(static_cast<AV*>(container));
+  // Without RMG the last index is FILL.
+  if (k < 0) k = static_cast<int32_t>(static_cast<int64_t>(k) + b->FILL + 1);
+  if (k < 0 || k > b->FILL) return answer::no;
+  SV* elem = b->ARRAY[k];
+  if (elem == &TN_sv_undef) return answer::no;
+  if (!elem || sv_is_free(elem) || (elem->FLAGS & GMG) || sv_kind(elem) >= SVt_PVAV)
+    return answer::unsure;
+  return sv_defined_bits(elem) ? answer::yes : answer::no;
+}
+
+// Goes on after the defined op as its and/or (when TEST) would with the
+// answer pushed; without TEST the answer is pushed.
+template <bool TEST>
+inline OP* finish(OP* defined_op, bool yes) {
+  if constexpr (TEST) {
+    auto* logop = static_cast<LOGOP*>(defined_op->next);
+    // and: a true value is popped and the other branch runs; or: a false one.
+    const bool take_other = (logop->type == OP_and) == yes;
+    if (take_other) return logop->other;
+    *++TN_argstack_top = yes ? &TN_sv_yes : &TN_sv_no;
+    return logop->next;
+  } else {
+    *++TN_argstack_top = yes ? &TN_sv_yes : &TN_sv_no;
+    return defined_op->next;
+  }
+}
+
+// Pushes need one free slot; without it the ops run (and grow the stack).
+inline bool has_room() { return TN_argstack_limit - TN_argstack_top >= 1; }
+
+// ---- padsv rv2av index aelem defined [and|or] ----
+
+template <bool TEST>
+OP* fused_rv2av_defined() {
+  OP* first = TN_current_op;
+  if (!fused_off() && has_room()) {
+    SV* ref = TN_pad_slots[first->targ];
+    if ((ref->FLAGS & (ROK | SV_MAGICAL_BITS)) == ROK) {
+      OP* index_op = first->next->next;
+      const answer a = element_defined(sv_RV(ref), fused_operand_value(index_op));
+      if (a != answer::unsure) return finish<TEST>(index_op->next->next, a == answer::yes);
+    }
+  }
+  return pp_padsv();
+}
+
+// ---- padav index aelem defined [and|or] ----
+
+template <bool TEST>
+OP* fused_padav_defined() {
+  OP* first = TN_current_op;
+  if (!fused_off() && has_room()) {
+    OP* index_op = first->next;
+    const answer a = element_defined(TN_pad_slots[first->targ], fused_operand_value(index_op));
+    if (a != answer::unsure) return finish<TEST>(index_op->next->next, a == answer::yes);
+  }
+  return pp_padav();
+}
+
+// The aelem and defined ops that read an element and test it: no `local`,
+// no deferred or autovivifying element, not an lvalue.
+bool defined_of_element(const OP* elem_op) {
+  if (!elem_op || elem_op->type != OP_aelem || (elem_op->flags & opf::MOD)) return false;
+  if (elem_op->private_ & (opp::INTRO | opp::LVAL_DEFER | opp::DEREF_MASK)) return false;
+  const OP* defined_op = elem_op->next;
+  return defined_op && defined_op->type == OP_defined && (defined_op->flags & opf::KIDS);
+}
+
+bool tests_answer(const OP* defined_op) {
+  const OP* logop = defined_op->next;
+  return logop && (logop->type == OP_and || logop->type == OP_or) &&
+         !op_handler_unbuilt(TN_op_handlers[logop->type]);
+}
+
+}  // namespace
+
+op_handler fused_defined_handler(const OP* o) {
+  const OP* index_op;
+  bool deref;
+  if (o->type == OP_padav && o->targ != 0 && (o->flags & opf::REF) && !(o->private_ & opp::INTRO)) {
+    index_op = o->next;
+    deref = false;
+  } else if (o->type == OP_padsv && o->targ != 0 && !(o->private_ & opp::INTRO)) {
+    const OP* deref_op = o->next;
+    if (!deref_op || deref_op->type != OP_rv2av || !(deref_op->flags & opf::REF) ||
+        (deref_op->private_ & opp::INTRO))
+      return nullptr;
+    index_op = deref_op->next;
+    deref = true;
+  } else {
+    return nullptr;
+  }
+  if (!fused_is_simple_operand(index_op) || !defined_of_element(index_op->next)) return nullptr;
+  const bool test = tests_answer(index_op->next->next);
+  if (deref) return test ? fused_rv2av_defined<true> : fused_rv2av_defined<false>;
+  return test ? fused_padav_defined<true> : fused_padav_defined<false>;
+}
