@@ -19,11 +19,13 @@ op_handler fused_element_handler(const OP* o);
 op_handler fused_binop_handler(const OP* o);
 op_handler fused_branch_handler(const OP* o);
 op_handler fused_assign_handler(const OP* o);
+op_handler fused_loop_handler(const OP* o);
 
 inline op_handler fused_handler_for(const OP* o) {
   if (op_handler h = fused_element_handler(o)) return h;
   if (op_handler h = fused_binop_handler(o)) return h;
   if (op_handler h = fused_branch_handler(o)) return h;
+  if (op_handler h = fused_loop_handler(o)) return h;
   return fused_assign_handler(o);
 }
 

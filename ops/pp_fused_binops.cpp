@@ -16,9 +16,8 @@
 
 namespace {
 
-// Integer operands computed in place, else the operator's own handler on
-// the two operands pushed, as the operator's op; under a -D flag, the
-// first op's own handler.
+// The operator's own handler on the two operands pushed, as the
+// operator's op; under a -D flag, the first op's own handler.
 template <uint16_t TYPE, OP* (*OPERATOR)()>
 [[gnu::noinline]] OP* binop_two_general(OP* first) {
   if (fused_off()) return fused_fallback(first);
@@ -28,13 +27,6 @@ template <uint16_t TYPE, OP* (*OPERATOR)()>
   SV* right = fused_operand_value(second);
   TN_current_op = binop;
   SV** top = argstack_room(TN_argstack_top, 2);
-  if constexpr (numeric_op_type(TYPE)) {
-    if (SV* result = numeric_result<TYPE, true>(binop, left, right)) {
-      top[1] = result;
-      TN_argstack_top = top + 1;
-      return binop->next;
-    }
-  }
   top[1] = left;
   top[2] = right;
   TN_argstack_top = top + 2;
@@ -47,20 +39,14 @@ template <uint16_t TYPE, OP* (*OPERATOR)()>
   OP* binop = first->next;
   SV* right = fused_operand_value(first);
   TN_current_op = binop;
-  SV** top = TN_argstack_top;
-  if constexpr (numeric_op_type(TYPE)) {
-    if (SV* result = numeric_result<TYPE, true>(binop, *top, right)) {
-      *top = result;
-      return binop->next;
-    }
-  }
-  top = argstack_room(top, 1);
+  SV** top = argstack_room(TN_argstack_top, 1);
   *++top = right;
   TN_argstack_top = top;
   return OPERATOR();
 }
 
-// Both operands from the pad or constants: S S binop.
+// Both operands from the pad or constants: S S binop. Plain numbers are
+// computed in place; anything else runs the operator's handler.
 template <uint16_t TYPE, OP* (*OPERATOR)()>
 OP* fused_binop_two() {
   OP* first = TN_current_op;
@@ -69,7 +55,7 @@ OP* fused_binop_two() {
     if (!fused_off() && TN_argstack_limit - top >= 1) {
       OP* second = first->next;
       OP* binop = second->next;
-      if (SV* result = numeric_result<TYPE, false>(binop, fused_operand_value(first), fused_operand_value(second))) {
+      if (SV* result = numeric_result<TYPE, true>(binop, fused_operand_value(first), fused_operand_value(second))) {
         top[1] = result;
         TN_argstack_top = top + 1;
         return binop->next;
@@ -88,7 +74,7 @@ OP* fused_binop_right() {
     if (!fused_off()) {
       OP* binop = first->next;
       SV** top = TN_argstack_top;
-      if (SV* result = numeric_result<TYPE, false>(binop, *top, fused_operand_value(first))) {
+      if (SV* result = numeric_result<TYPE, true>(binop, *top, fused_operand_value(first))) {
         *top = result;
         return binop->next;
       }

@@ -38,11 +38,24 @@ inline bool numeric_readable(const SV* sv) {
   return CONVERT || (f & (POK | pPOK | READONLY)) == READONLY;
 }
 
-// The number sv_number_of gives for such an operand.
+// The number sv_number_of gives for such an operand. A constant integer
+// is read as is; a plain integer (no string, not read-only) whose kind
+// already has room for a number gets it cached inline, as sv_to_number
+// caches it (NV and the number pair); any other integer goes through
+// sv_to_number.
 template <bool CONVERT>
 inline NV numeric_read(SV* sv) {
-  if (sv->FLAGS & NOK) return sv_NV(sv);
+  const uint32_t f = sv->FLAGS;
+  if (f & NOK) return sv_NV(sv);
   if constexpr (!CONVERT) return sv_IV(sv);
+  if ((f & (POK | pPOK | READONLY)) == READONLY) return sv_IV(sv);
+  const uint32_t kind = sv_kind(sv);
+  if ((f & (pIOK | POK | pPOK | pNOK | READONLY)) == pIOK && (kind == SVt_NV || kind == SVt_PVNV)) {
+    const NV nv = sv_IV(sv);
+    sv_NV(sv) = nv;
+    sv->FLAGS = f | SV_NUM_PAIR;
+    return nv;
+  }
   return sv_to_number(sv);
 }
 
@@ -94,7 +107,7 @@ template <uint16_t TYPE>
 inline bool numeric_in_place() {
   if (TN_debug_flags != 0) return false;
   SV** top = TN_argstack_top;
-  SV* result = numeric_result<TYPE, false>(TN_current_op, top[-1], top[0]);
+  SV* result = numeric_result<TYPE, true>(TN_current_op, top[-1], top[0]);
   if (!result) return false;
   top[-1] = result;
   TN_argstack_top = top - 1;

@@ -991,3 +991,231 @@ EXECUTING...
 5
 ok
 died: Can't use string ("3") as a HASH ref while "strict refs" in use at prog.tn line 17.
+
+=== integer operands of numeric operators cache their number, in fused forms and on the stack
+--- code
+use B;
+sub kind { my $sv = B::svref_2object($_[0]); (ref $sv) . sprintf("/%x", $sv->FLAGS & 0x3030000) }
+my ($i, $j) = (3, 4);
+my $k = $i + 0.5;
+print kind(\$i), " ", kind(\$j), "\n";
+my $x = ($i + $j) * ($i + $j + 1) / 2 + $i + 1;
+print "$x ", kind(\$i), " ", kind(\$j), "\n";
+($i, $j) = (5, 6);
+print kind(\$i), " ", $i * $j, " ", kind(\$i), " ", kind(\$j), "\n";
+my @v = (1, 2, 3);
+my $r = \@v;
+my $s = 0;
+for my $n (0 .. 2) { $s += ($n + 1) * $r->[$n]; }
+print "$s ", kind(\$v[0]), " ", kind(\$s), "\n";
+my $last = 42;
+my ($IM, $IA, $IC) = (139968, 3877, 29573);
+for (1 .. 3) { $last = ($last * $IA + $IC) % $IM; print $last, " ", 1.0 * $last / $IM, " "; }
+print kind(\$last), "\n";
+my $big = 2147483647;
+my $neg = -7;
+print $big + $big, " ", ($big + 1) * 2, " ", $neg % 3, " ", 7 % -3, " ", $neg * $neg, " ", kind(\$big), "\n";
+{
+  local $^W = 1;
+  local $SIG{__WARN__} = sub { print "warn: $_[0]" };
+  my $str = "3abc";
+  my $u;
+  print $str + 1, " ", ($str + 0) * 2, " ", $str * 1, "\n";
+  print $u + 1, " ", 2 * $u, "\n";
+  my $int = 5; my $t = "2"; my $tx = $t + 0;
+  print $int * $t, " ", kind(\$t), "\n";
+}
+"ab12" =~ /(\d+)/;
+print $1 + 1, " ", ($1 + 0) * 2, "\n";
+my $e = eval { my $z = 0; my $q = ($i + 1) / $z; 1 };
+print $e ? "ok\n" : "died: $@";
+$e = eval { my $z = 0; my $q = ($i + 1) % $z; 1 };
+print $e ? "ok\n" : "died: $@";
+$g = 10;
+sub lg { local $g = $g + 1; return $g * 2 + 1 }
+print lg(), " $g\n";
+$e = eval { for my $c (1) { $c = $c + 1 } 1 };
+print $e ? "ok\n" : "died: $@";
+--- stdout
+B::PVNV/3030000 B::IV/1010000
+32 B::PVNV/3030000 B::PVNV/3030000
+B::PVNV/1010000 30 B::PVNV/3030000 B::PVNV/3030000
+14 B::PVNV/3030000 B::PVNV/2020000
+52439 0.37464991998171 102040 0.729023776863283 89085 0.636466906721536 B::PVNV/3030000
+4294967294 4294967296 2 -2 49 B::PVNV/3030000
+warn: Argument "3abc" isn't numeric in add at prog.tn line 27.
+4 6 3
+warn: Use of uninitialized value at prog.tn line 28.
+warn: Use of uninitialized value at prog.tn line 28.
+1 0
+10 B::PVNV/2020000
+13 24
+died: Illegal division by zero at prog.tn line 34.
+died: Illegal modulus zero at prog.tn line 36.
+23 10
+died: Modification of a read-only value attempted at prog.tn line 41.
+
+=== integer operands of numeric operators cache their number, in fused forms and on the stack (every op on its own, -DH)
+--- switches
+-DH
+--- code
+use B;
+sub kind { my $sv = B::svref_2object($_[0]); (ref $sv) . sprintf("/%x", $sv->FLAGS & 0x3030000) }
+my ($i, $j) = (3, 4);
+my $k = $i + 0.5;
+print kind(\$i), " ", kind(\$j), "\n";
+my $x = ($i + $j) * ($i + $j + 1) / 2 + $i + 1;
+print "$x ", kind(\$i), " ", kind(\$j), "\n";
+($i, $j) = (5, 6);
+print kind(\$i), " ", $i * $j, " ", kind(\$i), " ", kind(\$j), "\n";
+my @v = (1, 2, 3);
+my $r = \@v;
+my $s = 0;
+for my $n (0 .. 2) { $s += ($n + 1) * $r->[$n]; }
+print "$s ", kind(\$v[0]), " ", kind(\$s), "\n";
+my $last = 42;
+my ($IM, $IA, $IC) = (139968, 3877, 29573);
+for (1 .. 3) { $last = ($last * $IA + $IC) % $IM; print $last, " ", 1.0 * $last / $IM, " "; }
+print kind(\$last), "\n";
+my $big = 2147483647;
+my $neg = -7;
+print $big + $big, " ", ($big + 1) * 2, " ", $neg % 3, " ", 7 % -3, " ", $neg * $neg, " ", kind(\$big), "\n";
+{
+  local $^W = 1;
+  local $SIG{__WARN__} = sub { print "warn: $_[0]" };
+  my $str = "3abc";
+  my $u;
+  print $str + 1, " ", ($str + 0) * 2, " ", $str * 1, "\n";
+  print $u + 1, " ", 2 * $u, "\n";
+  my $int = 5; my $t = "2"; my $tx = $t + 0;
+  print $int * $t, " ", kind(\$t), "\n";
+}
+"ab12" =~ /(\d+)/;
+print $1 + 1, " ", ($1 + 0) * 2, "\n";
+my $e = eval { my $z = 0; my $q = ($i + 1) / $z; 1 };
+print $e ? "ok\n" : "died: $@";
+$e = eval { my $z = 0; my $q = ($i + 1) % $z; 1 };
+print $e ? "ok\n" : "died: $@";
+$g = 10;
+sub lg { local $g = $g + 1; return $g * 2 + 1 }
+print lg(), " $g\n";
+$e = eval { for my $c (1) { $c = $c + 1 } 1 };
+print $e ? "ok\n" : "died: $@";
+--- stderr
+
+EXECUTING...
+
+--- stdout
+B::PVNV/3030000 B::IV/1010000
+32 B::PVNV/3030000 B::PVNV/3030000
+B::PVNV/1010000 30 B::PVNV/3030000 B::PVNV/3030000
+14 B::PVNV/3030000 B::PVNV/2020000
+52439 0.37464991998171 102040 0.729023776863283 89085 0.636466906721536 B::PVNV/3030000
+4294967294 4294967296 2 -2 49 B::PVNV/3030000
+warn: Argument "3abc" isn't numeric in add at prog.tn line 27.
+4 6 3
+warn: Use of uninitialized value at prog.tn line 28.
+warn: Use of uninitialized value at prog.tn line 28.
+1 0
+10 B::PVNV/2020000
+13 24
+died: Illegal division by zero at prog.tn line 34.
+died: Illegal modulus zero at prog.tn line 36.
+23 10
+died: Modification of a read-only value attempted at prog.tn line 41.
+
+=== numeric operators on tied scalars and arrays fetch once per use, also when a FETCH dies
+--- code
+package TS;
+sub TIESCALAR { my ($c, $v) = @_; return bless { v => $v, n => 0 }, $c }
+sub FETCH { my $s = shift; $s->{n}++; die "fetch died\n" if $s->{v} eq "die"; return $s->{v} }
+sub STORE { my ($s, $v) = @_; print "STORE $v\n"; $s->{v} = $v }
+package TA;
+sub TIEARRAY { my ($c, @v) = @_; return bless [@v], $c }
+sub FETCH { my ($s, $i) = @_; print "FETCH $i\n"; return $s->[$i] }
+sub FETCHSIZE { return scalar @{$_[0]} }
+package main;
+my $o = tie my $t, "TS", 3;
+my ($i, $j) = (2, 5);
+print +($t + $i) * ($t + $j + 1) / 2 + $t, " $o->{n}\n";
+my $s = 1;
+$s += $t * $i;
+print "$s $o->{n}\n";
+$t = 4;
+my $w = $t * $j;
+print "$w $o->{n}\n";
+tie my @ta, "TA", 1.5, 2.5;
+my $sum = 0;
+for my $n (0 .. 1) { $sum += ($n + 1) * $ta[$n]; }
+print "$sum\n";
+my $ar = \@ta;
+print $ar->[1] * 2 + $i, "\n";
+$o->{v} = "die";
+my $e = eval { my $z = ($i + 1) * $t; 1 };
+print $e ? "ok\n" : "died: $@";
+$e = eval { $s += $i * $t; 1 };
+print $e ? "ok\n" : "died: $@", "$s\n";
+--- stdout
+25.5 3
+7 4
+STORE 4
+20 5
+FETCH 0
+FETCH 1
+6.5
+FETCH 1
+7
+died: fetch died
+died: fetch died
+7
+
+=== numeric operators on tied scalars and arrays fetch once per use, also when a FETCH dies (every op on its own, -DH)
+--- switches
+-DH
+--- code
+package TS;
+sub TIESCALAR { my ($c, $v) = @_; return bless { v => $v, n => 0 }, $c }
+sub FETCH { my $s = shift; $s->{n}++; die "fetch died\n" if $s->{v} eq "die"; return $s->{v} }
+sub STORE { my ($s, $v) = @_; print "STORE $v\n"; $s->{v} = $v }
+package TA;
+sub TIEARRAY { my ($c, @v) = @_; return bless [@v], $c }
+sub FETCH { my ($s, $i) = @_; print "FETCH $i\n"; return $s->[$i] }
+sub FETCHSIZE { return scalar @{$_[0]} }
+package main;
+my $o = tie my $t, "TS", 3;
+my ($i, $j) = (2, 5);
+print +($t + $i) * ($t + $j + 1) / 2 + $t, " $o->{n}\n";
+my $s = 1;
+$s += $t * $i;
+print "$s $o->{n}\n";
+$t = 4;
+my $w = $t * $j;
+print "$w $o->{n}\n";
+tie my @ta, "TA", 1.5, 2.5;
+my $sum = 0;
+for my $n (0 .. 1) { $sum += ($n + 1) * $ta[$n]; }
+print "$sum\n";
+my $ar = \@ta;
+print $ar->[1] * 2 + $i, "\n";
+$o->{v} = "die";
+my $e = eval { my $z = ($i + 1) * $t; 1 };
+print $e ? "ok\n" : "died: $@";
+$e = eval { $s += $i * $t; 1 };
+print $e ? "ok\n" : "died: $@", "$s\n";
+--- stderr
+
+EXECUTING...
+
+--- stdout
+25.5 3
+7 4
+STORE 4
+20 5
+FETCH 0
+FETCH 1
+6.5
+FETCH 1
+7
+died: fetch died
+died: fetch died
+7
