@@ -19,6 +19,7 @@ OP* pp_pow() {
 
 namespace {
 [[gnu::noinline]] OP* multiply_general() {
+  if (numeric_in_place<OP_multiply, true>()) return TN_current_op->next;
   SV* left = TN_argstack_top[-1];
   SV* right = TN_argstack_top[0];
   SV* targ = pp_target_or_left(left);
@@ -31,13 +32,15 @@ namespace {
 }  // namespace
 
 OP* pp_multiply() {
-  // Equals multiply_general for plain numbers and a plain target.
+  // Equals multiply_general for plain numbers and a plain target; integers
+  // that cache their number are taken there first.
   if (numeric_in_place<OP_multiply>()) return TN_current_op->next;
   return multiply_general();
 }
 
 namespace {
 [[gnu::noinline]] OP* divide_general() {
+  if (numeric_in_place<OP_divide, true>()) return TN_current_op->next;
   SV* left = TN_argstack_top[-1];
   SV* right = TN_argstack_top[0];
   SV* targ = pp_target_or_left(left);
@@ -51,13 +54,15 @@ namespace {
 }  // namespace
 
 OP* pp_divide() {
-  // Equals divide_general for plain numbers and a plain target.
+  // Equals divide_general for plain numbers and a plain target; integers
+  // that cache their number are taken there first.
   if (numeric_in_place<OP_divide>()) return TN_current_op->next;
   return divide_general();
 }
 
 namespace {
 [[gnu::noinline]] OP* subtract_general() {
+  if (numeric_in_place<OP_subtract, true>()) return TN_current_op->next;
   SV* left = TN_argstack_top[-1];
   SV* right = TN_argstack_top[0];
   SV* targ = pp_target_or_left(left);
@@ -70,7 +75,8 @@ namespace {
 }  // namespace
 
 OP* pp_subtract() {
-  // Equals subtract_general for plain numbers and a plain target.
+  // Equals subtract_general for plain numbers and a plain target; integers
+  // that cache their number are taken there first.
   if (numeric_in_place<OP_subtract>()) return TN_current_op->next;
   return subtract_general();
 }

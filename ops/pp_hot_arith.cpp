@@ -8,6 +8,7 @@
 
 namespace {
 [[gnu::noinline]] OP* add_general() {
+  if (numeric_in_place<OP_add, true>()) return TN_current_op->next;
   SV* left = TN_argstack_top[-1];
   SV* right = TN_argstack_top[0];
   const bool assign_form = (TN_current_op->flags & opf::STACKED) != 0;
@@ -27,7 +28,8 @@ namespace {
 }  // namespace
 
 OP* pp_add() {
-  // Equals add_general for plain numbers and a plain target.
+  // Equals add_general for plain numbers and a plain target; integers
+  // that cache their number are taken there first.
   if (numeric_in_place<OP_add>()) return TN_current_op->next;
   return add_general();
 }

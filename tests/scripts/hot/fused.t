@@ -1219,3 +1219,214 @@ FETCH 1
 died: fetch died
 died: fetch died
 7
+
+=== numeric operators and comparisons with element operands, plain, tied, localized and with a match variable
+--- code
+my @t = ([a => 0.3], [c => 0.6], [g => 1.0]);
+my $buf = "";
+for my $r (0.1, 0.5, 0.9, 0.35, 2) {
+  for my $pair (@t) {
+    if ($r < $pair->[1]) { $buf .= $pair->[0]; last; }
+  }
+  $buf .= "|" unless $r <= $t[2][1];
+}
+print "$buf\n";
+my @x = (0, 1.5, 2.5, "4", undef);
+my $v = [2, 0.5, 3];
+my ($i, $j, $k, $g) = (1, 2, 1.0, 2);
+my $s = 0;
+$s += ($i + 1) * $v->[$j];
+$s += $x[$i] - $x[$j];
+$s -= $x[$j] * $g;
+$s += $g * $x[$i] + $v->[0] / $x[$i];
+print "$s ", $x[$k] - $x[$i], " ", $x[3] * $v->[1], " ", $x[-1 + 4] + $x[0], "\n";
+print $x[$i] == 1.5 ? "eq" : "ne", " ", $x[$i] != $v->[1] ? "ne" : "eq", " ", ($x[$i] > $x[$j] || "le"), " ", ($x[$j] >= $x[$i] && "ge"), "\n";
+{
+  local $SIG{__WARN__} = sub { print "warn: $_[0]" };
+  local $^W = 1;
+  my @w = ("3abc", undef, 2);
+  print $w[0] * $g, " ", $g + $w[1], " ", $w[2] - $w[0], "\n";
+}
+package TA;
+sub TIEARRAY { my ($c, @v) = @_; return bless [@v], $c }
+sub FETCH { my ($s, $n) = @_; print "FETCH $n\n"; die "fetch died\n" if $s->[$n] eq "die"; return $s->[$n] }
+sub FETCHSIZE { return scalar @{$_[0]} }
+package main;
+tie my @ta, "TA", 1.5, 2.5, "die";
+my $tr = \@ta;
+print $ta[$i] * $g, " ", $x[$i] + $tr->[0], " ", $ta[0] < $ta[1] ? "lt" : "ge", "\n";
+my $e = eval { my $z = $ta[2] + $x[1]; 1 };
+print $e ? "ok\n" : "died: $@";
+"x7" =~ /(\d)/;
+print $x[$1 - 5] * $1, "\n";
+my @ro = (1, 2);
+$e = eval { for my $c (1) { $c = $ro[0] + $ro[1] } 1 };
+print $e ? "ok\n" : "died: $@";
+{ local $x[1] = 10; print $x[1] * $v->[0], " "; }
+print $x[1] * $v->[0], "\n";
+my $sum = 0;
+for my $n (0 .. 2) { $sum += $v->[$n] * $x[$n]; }
+print "$sum\n";
+$e = eval { my $q = $x[1] / $x[0]; 1 };
+print $e ? "ok\n" : "died: $@";
+--- stdout
+acgc|
+4.33333333333333 0 2 4
+eq ne le ge
+warn: Argument "3abc" isn't numeric in multiply at prog.tn line 24.
+warn: Use of uninitialized value at prog.tn line 24.
+6 2 -1
+FETCH 1
+FETCH 0
+FETCH 0
+FETCH 1
+5 3 lt
+FETCH 2
+died: fetch died
+17.5
+died: Modification of a read-only value attempted at prog.tn line 39.
+20 3
+8.25
+died: Illegal division by zero at prog.tn line 46.
+
+=== numeric operators and comparisons with element operands, plain, tied, localized and with a match variable (every op on its own, -DH)
+--- switches
+-DH
+--- code
+my @t = ([a => 0.3], [c => 0.6], [g => 1.0]);
+my $buf = "";
+for my $r (0.1, 0.5, 0.9, 0.35, 2) {
+  for my $pair (@t) {
+    if ($r < $pair->[1]) { $buf .= $pair->[0]; last; }
+  }
+  $buf .= "|" unless $r <= $t[2][1];
+}
+print "$buf\n";
+my @x = (0, 1.5, 2.5, "4", undef);
+my $v = [2, 0.5, 3];
+my ($i, $j, $k, $g) = (1, 2, 1.0, 2);
+my $s = 0;
+$s += ($i + 1) * $v->[$j];
+$s += $x[$i] - $x[$j];
+$s -= $x[$j] * $g;
+$s += $g * $x[$i] + $v->[0] / $x[$i];
+print "$s ", $x[$k] - $x[$i], " ", $x[3] * $v->[1], " ", $x[-1 + 4] + $x[0], "\n";
+print $x[$i] == 1.5 ? "eq" : "ne", " ", $x[$i] != $v->[1] ? "ne" : "eq", " ", ($x[$i] > $x[$j] || "le"), " ", ($x[$j] >= $x[$i] && "ge"), "\n";
+{
+  local $SIG{__WARN__} = sub { print "warn: $_[0]" };
+  local $^W = 1;
+  my @w = ("3abc", undef, 2);
+  print $w[0] * $g, " ", $g + $w[1], " ", $w[2] - $w[0], "\n";
+}
+package TA;
+sub TIEARRAY { my ($c, @v) = @_; return bless [@v], $c }
+sub FETCH { my ($s, $n) = @_; print "FETCH $n\n"; die "fetch died\n" if $s->[$n] eq "die"; return $s->[$n] }
+sub FETCHSIZE { return scalar @{$_[0]} }
+package main;
+tie my @ta, "TA", 1.5, 2.5, "die";
+my $tr = \@ta;
+print $ta[$i] * $g, " ", $x[$i] + $tr->[0], " ", $ta[0] < $ta[1] ? "lt" : "ge", "\n";
+my $e = eval { my $z = $ta[2] + $x[1]; 1 };
+print $e ? "ok\n" : "died: $@";
+"x7" =~ /(\d)/;
+print $x[$1 - 5] * $1, "\n";
+my @ro = (1, 2);
+$e = eval { for my $c (1) { $c = $ro[0] + $ro[1] } 1 };
+print $e ? "ok\n" : "died: $@";
+{ local $x[1] = 10; print $x[1] * $v->[0], " "; }
+print $x[1] * $v->[0], "\n";
+my $sum = 0;
+for my $n (0 .. 2) { $sum += $v->[$n] * $x[$n]; }
+print "$sum\n";
+$e = eval { my $q = $x[1] / $x[0]; 1 };
+print $e ? "ok\n" : "died: $@";
+--- stderr
+
+EXECUTING...
+
+--- stdout
+acgc|
+4.33333333333333 0 2 4
+eq ne le ge
+warn: Argument "3abc" isn't numeric in multiply at prog.tn line 24.
+warn: Use of uninitialized value at prog.tn line 24.
+6 2 -1
+FETCH 1
+FETCH 0
+FETCH 0
+FETCH 1
+5 3 lt
+FETCH 2
+died: fetch died
+17.5
+died: Modification of a read-only value attempted at prog.tn line 39.
+20 3
+8.25
+died: Illegal division by zero at prog.tn line 46.
+
+=== numeric operators with element operands trace every op under -Dt
+--- switches
+-Dt
+--- code
+my @x = (1.5, 2.5);
+my $r = \@x;
+my ($i, $s) = (1, 0.5);
+$s += $s * $r->[$i];
+print $s < $x[$i] ? "lt\n" : "ge\n";
+--- stderr
+(prog.tn:5)	null
+(prog.tn:5)	const(PV("lt
+"))
+(prog.tn:5)	stringify
+(prog.tn:5)	null
+(prog.tn:5)	const(PV("ge
+"))
+(prog.tn:5)	stringify
+
+EXECUTING...
+
+(prog.tn:0)	enter
+(prog.tn:0)	nextstate
+(prog.tn:1)	pushmark
+(prog.tn:1)	const(NV(1.5))
+(prog.tn:1)	const(NV(2.5))
+(prog.tn:1)	pushmark
+(prog.tn:1)	padav
+(prog.tn:1)	aassign
+(prog.tn:1)	nextstate
+(prog.tn:2)	pushmark
+(prog.tn:2)	padav
+(prog.tn:2)	refgen
+(prog.tn:2)	padsv
+(prog.tn:2)	sassign
+(prog.tn:2)	nextstate
+(prog.tn:3)	pushmark
+(prog.tn:3)	const(IV(1))
+(prog.tn:3)	const(NV(0.5))
+(prog.tn:3)	pushmark
+(prog.tn:3)	padsv
+(prog.tn:3)	padsv
+(prog.tn:3)	aassign
+(prog.tn:3)	nextstate
+(prog.tn:4)	padsv
+(prog.tn:4)	padsv
+(prog.tn:4)	padsv
+(prog.tn:4)	rv2av
+(prog.tn:4)	padsv
+(prog.tn:4)	aelem
+(prog.tn:4)	multiply
+(prog.tn:4)	add
+(prog.tn:4)	nextstate
+(prog.tn:5)	pushmark
+(prog.tn:5)	padsv
+(prog.tn:5)	padav
+(prog.tn:5)	padsv
+(prog.tn:5)	aelem
+(prog.tn:5)	lt
+(prog.tn:5)	cond_expr
+(prog.tn:5)	const(PV("lt
+"))
+(prog.tn:5)	print
+(prog.tn:5)	leave
+--- stdout
+lt
