@@ -17,9 +17,9 @@ OP* pp_pow() {
   return pp_binary_result(targ);
 }
 
-OP* pp_multiply() {
-  // Equals the general path below for plain numbers and a plain target.
-  if (numeric_in_place<OP_multiply>()) return TN_current_op->next;
+namespace {
+[[gnu::noinline]] OP* multiply_general() {
+  if (numeric_in_place<OP_multiply, true>()) return TN_current_op->next;
   SV* left = TN_argstack_top[-1];
   SV* right = TN_argstack_top[0];
   SV* targ = pp_target_or_left(left);
@@ -29,10 +29,18 @@ OP* pp_multiply() {
   sv_set_number(targ, l * r);
   return pp_binary_result(targ);
 }
+}  // namespace
 
-OP* pp_divide() {
-  // Equals the general path below for plain numbers and a plain target.
-  if (numeric_in_place<OP_divide>()) return TN_current_op->next;
+OP* pp_multiply() {
+  // Equals multiply_general for plain numbers and a plain target; integers
+  // that cache their number are taken there first.
+  if (numeric_in_place<OP_multiply>()) return TN_current_op->next;
+  return multiply_general();
+}
+
+namespace {
+[[gnu::noinline]] OP* divide_general() {
+  if (numeric_in_place<OP_divide, true>()) return TN_current_op->next;
   SV* left = TN_argstack_top[-1];
   SV* right = TN_argstack_top[0];
   SV* targ = pp_target_or_left(left);
@@ -43,10 +51,18 @@ OP* pp_divide() {
   sv_set_number(targ, l / r);
   return pp_binary_result(targ);
 }
+}  // namespace
 
-OP* pp_subtract() {
-  // Equals the general path below for plain numbers and a plain target.
-  if (numeric_in_place<OP_subtract>()) return TN_current_op->next;
+OP* pp_divide() {
+  // Equals divide_general for plain numbers and a plain target; integers
+  // that cache their number are taken there first.
+  if (numeric_in_place<OP_divide>()) return TN_current_op->next;
+  return divide_general();
+}
+
+namespace {
+[[gnu::noinline]] OP* subtract_general() {
+  if (numeric_in_place<OP_subtract, true>()) return TN_current_op->next;
   SV* left = TN_argstack_top[-1];
   SV* right = TN_argstack_top[0];
   SV* targ = pp_target_or_left(left);
@@ -55,4 +71,12 @@ OP* pp_subtract() {
   const NV l = pp_left_skips_conversion(left) ? 0.0 : sv_number_of(left);
   sv_set_number(targ, l - r);
   return pp_binary_result(targ);
+}
+}  // namespace
+
+OP* pp_subtract() {
+  // Equals subtract_general for plain numbers and a plain target; integers
+  // that cache their number are taken there first.
+  if (numeric_in_place<OP_subtract>()) return TN_current_op->next;
+  return subtract_general();
 }

@@ -5,6 +5,7 @@
 #include "core/messages.h"
 #include "ops/pp.h"
 #include "ops/pp_block.h"
+#include "ops/pp_fused.h"
 #include "values/av.h"
 #include "values/mg.h"
 #include "values/sv_convert.h"
@@ -112,23 +113,49 @@ bool next_of_strings(context_loop& loop) {
   return true;
 }
 
+// The innermost entry when it is a loop, else null.
+inline context_entry* innermost_loop() {
+  stack_record* rec = TN_current_stack_record;
+  if (rec->context_index < 0 || rec->contexts[rec->context_index].type != CXT_LOOP) return nullptr;
+  return &rec->contexts[rec->context_index];
+}
+
+// Sets the loop variable to the next item; false past the last one.
+inline bool next_item(context_entry* cx) {
+  context_loop& loop = cx->loop;
+  if (loop.iter_array && sv_kind(loop.iter_array) == SVt_PVAV) return next_of_array(cx);
+  if (!loop.iter_lvalue) return next_of_numbers(loop);
+  return next_of_strings(loop);
+}
+
+// iter then and, as every foreach runs them: the step, then the branch
+// pp_and takes on its result (the body on a yes; on a no, the no stays on
+// the stack and the loop is left). Equals pp_iter then pp_and.
+OP* fused_iter_and() {
+  if (fused_off()) return pp_iter();
+  context_entry* cx = innermost_loop();
+  if (!cx) return pp_iter();
+  auto* logop = static_cast<LOGOP*>(TN_current_op->next);
+  if (next_item(cx)) return logop->other;
+  SV** top = argstack_room(TN_argstack_top, 1);
+  *++top = &TN_sv_no;
+  TN_argstack_top = top;
+  return logop->next;
+}
+
 }  // namespace
 
 OP* pp_iter() {
   TN_argstack_top = argstack_room(TN_argstack_top, 1);
-  stack_record* rec = TN_current_stack_record;
-  if (rec->context_index < 0 || rec->contexts[rec->context_index].type != CXT_LOOP)
-    return die_unwind("panic: pp_iter");
-  context_entry* cx = &rec->contexts[rec->context_index];
-  context_loop& loop = cx->loop;
-  bool more;
-  if (loop.iter_array && sv_kind(loop.iter_array) == SVt_PVAV) {
-    more = next_of_array(cx);
-  } else if (!loop.iter_lvalue) {
-    more = next_of_numbers(loop);
-  } else {
-    more = next_of_strings(loop);
-  }
+  context_entry* cx = innermost_loop();
+  if (!cx) return die_unwind("panic: pp_iter");
+  const bool more = next_item(cx);
   argstack_push(more ? &TN_sv_yes : &TN_sv_no);
   return TN_current_op->next;
+}
+
+op_handler fused_loop_handler(const OP* o) {
+  if (o->type != OP_iter || !o->next || o->next->type != OP_and) return nullptr;
+  if (op_handler_unbuilt(TN_op_handlers[OP_iter]) || op_handler_unbuilt(TN_op_handlers[OP_and])) return nullptr;
+  return fused_iter_and;
 }

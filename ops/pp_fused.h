@@ -12,6 +12,8 @@
 #include "compiler/pad.h"
 #include "core/debug.h"
 #include "core/runloop.h"
+#include "ops/pp_elem.h"
+#include "values/av.h"
 
 // The handler for the sequence starting at o, or null when none fits.
 // Each family looks at its own shapes.
@@ -21,13 +23,17 @@ op_handler fused_branch_handler(const OP* o);
 op_handler fused_assign_handler(const OP* o);
 op_handler fused_anon_handler(const OP* o);
 op_handler fused_defined_handler(const OP* o);
+op_handler fused_loop_handler(const OP* o);
+op_handler fused_operand_binop_handler(const OP* o);
 
 inline op_handler fused_handler_for(const OP* o) {
   if (op_handler h = fused_defined_handler(o)) return h;
   if (op_handler h = fused_anon_handler(o)) return h;
+  if (op_handler h = fused_operand_binop_handler(o)) return h;
   if (op_handler h = fused_element_handler(o)) return h;
   if (op_handler h = fused_binop_handler(o)) return h;
   if (op_handler h = fused_branch_handler(o)) return h;
+  if (op_handler h = fused_loop_handler(o)) return h;
   return fused_assign_handler(o);
 }
 
@@ -53,3 +59,33 @@ inline bool fused_off() { return TN_debug_flags != 0; }
 
 // The first op's own handler: the sequence then runs op by op.
 inline OP* fused_fallback(OP* first) { return TN_op_handlers[first->type](); }
+
+// Equals aelem's own fast path: the element of a plain array at a plain
+// integer or number subscript, present and without get magic; null sends the
+// sequence through its ops.
+[[gnu::always_inline]] inline SV* plain_array_element(SV* container, SV* index) {
+  if (sv_kind(container) != SVt_PVAV || (container->FLAGS & SV_MAGICAL_BITS)) return nullptr;
+  int32_t k = 0;
+  if (!elem_plain_index(index, &k)) return nullptr;
+  k = elem_apply_base(k);
+  const av_body* b = sv_av(static_cast<AV*>(container));
+  if (k < 0 || k > b->FILL) return nullptr;
+  SV* elem = b->ARRAY[k];
+  if (!elem || elem == &TN_sv_undef || (elem->FLAGS & GMG) || sv_is_free(elem)) return nullptr;
+  return elem;
+}
+
+// The container a plain reference held in a lexical points to, or null
+// (rv2av/rv2hv and the padsv's autovivification do nothing else for a
+// defined reference without magic).
+inline SV* plain_referent(SV* ref) {
+  return (ref->FLAGS & (ROK | SV_MAGICAL_BITS)) == ROK ? sv_RV(ref) : nullptr;
+}
+
+// The aelem op ending a plain read of an array element that starts at o
+// (padav index aelem, padsv rv2av index aelem, with a lexical or constant
+// index, no `local`, no lvalue), or null.
+const OP* fused_element_read_end(const OP* o);
+// Runs such a read starting at the current op as its own fused handler
+// does (op by op for anything unusual).
+OP* fused_element_read_run();

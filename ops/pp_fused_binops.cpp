@@ -111,6 +111,123 @@ OP* fused_compare_branch() {
   return logop->other;
 }
 
+// ---- Operators with an element operand ----
+// `$x < $r->[1]`, `EXPR * $v->[$j]`, `$x[$i] - $x[$j]`, `$m[$i] * $g`:
+// each operand a lexical or constant (SIMPLE), an element read (ELEMENT,
+// padav index aelem or padsv rv2av index aelem) or, on the left, the value
+// already on the stack (STACK). Plain numbers and plain elements are
+// computed in place, as the element ops and the operator's handler compute
+// them (and a comparison followed by and/or takes the branch); anything
+// else runs the first operand as its own fused handler (or op) would, and
+// the chain goes on from there.
+
+enum operand_kind { STACK, SIMPLE, ELEMENT };
+enum branch_kind { NO_BRANCH, THEN_AND, THEN_OR };
+
+// The value of an operand starting at o; *after gets the op after it.
+template <int KIND>
+[[gnu::always_inline]] inline SV* operand_value(const OP* o, const OP** after) {
+  if constexpr (KIND == SIMPLE) {
+    *after = o->next;
+    return fused_operand_value(o);
+  } else {
+    SV* container;
+    const OP* index_op;
+    if (o->type == OP_padav) {
+      container = TN_pad_slots[o->targ];
+      index_op = o->next;
+    } else {
+      container = plain_referent(TN_pad_slots[o->targ]);
+      if (!container) return nullptr;
+      index_op = o->next->next;
+    }
+    *after = index_op->next->next;
+    return plain_array_element(container, fused_operand_value(index_op));
+  }
+}
+
+// The result with integers read through their conversion, out of line.
+template <uint16_t TYPE>
+[[gnu::noinline]] SV* converting_result(const OP* binop, SV* left, SV* right) {
+  return numeric_result<TYPE, true>(binop, left, right);
+}
+
+template <int LEFT, int RIGHT, uint16_t TYPE, int BRANCH>
+OP* fused_operand_binop() {
+  OP* first = TN_current_op;
+  if (!fused_off()) {
+    SV** slot = TN_argstack_top;
+    if (LEFT == STACK || TN_argstack_limit - slot >= 1) {
+      const OP* op = first;
+      SV* left;
+      if constexpr (LEFT == STACK) {
+        left = *slot;
+      } else {
+        left = operand_value<LEFT>(op, &op);
+        ++slot;
+      }
+      SV* right = left ? operand_value<RIGHT>(op, &op) : nullptr;
+      if (right) {
+        OP* binop = const_cast<OP*>(op);
+        SV* result = numeric_result<TYPE, false>(binop, left, right);
+        if (!result) result = converting_result<TYPE>(binop, left, right);
+        if (result) {
+          if constexpr (BRANCH == NO_BRANCH) {
+            *slot = result;
+            TN_argstack_top = slot;
+            return binop->next;
+          } else {
+            auto* logop = static_cast<LOGOP*>(binop->next);
+            if ((result == &TN_sv_yes) == (BRANCH == THEN_AND)) {
+              TN_argstack_top = slot - 1;
+              return logop->other;
+            }
+            *slot = result;
+            TN_argstack_top = slot;
+            return logop->next;
+          }
+        }
+      }
+    }
+  }
+  if constexpr (LEFT == SIMPLE) return fused_fallback(first);
+  return fused_element_read_run();
+}
+
+// The handler for a shape, by the operator's type.
+template <int LEFT, int RIGHT, int BRANCH>
+op_handler operand_binop_for(uint16_t type) {
+  if constexpr (BRANCH == NO_BRANCH) {
+    switch (type) {
+      case OP_add: return fused_operand_binop<LEFT, RIGHT, OP_add, BRANCH>;
+      case OP_subtract: return fused_operand_binop<LEFT, RIGHT, OP_subtract, BRANCH>;
+      case OP_multiply: return fused_operand_binop<LEFT, RIGHT, OP_multiply, BRANCH>;
+      case OP_divide: return fused_operand_binop<LEFT, RIGHT, OP_divide, BRANCH>;
+      default: break;
+    }
+  }
+  switch (type) {
+    case OP_lt: return fused_operand_binop<LEFT, RIGHT, OP_lt, BRANCH>;
+    case OP_gt: return fused_operand_binop<LEFT, RIGHT, OP_gt, BRANCH>;
+    case OP_le: return fused_operand_binop<LEFT, RIGHT, OP_le, BRANCH>;
+    case OP_ge: return fused_operand_binop<LEFT, RIGHT, OP_ge, BRANCH>;
+    case OP_eq: return fused_operand_binop<LEFT, RIGHT, OP_eq, BRANCH>;
+    case OP_ne: return fused_operand_binop<LEFT, RIGHT, OP_ne, BRANCH>;
+    default: return nullptr;
+  }
+}
+
+template <int LEFT, int RIGHT>
+op_handler operand_binop_handler(const OP* binop) {
+  if (!binop || !numeric_op_type(binop->type) || op_handler_unbuilt(TN_op_handlers[binop->type])) return nullptr;
+  const OP* logop = binop->next;
+  if (!numeric_op_stores(binop->type) && logop && (logop->type == OP_and || logop->type == OP_or) &&
+      !op_handler_unbuilt(TN_op_handlers[logop->type]))
+    return logop->type == OP_and ? operand_binop_for<LEFT, RIGHT, THEN_AND>(binop->type)
+                                 : operand_binop_for<LEFT, RIGHT, THEN_OR>(binop->type);
+  return operand_binop_for<LEFT, RIGHT, NO_BRANCH>(binop->type);
+}
+
 struct binop_entry {
   uint16_t type;
   op_handler two;
@@ -171,4 +288,18 @@ op_handler fused_branch_handler(const OP* o) {
   const binop_entry* e = find_binop(o);
   if (!e) return nullptr;
   return logop->type == OP_and ? e->then_and : e->then_or;
+}
+
+op_handler fused_operand_binop_handler(const OP* o) {
+  if (fused_is_simple_operand(o)) {
+    if (const OP* elem = fused_element_read_end(o->next)) return operand_binop_handler<SIMPLE, ELEMENT>(elem->next);
+    return nullptr;
+  }
+  const OP* elem = fused_element_read_end(o);
+  if (!elem) return nullptr;
+  const OP* after = elem->next;
+  if (fused_is_simple_operand(after)) return operand_binop_handler<ELEMENT, SIMPLE>(after->next);
+  if (const OP* second = fused_element_read_end(after))
+    return operand_binop_handler<ELEMENT, ELEMENT>(second->next);
+  return operand_binop_handler<STACK, ELEMENT>(after);
 }

@@ -15,28 +15,6 @@
 
 namespace {
 
-// Equals aelem's own fast path: the element of a plain array at a plain
-// integer or number subscript, present and without get magic; null sends the
-// sequence through its ops.
-inline SV* plain_array_element(SV* container, SV* index) {
-  if (sv_kind(container) != SVt_PVAV || (container->FLAGS & SV_MAGICAL_BITS)) return nullptr;
-  int32_t k = 0;
-  if (!elem_plain_index(index, &k)) return nullptr;
-  k = elem_apply_base(k);
-  const av_body* b = sv_av(static_cast<AV*>(container));
-  if (k < 0 || k > b->FILL) return nullptr;
-  SV* elem = b->ARRAY[k];
-  if (!elem || elem == &TN_sv_undef || (elem->FLAGS & GMG) || sv_is_free(elem)) return nullptr;
-  return elem;
-}
-
-// The container a plain reference held in a lexical points to, or null
-// (rv2av/rv2hv and the padsv's autovivification do nothing else for a
-// defined reference without magic).
-inline SV* plain_referent(SV* ref) {
-  return (ref->FLAGS & (ROK | SV_MAGICAL_BITS)) == ROK ? sv_RV(ref) : nullptr;
-}
-
 // Pushes sv when the stack has room without growing; false leaves the
 // push (and the growth) to the first op's own handler.
 inline bool push_in_room(SV* sv) {
@@ -205,4 +183,24 @@ op_handler fused_element_handler(const OP* o) {
     return fused_rv2hv_helem;
   }
   return nullptr;
+}
+
+const OP* fused_element_read_end(const OP* o) {
+  const OP* index_op;
+  if (!o) return nullptr;
+  if (o->type == OP_padav && o->targ != 0 && plain_container_op(o, OP_padav)) {
+    index_op = o->next;
+  } else if (ref_holder_op(o) && plain_container_op(o->next, OP_rv2av)) {
+    index_op = o->next->next;
+  } else {
+    return nullptr;
+  }
+  if (!fused_is_simple_operand(index_op) || !plain_elem_op(index_op->next, OP_aelem)) return nullptr;
+  const OP* elem_op = index_op->next;
+  if (elem_op->flags & opf::MOD) return nullptr;
+  return elem_op;
+}
+
+OP* fused_element_read_run() {
+  return TN_current_op->type == OP_padav ? fused_padav_aelem<false>() : fused_rv2av_aelem<false>();
 }

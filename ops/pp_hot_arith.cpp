@@ -6,9 +6,9 @@
 #include "ops/pp_number_fast.h"
 #include "values/sv_incdec.h"
 
-OP* pp_add() {
-  // Equals the general path below for plain numbers and a plain target.
-  if (numeric_in_place<OP_add>()) return TN_current_op->next;
+namespace {
+[[gnu::noinline]] OP* add_general() {
+  if (numeric_in_place<OP_add, true>()) return TN_current_op->next;
   SV* left = TN_argstack_top[-1];
   SV* right = TN_argstack_top[0];
   const bool assign_form = (TN_current_op->flags & opf::STACKED) != 0;
@@ -24,6 +24,14 @@ OP* pp_add() {
   pp_set_magic(targ);
   *--TN_argstack_top = targ;
   return TN_current_op->next;
+}
+}  // namespace
+
+OP* pp_add() {
+  // Equals add_general for plain numbers and a plain target; integers
+  // that cache their number are taken there first.
+  if (numeric_in_place<OP_add>()) return TN_current_op->next;
+  return add_general();
 }
 
 OP* pp_eq() {

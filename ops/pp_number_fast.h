@@ -38,11 +38,24 @@ inline bool numeric_readable(const SV* sv) {
   return CONVERT || (f & (POK | pPOK | READONLY)) == READONLY;
 }
 
-// The number sv_number_of gives for such an operand.
+// The number sv_number_of gives for such an operand. A constant integer
+// is read as is; a plain integer (no string, not read-only) whose kind
+// already has room for a number gets it cached inline, as sv_to_number
+// caches it (NV and the number pair); any other integer goes through
+// sv_to_number.
 template <bool CONVERT>
 inline NV numeric_read(SV* sv) {
-  if (sv->FLAGS & NOK) return sv_NV(sv);
+  const uint32_t f = sv->FLAGS;
+  if (f & NOK) return sv_NV(sv);
   if constexpr (!CONVERT) return sv_IV(sv);
+  if ((f & (POK | pPOK | READONLY)) == READONLY) return sv_IV(sv);
+  const uint32_t kind = sv_kind(sv);
+  if ((f & (pIOK | POK | pPOK | pNOK | READONLY)) == pIOK && (kind == SVt_NV || kind == SVt_PVNV)) {
+    const NV nv = sv_IV(sv);
+    sv_NV(sv) = nv;
+    sv->FLAGS = f | SV_NUM_PAIR;
+    return nv;
+  }
   return sv_to_number(sv);
 }
 
@@ -58,7 +71,7 @@ inline bool numeric_target_ready(const SV* sv) {
 // null where the handler itself must run (division by zero, a target that
 // needs the general store).
 template <uint16_t TYPE, bool CONVERT>
-inline SV* numeric_result(const OP* binop, SV* left, SV* right) {
+[[gnu::always_inline]] inline SV* numeric_result(const OP* binop, SV* left, SV* right) {
   if (!numeric_readable<CONVERT>(left) || !numeric_readable<CONVERT>(right)) return nullptr;
   const NV r = numeric_read<CONVERT>(right);
   const NV l = numeric_read<CONVERT>(left);
@@ -90,11 +103,13 @@ inline SV* numeric_result(const OP* binop, SV* left, SV* right) {
 // The handler's own fast step on the two top items: true with the result
 // in their place; false leaves them for the general path (also under any
 // -D flag, whose traces the general path writes).
-template <uint16_t TYPE>
+// With CONVERT, integers that cache their number on the way are taken too
+// (the first step of the out-of-line general paths).
+template <uint16_t TYPE, bool CONVERT = false>
 inline bool numeric_in_place() {
   if (TN_debug_flags != 0) return false;
   SV** top = TN_argstack_top;
-  SV* result = numeric_result<TYPE, false>(TN_current_op, top[-1], top[0]);
+  SV* result = numeric_result<TYPE, CONVERT>(TN_current_op, top[-1], top[0]);
   if (!result) return false;
   top[-1] = result;
   TN_argstack_top = top - 1;

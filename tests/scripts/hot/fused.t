@@ -1036,6 +1036,71 @@ print "$a[$1]\n";
 7
 
 === element subscripts held as numbers cache their integer as the conversion does (every op on its own, -DH)
+
+=== integer operands of numeric operators cache their number, in fused forms and on the stack
+--- code
+use B;
+sub kind { my $sv = B::svref_2object($_[0]); (ref $sv) . sprintf("/%x", $sv->FLAGS & 0x3030000) }
+my ($i, $j) = (3, 4);
+my $k = $i + 0.5;
+print kind(\$i), " ", kind(\$j), "\n";
+my $x = ($i + $j) * ($i + $j + 1) / 2 + $i + 1;
+print "$x ", kind(\$i), " ", kind(\$j), "\n";
+($i, $j) = (5, 6);
+print kind(\$i), " ", $i * $j, " ", kind(\$i), " ", kind(\$j), "\n";
+my @v = (1, 2, 3);
+my $r = \@v;
+my $s = 0;
+for my $n (0 .. 2) { $s += ($n + 1) * $r->[$n]; }
+print "$s ", kind(\$v[0]), " ", kind(\$s), "\n";
+my $last = 42;
+my ($IM, $IA, $IC) = (139968, 3877, 29573);
+for (1 .. 3) { $last = ($last * $IA + $IC) % $IM; print $last, " ", 1.0 * $last / $IM, " "; }
+print kind(\$last), "\n";
+my $big = 2147483647;
+my $neg = -7;
+print $big + $big, " ", ($big + 1) * 2, " ", $neg % 3, " ", 7 % -3, " ", $neg * $neg, " ", kind(\$big), "\n";
+{
+  local $^W = 1;
+  local $SIG{__WARN__} = sub { print "warn: $_[0]" };
+  my $str = "3abc";
+  my $u;
+  print $str + 1, " ", ($str + 0) * 2, " ", $str * 1, "\n";
+  print $u + 1, " ", 2 * $u, "\n";
+  my $int = 5; my $t = "2"; my $tx = $t + 0;
+  print $int * $t, " ", kind(\$t), "\n";
+}
+"ab12" =~ /(\d+)/;
+print $1 + 1, " ", ($1 + 0) * 2, "\n";
+my $e = eval { my $z = 0; my $q = ($i + 1) / $z; 1 };
+print $e ? "ok\n" : "died: $@";
+$e = eval { my $z = 0; my $q = ($i + 1) % $z; 1 };
+print $e ? "ok\n" : "died: $@";
+$g = 10;
+sub lg { local $g = $g + 1; return $g * 2 + 1 }
+print lg(), " $g\n";
+$e = eval { for my $c (1) { $c = $c + 1 } 1 };
+print $e ? "ok\n" : "died: $@";
+--- stdout
+B::PVNV/3030000 B::IV/1010000
+32 B::PVNV/3030000 B::PVNV/3030000
+B::PVNV/1010000 30 B::PVNV/3030000 B::PVNV/3030000
+14 B::PVNV/3030000 B::PVNV/2020000
+52439 0.37464991998171 102040 0.729023776863283 89085 0.636466906721536 B::PVNV/3030000
+4294967294 4294967296 2 -2 49 B::PVNV/3030000
+warn: Argument "3abc" isn't numeric in add at prog.tn line 27.
+4 6 3
+warn: Use of uninitialized value at prog.tn line 28.
+warn: Use of uninitialized value at prog.tn line 28.
+1 0
+10 B::PVNV/2020000
+13 24
+died: Illegal division by zero at prog.tn line 34.
+died: Illegal modulus zero at prog.tn line 36.
+23 10
+died: Modification of a read-only value attempted at prog.tn line 41.
+
+=== integer operands of numeric operators cache their number, in fused forms and on the stack (every op on its own, -DH)
 --- switches
 -DH
 --- code
@@ -1070,6 +1135,48 @@ $n--;
 print "$$r[$n] $r->[$n - 0.5] ", fl($n), "\n";
 "2" =~ /(\d)/;
 print "$a[$1]\n";
+
+sub kind { my $sv = B::svref_2object($_[0]); (ref $sv) . sprintf("/%x", $sv->FLAGS & 0x3030000) }
+my ($i, $j) = (3, 4);
+my $k = $i + 0.5;
+print kind(\$i), " ", kind(\$j), "\n";
+my $x = ($i + $j) * ($i + $j + 1) / 2 + $i + 1;
+print "$x ", kind(\$i), " ", kind(\$j), "\n";
+($i, $j) = (5, 6);
+print kind(\$i), " ", $i * $j, " ", kind(\$i), " ", kind(\$j), "\n";
+my @v = (1, 2, 3);
+my $r = \@v;
+my $s = 0;
+for my $n (0 .. 2) { $s += ($n + 1) * $r->[$n]; }
+print "$s ", kind(\$v[0]), " ", kind(\$s), "\n";
+my $last = 42;
+my ($IM, $IA, $IC) = (139968, 3877, 29573);
+for (1 .. 3) { $last = ($last * $IA + $IC) % $IM; print $last, " ", 1.0 * $last / $IM, " "; }
+print kind(\$last), "\n";
+my $big = 2147483647;
+my $neg = -7;
+print $big + $big, " ", ($big + 1) * 2, " ", $neg % 3, " ", 7 % -3, " ", $neg * $neg, " ", kind(\$big), "\n";
+{
+  local $^W = 1;
+  local $SIG{__WARN__} = sub { print "warn: $_[0]" };
+  my $str = "3abc";
+  my $u;
+  print $str + 1, " ", ($str + 0) * 2, " ", $str * 1, "\n";
+  print $u + 1, " ", 2 * $u, "\n";
+  my $int = 5; my $t = "2"; my $tx = $t + 0;
+  print $int * $t, " ", kind(\$t), "\n";
+}
+"ab12" =~ /(\d+)/;
+print $1 + 1, " ", ($1 + 0) * 2, "\n";
+my $e = eval { my $z = 0; my $q = ($i + 1) / $z; 1 };
+print $e ? "ok\n" : "died: $@";
+$e = eval { my $z = 0; my $q = ($i + 1) % $z; 1 };
+print $e ? "ok\n" : "died: $@";
+$g = 10;
+sub lg { local $g = $g + 1; return $g * 2 + 1 }
+print lg(), " $g\n";
+$e = eval { for my $c (1) { $c = $c + 1 } 1 };
+print $e ? "ok\n" : "died: $@";
 --- stderr
 
 EXECUTING...
@@ -1083,3 +1190,328 @@ EXECUTING...
  3030006
 5 4 3030006
 7
+
+B::PVNV/3030000 B::IV/1010000
+32 B::PVNV/3030000 B::PVNV/3030000
+B::PVNV/1010000 30 B::PVNV/3030000 B::PVNV/3030000
+14 B::PVNV/3030000 B::PVNV/2020000
+52439 0.37464991998171 102040 0.729023776863283 89085 0.636466906721536 B::PVNV/3030000
+4294967294 4294967296 2 -2 49 B::PVNV/3030000
+warn: Argument "3abc" isn't numeric in add at prog.tn line 27.
+4 6 3
+warn: Use of uninitialized value at prog.tn line 28.
+warn: Use of uninitialized value at prog.tn line 28.
+1 0
+10 B::PVNV/2020000
+13 24
+died: Illegal division by zero at prog.tn line 34.
+died: Illegal modulus zero at prog.tn line 36.
+23 10
+died: Modification of a read-only value attempted at prog.tn line 41.
+
+=== numeric operators on tied scalars and arrays fetch once per use, also when a FETCH dies
+--- code
+package TS;
+sub TIESCALAR { my ($c, $v) = @_; return bless { v => $v, n => 0 }, $c }
+sub FETCH { my $s = shift; $s->{n}++; die "fetch died\n" if $s->{v} eq "die"; return $s->{v} }
+sub STORE { my ($s, $v) = @_; print "STORE $v\n"; $s->{v} = $v }
+package TA;
+sub TIEARRAY { my ($c, @v) = @_; return bless [@v], $c }
+sub FETCH { my ($s, $i) = @_; print "FETCH $i\n"; return $s->[$i] }
+sub FETCHSIZE { return scalar @{$_[0]} }
+package main;
+my $o = tie my $t, "TS", 3;
+my ($i, $j) = (2, 5);
+print +($t + $i) * ($t + $j + 1) / 2 + $t, " $o->{n}\n";
+my $s = 1;
+$s += $t * $i;
+print "$s $o->{n}\n";
+$t = 4;
+my $w = $t * $j;
+print "$w $o->{n}\n";
+tie my @ta, "TA", 1.5, 2.5;
+my $sum = 0;
+for my $n (0 .. 1) { $sum += ($n + 1) * $ta[$n]; }
+print "$sum\n";
+my $ar = \@ta;
+print $ar->[1] * 2 + $i, "\n";
+$o->{v} = "die";
+my $e = eval { my $z = ($i + 1) * $t; 1 };
+print $e ? "ok\n" : "died: $@";
+$e = eval { $s += $i * $t; 1 };
+print $e ? "ok\n" : "died: $@", "$s\n";
+--- stdout
+25.5 3
+7 4
+STORE 4
+20 5
+FETCH 0
+FETCH 1
+6.5
+FETCH 1
+7
+died: fetch died
+died: fetch died
+7
+
+=== numeric operators on tied scalars and arrays fetch once per use, also when a FETCH dies (every op on its own, -DH)
+--- switches
+-DH
+--- code
+package TS;
+sub TIESCALAR { my ($c, $v) = @_; return bless { v => $v, n => 0 }, $c }
+sub FETCH { my $s = shift; $s->{n}++; die "fetch died\n" if $s->{v} eq "die"; return $s->{v} }
+sub STORE { my ($s, $v) = @_; print "STORE $v\n"; $s->{v} = $v }
+package TA;
+sub TIEARRAY { my ($c, @v) = @_; return bless [@v], $c }
+sub FETCH { my ($s, $i) = @_; print "FETCH $i\n"; return $s->[$i] }
+sub FETCHSIZE { return scalar @{$_[0]} }
+package main;
+my $o = tie my $t, "TS", 3;
+my ($i, $j) = (2, 5);
+print +($t + $i) * ($t + $j + 1) / 2 + $t, " $o->{n}\n";
+my $s = 1;
+$s += $t * $i;
+print "$s $o->{n}\n";
+$t = 4;
+my $w = $t * $j;
+print "$w $o->{n}\n";
+tie my @ta, "TA", 1.5, 2.5;
+my $sum = 0;
+for my $n (0 .. 1) { $sum += ($n + 1) * $ta[$n]; }
+print "$sum\n";
+my $ar = \@ta;
+print $ar->[1] * 2 + $i, "\n";
+$o->{v} = "die";
+my $e = eval { my $z = ($i + 1) * $t; 1 };
+print $e ? "ok\n" : "died: $@";
+$e = eval { $s += $i * $t; 1 };
+print $e ? "ok\n" : "died: $@", "$s\n";
+--- stderr
+
+EXECUTING...
+
+--- stdout
+25.5 3
+7 4
+STORE 4
+20 5
+FETCH 0
+FETCH 1
+6.5
+FETCH 1
+7
+died: fetch died
+died: fetch died
+7
+
+=== numeric operators and comparisons with element operands, plain, tied, localized and with a match variable
+--- code
+my @t = ([a => 0.3], [c => 0.6], [g => 1.0]);
+my $buf = "";
+for my $r (0.1, 0.5, 0.9, 0.35, 2) {
+  for my $pair (@t) {
+    if ($r < $pair->[1]) { $buf .= $pair->[0]; last; }
+  }
+  $buf .= "|" unless $r <= $t[2][1];
+}
+print "$buf\n";
+my @x = (0, 1.5, 2.5, "4", undef);
+my $v = [2, 0.5, 3];
+my ($i, $j, $k, $g) = (1, 2, 1.0, 2);
+my $s = 0;
+$s += ($i + 1) * $v->[$j];
+$s += $x[$i] - $x[$j];
+$s -= $x[$j] * $g;
+$s += $g * $x[$i] + $v->[0] / $x[$i];
+print "$s ", $x[$k] - $x[$i], " ", $x[3] * $v->[1], " ", $x[-1 + 4] + $x[0], "\n";
+print $x[$i] == 1.5 ? "eq" : "ne", " ", $x[$i] != $v->[1] ? "ne" : "eq", " ", ($x[$i] > $x[$j] || "le"), " ", ($x[$j] >= $x[$i] && "ge"), "\n";
+{
+  local $SIG{__WARN__} = sub { print "warn: $_[0]" };
+  local $^W = 1;
+  my @w = ("3abc", undef, 2);
+  print $w[0] * $g, " ", $g + $w[1], " ", $w[2] - $w[0], "\n";
+}
+package TA;
+sub TIEARRAY { my ($c, @v) = @_; return bless [@v], $c }
+sub FETCH { my ($s, $n) = @_; print "FETCH $n\n"; die "fetch died\n" if $s->[$n] eq "die"; return $s->[$n] }
+sub FETCHSIZE { return scalar @{$_[0]} }
+package main;
+tie my @ta, "TA", 1.5, 2.5, "die";
+my $tr = \@ta;
+print $ta[$i] * $g, " ", $x[$i] + $tr->[0], " ", $ta[0] < $ta[1] ? "lt" : "ge", "\n";
+my $e = eval { my $z = $ta[2] + $x[1]; 1 };
+print $e ? "ok\n" : "died: $@";
+"x7" =~ /(\d)/;
+print $x[$1 - 5] * $1, "\n";
+my @ro = (1, 2);
+$e = eval { for my $c (1) { $c = $ro[0] + $ro[1] } 1 };
+print $e ? "ok\n" : "died: $@";
+{ local $x[1] = 10; print $x[1] * $v->[0], " "; }
+print $x[1] * $v->[0], "\n";
+my $sum = 0;
+for my $n (0 .. 2) { $sum += $v->[$n] * $x[$n]; }
+print "$sum\n";
+$e = eval { my $q = $x[1] / $x[0]; 1 };
+print $e ? "ok\n" : "died: $@";
+--- stdout
+acgc|
+4.33333333333333 0 2 4
+eq ne le ge
+warn: Argument "3abc" isn't numeric in multiply at prog.tn line 24.
+warn: Use of uninitialized value at prog.tn line 24.
+6 2 -1
+FETCH 1
+FETCH 0
+FETCH 0
+FETCH 1
+5 3 lt
+FETCH 2
+died: fetch died
+17.5
+died: Modification of a read-only value attempted at prog.tn line 39.
+20 3
+8.25
+died: Illegal division by zero at prog.tn line 46.
+
+=== numeric operators and comparisons with element operands, plain, tied, localized and with a match variable (every op on its own, -DH)
+--- switches
+-DH
+--- code
+my @t = ([a => 0.3], [c => 0.6], [g => 1.0]);
+my $buf = "";
+for my $r (0.1, 0.5, 0.9, 0.35, 2) {
+  for my $pair (@t) {
+    if ($r < $pair->[1]) { $buf .= $pair->[0]; last; }
+  }
+  $buf .= "|" unless $r <= $t[2][1];
+}
+print "$buf\n";
+my @x = (0, 1.5, 2.5, "4", undef);
+my $v = [2, 0.5, 3];
+my ($i, $j, $k, $g) = (1, 2, 1.0, 2);
+my $s = 0;
+$s += ($i + 1) * $v->[$j];
+$s += $x[$i] - $x[$j];
+$s -= $x[$j] * $g;
+$s += $g * $x[$i] + $v->[0] / $x[$i];
+print "$s ", $x[$k] - $x[$i], " ", $x[3] * $v->[1], " ", $x[-1 + 4] + $x[0], "\n";
+print $x[$i] == 1.5 ? "eq" : "ne", " ", $x[$i] != $v->[1] ? "ne" : "eq", " ", ($x[$i] > $x[$j] || "le"), " ", ($x[$j] >= $x[$i] && "ge"), "\n";
+{
+  local $SIG{__WARN__} = sub { print "warn: $_[0]" };
+  local $^W = 1;
+  my @w = ("3abc", undef, 2);
+  print $w[0] * $g, " ", $g + $w[1], " ", $w[2] - $w[0], "\n";
+}
+package TA;
+sub TIEARRAY { my ($c, @v) = @_; return bless [@v], $c }
+sub FETCH { my ($s, $n) = @_; print "FETCH $n\n"; die "fetch died\n" if $s->[$n] eq "die"; return $s->[$n] }
+sub FETCHSIZE { return scalar @{$_[0]} }
+package main;
+tie my @ta, "TA", 1.5, 2.5, "die";
+my $tr = \@ta;
+print $ta[$i] * $g, " ", $x[$i] + $tr->[0], " ", $ta[0] < $ta[1] ? "lt" : "ge", "\n";
+my $e = eval { my $z = $ta[2] + $x[1]; 1 };
+print $e ? "ok\n" : "died: $@";
+"x7" =~ /(\d)/;
+print $x[$1 - 5] * $1, "\n";
+my @ro = (1, 2);
+$e = eval { for my $c (1) { $c = $ro[0] + $ro[1] } 1 };
+print $e ? "ok\n" : "died: $@";
+{ local $x[1] = 10; print $x[1] * $v->[0], " "; }
+print $x[1] * $v->[0], "\n";
+my $sum = 0;
+for my $n (0 .. 2) { $sum += $v->[$n] * $x[$n]; }
+print "$sum\n";
+$e = eval { my $q = $x[1] / $x[0]; 1 };
+print $e ? "ok\n" : "died: $@";
+--- stderr
+
+EXECUTING...
+
+--- stdout
+acgc|
+4.33333333333333 0 2 4
+eq ne le ge
+warn: Argument "3abc" isn't numeric in multiply at prog.tn line 24.
+warn: Use of uninitialized value at prog.tn line 24.
+6 2 -1
+FETCH 1
+FETCH 0
+FETCH 0
+FETCH 1
+5 3 lt
+FETCH 2
+died: fetch died
+17.5
+died: Modification of a read-only value attempted at prog.tn line 39.
+20 3
+8.25
+died: Illegal division by zero at prog.tn line 46.
+
+=== numeric operators with element operands trace every op under -Dt
+--- switches
+-Dt
+--- code
+my @x = (1.5, 2.5);
+my $r = \@x;
+my ($i, $s) = (1, 0.5);
+$s += $s * $r->[$i];
+print $s < $x[$i] ? "lt\n" : "ge\n";
+--- stderr
+(prog.tn:5)	null
+(prog.tn:5)	const(PV("lt
+"))
+(prog.tn:5)	stringify
+(prog.tn:5)	null
+(prog.tn:5)	const(PV("ge
+"))
+(prog.tn:5)	stringify
+
+EXECUTING...
+
+(prog.tn:0)	enter
+(prog.tn:0)	nextstate
+(prog.tn:1)	pushmark
+(prog.tn:1)	const(NV(1.5))
+(prog.tn:1)	const(NV(2.5))
+(prog.tn:1)	pushmark
+(prog.tn:1)	padav
+(prog.tn:1)	aassign
+(prog.tn:1)	nextstate
+(prog.tn:2)	pushmark
+(prog.tn:2)	padav
+(prog.tn:2)	refgen
+(prog.tn:2)	padsv
+(prog.tn:2)	sassign
+(prog.tn:2)	nextstate
+(prog.tn:3)	pushmark
+(prog.tn:3)	const(IV(1))
+(prog.tn:3)	const(NV(0.5))
+(prog.tn:3)	pushmark
+(prog.tn:3)	padsv
+(prog.tn:3)	padsv
+(prog.tn:3)	aassign
+(prog.tn:3)	nextstate
+(prog.tn:4)	padsv
+(prog.tn:4)	padsv
+(prog.tn:4)	padsv
+(prog.tn:4)	rv2av
+(prog.tn:4)	padsv
+(prog.tn:4)	aelem
+(prog.tn:4)	multiply
+(prog.tn:4)	add
+(prog.tn:4)	nextstate
+(prog.tn:5)	pushmark
+(prog.tn:5)	padsv
+(prog.tn:5)	padav
+(prog.tn:5)	padsv
+(prog.tn:5)	aelem
+(prog.tn:5)	lt
+(prog.tn:5)	cond_expr
+(prog.tn:5)	const(PV("lt
+"))
+(prog.tn:5)	print
+(prog.tn:5)	leave
+--- stdout
+lt

@@ -472,3 +472,107 @@ EXECUTING...
 (prog.tn:0)	Leaving block 0, type BLOCK
 (prog.tn:0)	LEAVE scope 2 at pp_block.cpp:{{\d+}}
 (prog.tn:0)	LEAVE scope 1 at tarn:{{\d+}}
+
+=== foreach steps over arrays, ranges and lists with last, next, redo and aliased variables
+--- code
+my @a = (1, 2, 3, 4);
+for my $x (@a) { $x *= 10; }
+print "@a\n";
+my $n = 0;
+for my $x (@a) { push @a, 5 if $x == 10; $n++; last if $n > 6; }
+print "$n @a\n";
+my $redo = 0;
+for my $c ("a" .. "c") { print $c; if ($c eq "b" && !$redo++) { $c = "B"; redo; } next if $c eq "a"; print "!"; }
+print "\n";
+for ("aa" .. "ad") { print "$_ "; }
+for ("x" .. "ab") { print "$_ "; }
+print "\n";
+for my $i (reverse 1 .. 3) { print $i; }
+for my $i (-2 .. 1) { print $i; }
+for my $i (2 .. 1) { print "never"; }
+print "\n";
+my @t = ([a => 0.3], [c => 0.6], [g => 1.0]);
+my $buf = "";
+for my $r (0.1, 0.5, 0.9, 0.35) {
+  for my $pair (@t) {
+    if ($r < $pair->[1]) { $buf .= $pair->[0]; last; }
+  }
+}
+print "$buf\n";
+for my $k (1 .. 3) { my $line = $k < 2 ? $k : 2; print substr("abcdef", $k, $line), "\n"; }
+my $e = eval { for my $i (1 .. 3) { die "died at $i\n" if $i == 2; } 1 };
+print $e ? "ok\n" : $@;
+my @h;
+for my $v (@h) { print "never\n"; }
+for (1 .. 2) { for my $v (1 .. 2) { print "$_$v "; } }
+print "\n";
+for my $c (1, 2) { eval { $c = 3 }; print $@ ? "ro " : "rw "; }
+print "\n";
+--- stdout
+10 20 30 40
+5 10 20 30 40 5
+abB!c!
+aa ab ac ad x y z aa ab 
+321-2-101
+acgc
+b
+cd
+de
+died at 2
+11 12 21 22 
+ro ro 
+
+=== foreach steps over arrays, ranges and lists with last, next, redo and aliased variables (every op on its own, -DH)
+--- switches
+-DH
+--- code
+my @a = (1, 2, 3, 4);
+for my $x (@a) { $x *= 10; }
+print "@a\n";
+my $n = 0;
+for my $x (@a) { push @a, 5 if $x == 10; $n++; last if $n > 6; }
+print "$n @a\n";
+my $redo = 0;
+for my $c ("a" .. "c") { print $c; if ($c eq "b" && !$redo++) { $c = "B"; redo; } next if $c eq "a"; print "!"; }
+print "\n";
+for ("aa" .. "ad") { print "$_ "; }
+for ("x" .. "ab") { print "$_ "; }
+print "\n";
+for my $i (reverse 1 .. 3) { print $i; }
+for my $i (-2 .. 1) { print $i; }
+for my $i (2 .. 1) { print "never"; }
+print "\n";
+my @t = ([a => 0.3], [c => 0.6], [g => 1.0]);
+my $buf = "";
+for my $r (0.1, 0.5, 0.9, 0.35) {
+  for my $pair (@t) {
+    if ($r < $pair->[1]) { $buf .= $pair->[0]; last; }
+  }
+}
+print "$buf\n";
+for my $k (1 .. 3) { my $line = $k < 2 ? $k : 2; print substr("abcdef", $k, $line), "\n"; }
+my $e = eval { for my $i (1 .. 3) { die "died at $i\n" if $i == 2; } 1 };
+print $e ? "ok\n" : $@;
+my @h;
+for my $v (@h) { print "never\n"; }
+for (1 .. 2) { for my $v (1 .. 2) { print "$_$v "; } }
+print "\n";
+for my $c (1, 2) { eval { $c = 3 }; print $@ ? "ro " : "rw "; }
+print "\n";
+--- stderr
+
+EXECUTING...
+
+--- stdout
+10 20 30 40
+5 10 20 30 40 5
+abB!c!
+aa ab ac ad x y z aa ab 
+321-2-101
+acgc
+b
+cd
+de
+died at 2
+11 12 21 22 
+ro ro 
