@@ -1036,6 +1036,53 @@ print "$a[$1]\n";
 7
 
 === element subscripts held as numbers cache their integer as the conversion does (every op on its own, -DH)
+--- switches
+-DH
+--- code
+use B;
+sub fl { sprintf "%x", B::svref_2object(\$_[0])->FLAGS & 0x7fff00ff }
+my @a = (10, 20, 30);
+my $i = 1;
+$i < 2;
+$i--;
+print fl($i), "\n";
+my $v = $a[$i];
+print "$v ", fl($i), "\n";
+my ($j, $k) = (1, 2.5);
+$j < 2;
+$j++;
+my $w = $a[$j - 1.5];
+print "$w ", fl($j), "\n";
+$a[$j] = 7;
+$k = $k - 0.5;
+$a[$k - 1] = 8;
+print fl($j), " ", fl($k), " @a\n";
+my $f = 1.9;
+$f = $f + 0;
+print "$a[$f] $a[-$f] ", fl($f), "\n";
+my $huge = 3e9;
+$huge = $huge + 0;
+print "$a[$huge] ", fl($huge), "\n";
+my $r = [4, 5, 6];
+my $n = 2;
+$n < 3;
+$n--;
+print "$$r[$n] $r->[$n - 0.5] ", fl($n), "\n";
+"2" =~ /(\d)/;
+print "$a[$1]\n";
+--- stderr
+
+EXECUTING...
+
+--- stdout
+2020006
+10 3030006
+10 2020006
+3030006 2020002 10 8 7
+8 7 3030006
+ 3030006
+5 4 3030006
+7
 
 === integer operands of numeric operators cache their number, in fused forms and on the stack
 --- code
@@ -1105,37 +1152,6 @@ died: Modification of a read-only value attempted at prog.tn line 41.
 -DH
 --- code
 use B;
-sub fl { sprintf "%x", B::svref_2object(\$_[0])->FLAGS & 0x7fff00ff }
-my @a = (10, 20, 30);
-my $i = 1;
-$i < 2;
-$i--;
-print fl($i), "\n";
-my $v = $a[$i];
-print "$v ", fl($i), "\n";
-my ($j, $k) = (1, 2.5);
-$j < 2;
-$j++;
-my $w = $a[$j - 1.5];
-print "$w ", fl($j), "\n";
-$a[$j] = 7;
-$k = $k - 0.5;
-$a[$k - 1] = 8;
-print fl($j), " ", fl($k), " @a\n";
-my $f = 1.9;
-$f = $f + 0;
-print "$a[$f] $a[-$f] ", fl($f), "\n";
-my $huge = 3e9;
-$huge = $huge + 0;
-print "$a[$huge] ", fl($huge), "\n";
-my $r = [4, 5, 6];
-my $n = 2;
-$n < 3;
-$n--;
-print "$$r[$n] $r->[$n - 0.5] ", fl($n), "\n";
-"2" =~ /(\d)/;
-print "$a[$1]\n";
-
 sub kind { my $sv = B::svref_2object($_[0]); (ref $sv) . sprintf("/%x", $sv->FLAGS & 0x3030000) }
 my ($i, $j) = (3, 4);
 my $k = $i + 0.5;
@@ -1182,15 +1198,6 @@ print $e ? "ok\n" : "died: $@";
 EXECUTING...
 
 --- stdout
-2020006
-10 3030006
-10 2020006
-3030006 2020002 10 8 7
-8 7 3030006
- 3030006
-5 4 3030006
-7
-
 B::PVNV/3030000 B::IV/1010000
 32 B::PVNV/3030000 B::PVNV/3030000
 B::PVNV/1010000 30 B::PVNV/3030000 B::PVNV/3030000
