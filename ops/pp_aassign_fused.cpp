@@ -130,30 +130,10 @@ OP* pp_aassign_my_from_values() {
     if (value->FLAGS & GMG) return pp_pushmark();
     values[count++] = value;
   }
-  // As assign_new_lexicals, with the slots looked up once and integers
-  // stored in line (sv_assign's own integer store).
-  SV** slots[MAX_FUSED_ITEMS];
-  int32_t targets = 0;
-  for (o = o->next; o->type == OP_padsv; o = o->next) {
-    SV** slot = &TN_pad_slots[o->targ];
-    if (!aassign_plain_scalar_target(*slot) || targets == MAX_FUSED_ITEMS) return pp_pushmark();
-    slots[targets++] = slot;
-  }
-  for (int32_t i = 0; i < targets; ++i) save_pad_clear(slots[i]);
-  TN_current_op = o;
-  for (int32_t i = 0; i < targets; ++i) {
-    SV* target = *slots[i];
-    SV* value = i < count ? values[i] : &TN_sv_undef;
-    if (sv_kind(value) == SVt_IV && (value->FLAGS & IOK) && integer_kind(sv_kind(target)) &&
-        !(target->FLAGS & OOK) && target != value) {
-      target->FLAGS = (target->FLAGS & ~SV_FORGET_BITS) | SV_INT_PAIR;
-      sv_IV(target) = sv_IV(value);
-    } else {
-      sv_assign(target, value);
-    }
-  }
-  TN_expr_tainted = false;
-  return o->next;
+  OP* first_target = o->next;
+  OP* assign = plain_new_lexicals(first_target);
+  if (!assign) return pp_pushmark();
+  return assign_new_lexicals(first_target, assign, values, count);
 }
 
 // The aassign when the new lexicals from o up to it are the whole left

@@ -987,3 +987,30 @@ print $plain eq $general ? "same\n" : "differs:\n$general";
 2020006 4040004 1010005 undef 2.5 str 2 2
 2 1 1
 same
+
+=== slice swaps through a foreach alias of an element and with an array base
+--- file swap2.tn
+my @c = (2, 0, 1);
+for my $e (@c) { @c[$e, 0] = @c[0, $e]; print "@c|"; }
+print "\n";
+my @w = (5, 6, 7);
+{
+  local $[ = 1;
+  my ($i, $j) = (1, 3);
+  @w[$i, $j] = @w[$j, $i];
+  @w[1, 2] = @w[2, 1];
+  print "@w\n";
+}
+my @big = (1 .. 10);
+for my $i (0 .. 4) { my $j = 9 - $i; @big[$i, $j] = @big[$j, $i]; }
+print "@big\n";
+--- code
+my $plain = `$^X swap2.tn 2>&1`;
+my $general = `$^X -Du swap2.tn 2>/dev/null`;
+print $plain;
+print $plain eq $general ? "same\n" : "differs:\n$general";
+--- stdout
+1 0 2|1 0 2|2 0 1|
+6 7 5
+10 9 8 7 6 5 4 3 2 1
+same
