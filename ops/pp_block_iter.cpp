@@ -74,7 +74,7 @@ bool next_of_array(context_entry* cx) {
   return true;
 }
 
-bool next_of_numbers(context_loop& loop) {
+inline bool next_of_numbers(context_loop& loop) {
   if (loop.iter_index > loop.iter_max) return false;
   SV* var = *loop.iter_var;
   if (var->REFCNT == 1) {
@@ -128,6 +128,15 @@ inline bool next_item(context_entry* cx) {
   return next_of_strings(loop);
 }
 
+// The end of the loop: the no that pp_iter leaves for pp_and, which goes on
+// at the op after it.
+OP* fused_iter_done(LOGOP* logop) {
+  SV** top = argstack_room(TN_argstack_top, 1);
+  *++top = &TN_sv_no;
+  TN_argstack_top = top;
+  return logop->next;
+}
+
 // iter then and, as every foreach runs them: the step, then the branch
 // pp_and takes on its result (the body on a yes; on a no, the no stays on
 // the stack and the loop is left). Equals pp_iter then pp_and.
@@ -136,11 +145,31 @@ OP* fused_iter_and() {
   context_entry* cx = innermost_loop();
   if (!cx) return pp_iter();
   auto* logop = static_cast<LOGOP*>(TN_current_op->next);
-  if (next_item(cx)) return logop->other;
-  SV** top = argstack_room(TN_argstack_top, 1);
-  *++top = &TN_sv_no;
-  TN_argstack_top = top;
-  return logop->next;
+  context_loop& loop = cx->loop;
+  SV* av = loop.iter_array;
+  if (!av || sv_kind(av) != SVt_PVAV) {
+    if (loop.iter_lvalue) return next_of_strings(loop) ? logop->other : fused_iter_done(logop);
+    return next_of_numbers(loop) ? logop->other : fused_iter_done(logop);
+  }
+  // Equals next_of_array for a plain array (not the stack's list) whose
+  // next element exists and whose previous item stays alive elsewhere.
+  if (!(av->FLAGS & SV_MAGICAL_BITS) && av != TN_current_argstack) {
+    const av_body* b = sv_av(static_cast<AV*>(av));
+    const int32_t index = loop.iter_index + 1;
+    SV* old = *loop.iter_var;
+    if (index <= b->FILL && old && old->REFCNT > 1) {
+      SV* elem = b->ARRAY[index];
+      if (elem && !sv_is_immortal(elem)) {
+        old->REFCNT = old->REFCNT - 1;
+        loop.iter_index = index;
+        elem->FLAGS &= ~TEMP;
+        ++elem->REFCNT;
+        *loop.iter_var = elem;
+        return logop->other;
+      }
+    }
+  }
+  return next_of_array(cx) ? logop->other : fused_iter_done(logop);
 }
 
 }  // namespace

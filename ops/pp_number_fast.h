@@ -25,32 +25,37 @@ constexpr bool numeric_op_type(uint16_t t) {
          t == OP_ne;
 }
 
+// A plain integer (no string, not read-only) whose kind already has room
+// for a number: reading it as a number caches the number inline.
+inline bool numeric_cacheable_integer(uint32_t f) {
+  const uint32_t kind = f & SV_KIND_MASK;
+  return (f & (pIOK | POK | pPOK | pNOK | READONLY)) == pIOK && (kind == SVt_NV || kind == SVt_PVNV);
+}
+
 // An operand without magic, references or overloading that reads as a
-// number: a number, or a read-only integer without a string (a constant,
-// which never caches its number); with CONVERT also any other integer,
-// whose number sv_number_of caches on the way, as the handler does.
+// number without an out-of-line call: a number, a read-only integer
+// without a string (a constant, which never caches its number) or a
+// cacheable integer; with CONVERT also any other integer, whose number
+// sv_number_of caches on the way, as the handler does.
 template <bool CONVERT>
 inline bool numeric_readable(const SV* sv) {
   const uint32_t f = sv->FLAGS;
   if (f & (ROK | SV_MAGICAL_BITS | OVERLOAD)) return false;
   if (f & NOK) return true;
   if (!(f & IOK)) return false;
-  return CONVERT || (f & (POK | pPOK | READONLY)) == READONLY;
+  return CONVERT || (f & (POK | pPOK | READONLY)) == READONLY || numeric_cacheable_integer(f);
 }
 
 // The number sv_number_of gives for such an operand. A constant integer
-// is read as is; a plain integer (no string, not read-only) whose kind
-// already has room for a number gets it cached inline, as sv_to_number
-// caches it (NV and the number pair); any other integer goes through
-// sv_to_number.
+// is read as is; a cacheable integer gets its number cached as
+// sv_to_number caches it (NV and the number pair); any other integer goes
+// through sv_to_number.
 template <bool CONVERT>
 inline NV numeric_read(SV* sv) {
   const uint32_t f = sv->FLAGS;
   if (f & NOK) return sv_NV(sv);
-  if constexpr (!CONVERT) return sv_IV(sv);
   if ((f & (POK | pPOK | READONLY)) == READONLY) return sv_IV(sv);
-  const uint32_t kind = sv_kind(sv);
-  if ((f & (pIOK | POK | pPOK | pNOK | READONLY)) == pIOK && (kind == SVt_NV || kind == SVt_PVNV)) {
+  if (!CONVERT || numeric_cacheable_integer(f)) {
     const NV nv = sv_IV(sv);
     sv_NV(sv) = nv;
     sv->FLAGS = f | SV_NUM_PAIR;
