@@ -97,9 +97,73 @@ struct keyed_string {
   SV* item;
 };
 
+// The comparison of the items after `||`, if any.
+enum class tie_break { none, strings, strings_reversed, numbers, numbers_reversed };
+
+bool tie_break_numeric(tie_break t) {
+  return t == tie_break::numbers || t == tie_break::numbers_reversed;
+}
+
+// What the second comparison gives for two items, as its ops compute it.
+int compare_items(tie_break t, SV* x, SV* y) {
+  switch (t) {
+    case tie_break::strings: return sv_compare_bytes(x, y);
+    case tie_break::strings_reversed: return sv_compare_bytes(y, x);
+    case tie_break::numbers:
+    case tie_break::numbers_reversed: {
+      const NV l = sv_number_of(t == tie_break::numbers ? x : y);
+      const NV r = sv_number_of(t == tie_break::numbers ? y : x);
+      return l < r ? -1 : (l > r ? 1 : 0);
+    }
+    case tie_break::none: break;
+  }
+  return 0;
+}
+
+// The `or` after the first comparison, when its other branch is
+// `gvsv($a) gvsv($b) scmp|ncmp` (either way round) leading to the same
+// op as the `or` itself: that op, with the kind of comparison; else null.
+OP* items_comparison(LOGOP* lo, const GV* a_glob, const GV* b_glob, tie_break* kind) {
+  OP* first = lo->other;
+  if (!first || first->type != OP_gvsv || !plain_rvalue(first)) return nullptr;
+  OP* second = first->next;
+  if (!second || second->type != OP_gvsv || !plain_rvalue(second)) return nullptr;
+  OP* cmp = second->next;
+  if (!cmp || (cmp->type != OP_ncmp && cmp->type != OP_scmp) || cmp->next != lo->next) return nullptr;
+  if (cmp->type == OP_scmp && (cmp->private_ & opp::LOCALE)) return nullptr;
+  const GV* l = static_cast<GVOP*>(first)->gv;
+  const GV* r = static_cast<GVOP*>(second)->gv;
+  bool reversed = false;
+  if (l == b_glob && r == a_glob)
+    reversed = true;
+  else if (l != a_glob || r != b_glob)
+    return nullptr;
+  if (cmp->type == OP_scmp)
+    *kind = reversed ? tie_break::strings_reversed : tie_break::strings;
+  else
+    *kind = reversed ? tie_break::numbers_reversed : tie_break::numbers;
+  return lo->next;
+}
+
+// True when a comparison reads the value as it stands: an ordered number
+// for <=> (no string to convert), a string for cmp.
+bool compared_as_is(SV* v, bool numeric) {
+  const uint32_t flags = v->FLAGS;
+  if (!numeric) return (flags & POK) != 0;
+  if (flags & NOK) return !std::isnan(sv_NV(v));
+  return (flags & (IOK | POK)) == IOK;
+}
+
 template <class T, class Cmp>
-void sort_keyed(SV** items, std::vector<T>& keyed, Cmp cmp) {
-  sort_quick_of(keyed.data(), static_cast<int32_t>(keyed.size()), cmp);
+void sort_keyed(SV** items, std::vector<T>& keyed, tie_break second, Cmp cmp) {
+  if (second == tie_break::none) {
+    sort_quick_of(keyed.data(), static_cast<int32_t>(keyed.size()), cmp);
+  } else {
+    sort_quick_of(keyed.data(), static_cast<int32_t>(keyed.size()), [&](const T& x, const T& y) {
+      const int r = cmp(x, y);
+      return r != 0 ? r : compare_items(second, x.item, y.item);
+    });
+  }
   for (size_t i = 0; i < keyed.size(); ++i) items[i] = keyed[i].item;
 }
 
@@ -117,8 +181,15 @@ bool sort_by_hash_elements(OP* start, SV** items, int32_t n, const GV* a_glob, c
   cmp = hash_operand(cmp, &right_hv, &right_key);
   if (!cmp || left_hv != right_hv || (cmp->type != OP_ncmp && cmp->type != OP_scmp)) return false;
   OP* exit = cmp->next;
-  if (!exit || (exit->type != OP_scope && exit->type != OP_leave) || exit->next) return false;
   if (cmp->type == OP_scmp && (cmp->private_ & opp::LOCALE)) return false;
+  // `|| $a cmp $b` (or <=>, either way round): the items themselves
+  // order those whose elements compare equal.
+  tie_break second = tie_break::none;
+  if (exit && exit->type == OP_or) {
+    exit = items_comparison(static_cast<LOGOP*>(exit), a_glob, b_glob, &second);
+    if (!exit) return false;
+  }
+  if (!exit || (exit->type != OP_scope && exit->type != OP_leave) || exit->next) return false;
   bool reversed = false;
   if (left_key == b_glob && right_key == a_glob)
     reversed = true;
@@ -131,6 +202,8 @@ bool sort_by_hash_elements(OP* start, SV** items, int32_t n, const GV* a_glob, c
     const uint32_t flags = items[i]->FLAGS;
     if (flags & (SV_MAGICAL_BITS | ROK | OVERLOAD)) return false;
     if (TN_warnings_on && !(flags & (IOK | NOK | POK))) return false;
+    if (second != tie_break::none && !compared_as_is(items[i], tie_break_numeric(second)))
+      return false;
   }
   // The element of each item, as pp_helem fetches it for an rvalue; a
   // missing one reads as the undefined value: 0 and "" (without -w, which
@@ -147,17 +220,8 @@ bool sort_by_hash_elements(OP* start, SV** items, int32_t n, const GV* a_glob, c
       if (TN_warnings_on) return false;
       v = &TN_sv_no;
     }
-    const uint32_t flags = v->FLAGS;
-    if (flags & (SV_MAGICAL_BITS | ROK | OVERLOAD)) return false;
-    if (numeric) {
-      if (flags & NOK) {
-        if (std::isnan(sv_NV(v))) return false;
-      } else if ((flags & (IOK | POK)) != IOK) {
-        return false;
-      }
-    } else if (!(flags & POK)) {
-      return false;
-    }
+    if (v->FLAGS & (SV_MAGICAL_BITS | ROK | OVERLOAD)) return false;
+    if (!compared_as_is(v, numeric)) return false;
     values[static_cast<size_t>(i)] = v;
   }
 
@@ -171,18 +235,18 @@ bool sort_by_hash_elements(OP* start, SV** items, int32_t n, const GV* a_glob, c
       return x.key < y.key ? -1 : (x.key > y.key ? 1 : 0);
     };
     if (reversed)
-      sort_keyed(items, keyed, [&](const keyed_number& x, const keyed_number& y) { return order(y, x); });
+      sort_keyed(items, keyed, second, [&](const keyed_number& x, const keyed_number& y) { return order(y, x); });
     else
-      sort_keyed(items, keyed, order);
+      sort_keyed(items, keyed, second, order);
   } else {
     std::vector<keyed_string> keyed(static_cast<size_t>(n));
     for (int32_t i = 0; i < n; ++i) keyed[static_cast<size_t>(i)] = {values[static_cast<size_t>(i)], items[i]};
     if (reversed)
-      sort_keyed(items, keyed, [](const keyed_string& x, const keyed_string& y) {
+      sort_keyed(items, keyed, second, [](const keyed_string& x, const keyed_string& y) {
         return sv_compare_bytes(y.key, x.key);
       });
     else
-      sort_keyed(items, keyed, [](const keyed_string& x, const keyed_string& y) {
+      sort_keyed(items, keyed, second, [](const keyed_string& x, const keyed_string& y) {
         return sv_compare_bytes(x.key, y.key);
       });
   }

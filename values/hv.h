@@ -129,6 +129,8 @@ bool hv_is_tied(HV* hv);
 hash_key* shared_key_acquire(const char* bytes, int32_t len, uint32_t hash);
 void shared_key_release(const char* bytes, int32_t len, uint32_t hash);
 void hash_key_release_shared(hash_key* key);
+// Frees an entry of the shared key table with its key record.
+void shared_table_entry_free(hash_entry* entry);
 hash_key* hash_key_create(const char* bytes, int32_t len, uint32_t hash);
 
 // ---- The entry free list ----

@@ -45,6 +45,16 @@ hash_entry* find_entry(hv_body* b, uint32_t hash, const char* key, int32_t len) 
   return nullptr;
 }
 
+// A new entry for a key the hash lacks, linked in.
+hash_entry* link_entry(HV* hv, const char* key, int32_t len, SV* val, uint32_t hash) {
+  hash_entry* entry = hash_entry_take();
+  entry->key = (hv->FLAGS & SHAREKEYS) ? shared_key_acquire(key, len, hash)
+                                       : hash_key_create(key, len, hash);
+  entry->value = val;
+  hv_link_new_entry(hv, entry, hash);
+  return entry;
+}
+
 // The store shared by both key forms. keysv, when not null, is the key as
 // a value, handed to the element magic as a copy.
 hash_entry* store_entry(HV* hv, const char* key, int32_t len, SV* val, uint32_t hash, SV* keysv) {
@@ -73,12 +83,7 @@ hash_entry* store_entry(HV* hv, const char* key, int32_t len, SV* val, uint32_t 
     entry->value = val;
     return entry;
   }
-  hash_entry* entry = hash_entry_take();
-  entry->key = (hv->FLAGS & SHAREKEYS) ? shared_key_acquire(key, len, hash)
-                                       : hash_key_create(key, len, hash);
-  entry->value = val;
-  hv_link_new_entry(hv, entry, hash);
-  return entry;
+  return link_entry(hv, key, len, val, hash);
 }
 
 // Fetch shared by both key forms, for hashes that are not tied.
@@ -93,6 +98,11 @@ hash_entry* fetch_entry(HV* hv, const char* key, int32_t len, bool lvalue, uint3
   if (hash_entry* entry = find_entry(b, hash, key, len)) return entry;
   if (!lvalue) return nullptr;
   SV* fresh = new_undefined();
+  // Equals store_entry for a hash without magic: the key is known missing,
+  // so the entry is made and linked without a second search.
+  if (!(hv->FLAGS & SV_MAGICAL_BITS)) {
+    return link_entry(hv, key, len, fresh, hash);
+  }
   hash_entry* entry = store_entry(hv, key, len, fresh, hash, keysv);
   if (!entry) sv_release(fresh);
   return entry;

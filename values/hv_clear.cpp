@@ -20,10 +20,45 @@ bool glob_holds_sub(SV* sv) {
   return gp && gp->CV && gp->CVGEN == 0;
 }
 
-// The entries of the shared key table hold share counts, not values.
-void release_shared_table_entry(hash_entry* entry) {
-  guarded_free(entry->key);
-  hash_entry_give(entry);
+// Bucket distances of the look-ahead of a release walk.
+constexpr int64_t AHEAD_ENTRY = 16;
+constexpr int64_t AHEAD_PARTS = 8;
+constexpr int64_t AHEAD_SHARED = 4;
+constexpr int64_t AHEAD_HEAD = 2;
+
+// Asks the caches for what releasing the chains of the buckets ahead of
+// bucket i will read: their entries, then the keys and values, then the
+// value bodies and the shared table's buckets. Only live entries of the
+// hash are read (the bucket array as it is now); nothing is changed.
+// Forced inline: out of line, a body of prefetches alone passes for one
+// without effects and its calls are dropped.
+[[gnu::always_inline]] inline void release_look_ahead(const hv_body* b, int64_t i, int64_t n, const hv_body* shared) {
+  hash_entry* const* array = b->ARRAY;
+  if (i + AHEAD_ENTRY < n) {
+    if (hash_entry* e = array[i + AHEAD_ENTRY]) __builtin_prefetch(e);
+  }
+  if (i + AHEAD_PARTS < n) {
+    if (hash_entry* e = array[i + AHEAD_PARTS]) {
+      __builtin_prefetch(e->key);
+      __builtin_prefetch(e->value);
+    }
+  }
+  if (i + AHEAD_SHARED < n) {
+    if (hash_entry* e = array[i + AHEAD_SHARED]) {
+      if (e->value) __builtin_prefetch(e->value->body);
+      if (shared && shared->ARRAY) {
+        __builtin_prefetch(&shared->ARRAY[static_cast<uint32_t>(e->key->hash) &
+                                          static_cast<uint32_t>(shared->MAX)]);
+      }
+    }
+  }
+  if (shared && shared->ARRAY && i + AHEAD_HEAD < n) {
+    if (hash_entry* e = array[i + AHEAD_HEAD]) {
+      hash_entry* head = shared->ARRAY[static_cast<uint32_t>(e->key->hash) &
+                                       static_cast<uint32_t>(shared->MAX)];
+      if (head) __builtin_prefetch(head);
+    }
+  }
 }
 
 }  // namespace
@@ -57,13 +92,19 @@ void hv_release_entries(HV* hv) {
   b->EITER = nullptr;
   // Each chain is taken out of its bucket before its entries go, so that a
   // destructor run meanwhile finds no freed entry in the hash.
+  // The look-ahead reads the bucket array afresh at each step: a
+  // destructor may have changed the hash meanwhile.
+  const hv_body* shared =
+      (hv->FLAGS & SHAREKEYS) && TN_shared_strings ? sv_hv(TN_shared_strings) : nullptr;
   for (int64_t i = 0; b->ARRAY && i < hv_bucket_count(b); ++i) {
+    if (!shared_table) release_look_ahead(b, i, hv_bucket_count(b), shared);
     hash_entry* entry = b->ARRAY[i];
     b->ARRAY[i] = nullptr;
     while (entry) {
       hash_entry* next = entry->next;
       if (shared_table) {
-        release_shared_table_entry(entry);
+        // Its entries hold share counts, not values.
+        shared_table_entry_free(entry);
       } else {
         hv_entry_release(hv, entry);
       }

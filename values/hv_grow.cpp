@@ -23,6 +23,10 @@ void redistribute(hv_body* b, int64_t old_count) {
   const uint32_t mask = static_cast<uint32_t>(b->MAX);
   hash_entry** array = b->ARRAY;
   for (int64_t i = 0; i < old_count; ++i) {
+    // The entries and keys of the buckets ahead, asked for early: entries
+    // only move to buckets from old_count on, so these stay put.
+    if (i + 16 < old_count && array[i + 16]) __builtin_prefetch(array[i + 16]);
+    if (i + 8 < old_count && array[i + 8]) __builtin_prefetch(array[i + 8]->key);
     if (!array[i]) continue;
     hash_entry** link = &array[i];
     while (hash_entry* entry = *link) {

@@ -1,9 +1,11 @@
 // The shared key table: one key record per distinct key of all SHAREKEYS
 // hashes, with the number of shares in the entry's value slot.
 #include <cstdint>
+#include <cstring>
 
 #include "core/memory.h"
 #include "core/messages.h"
+#include "values/body_pool.h"
 #include "values/hv.h"
 #include "values/hv_internal.h"
 
@@ -16,7 +18,82 @@ void set_share_count(hash_entry* entry, uintptr_t count) {
   entry->value = reinterpret_cast<SV*>(count);
 }
 
+// While the pools are used, a table entry and its key record share one
+// block, the record right behind the entry: a lookup reads one place, and
+// one block is taken and given per key. Otherwise (-Dm, sanitizer and
+// poisoning builds, keys too long for a size class) each comes from its
+// own allocation as before. Which form an entry has is told by the
+// address of its record.
+size_t joined_block_bytes(int32_t len) {
+  const size_t bytes = sizeof(hash_entry) + hash_key_size(len);
+  return (bytes + POOL_GRAIN - 1) & ~(POOL_GRAIN - 1);
+}
+
+hash_key* joined_key(hash_entry* entry) { return reinterpret_cast<hash_key*>(entry + 1); }
+
+// Joined blocks are cut from large chunks and kept, once given back, on a
+// list per size: like the entry free list, they never return to malloc,
+// so a block made while the pools were used stays valid under any flag.
+constexpr size_t JOINED_CHUNK_BYTES = 64 * 1024;
+struct joined_store {
+  void* lists[POOL_CLASSES] = {};
+  char* next = nullptr;
+  char* end = nullptr;
+};
+joined_store joined_blocks;
+
+void* joined_take(size_t bytes) {
+  void*& list = joined_blocks.lists[pool_class_of(bytes)];
+  if (void* block = list) {
+    list = *static_cast<void**>(block);
+    return block;
+  }
+  if (static_cast<size_t>(joined_blocks.end - joined_blocks.next) < bytes) {
+    joined_blocks.next = static_cast<char*>(guarded_malloc(JOINED_CHUNK_BYTES));
+    joined_blocks.end = joined_blocks.next + JOINED_CHUNK_BYTES;
+  }
+  void* block = joined_blocks.next;
+  joined_blocks.next += bytes;
+  return block;
+}
+
+void joined_give(void* block, size_t bytes) {
+  void*& list = joined_blocks.lists[pool_class_of(bytes)];
+  *static_cast<void**>(block) = list;
+  list = block;
+}
+
+hash_entry* table_entry_create(const char* bytes, int32_t len, uint32_t hash) {
+#ifndef TARN_POISON_FREED
+  const size_t size = joined_block_bytes(len);
+  if (pool_serves(size) && pools_active()) {
+    auto* entry = static_cast<hash_entry*>(joined_take(size));
+    hash_key* key = joined_key(entry);
+    key->hash = static_cast<int32_t>(hash);
+    key->len = len;
+    char* dst = hash_key_bytes(key);
+    if (len > 0) std::memcpy(dst, bytes, static_cast<size_t>(len));
+    dst[len] = '\0';
+    entry->key = key;
+    return entry;
+  }
+#endif
+  hash_entry* entry = hash_entry_take();
+  entry->key = hash_key_create(bytes, len, hash);
+  return entry;
+}
+
 }  // namespace
+
+void shared_table_entry_free(hash_entry* entry) {
+  hash_key* key = entry->key;
+  if (key == joined_key(entry)) {
+    joined_give(entry, joined_block_bytes(key->len));
+    return;
+  }
+  guarded_free(key);
+  hash_entry_give(entry);
+}
 
 void shared_strings_create() {
   TN_shared_strings = hv_create();
@@ -38,8 +115,7 @@ hash_key* shared_key_acquire(const char* bytes, int32_t len, uint32_t hash) {
     }
   }
   if (!found) {
-    found = hash_entry_take();
-    found->key = hash_key_create(bytes, len, hash);
+    found = table_entry_create(bytes, len, hash);
     set_share_count(found, 0);
     hv_link_new_entry(table, found, hash);
   }
@@ -61,8 +137,7 @@ void shared_key_release(const char* bytes, int32_t len, uint32_t hash) {
       if (count == 0) {
         *link = entry->next;
         if (link == head && !*head) --b->FILL;
-        guarded_free(entry->key);
-        hash_entry_give(entry);
+        shared_table_entry_free(entry);
         --b->KEYS;
       }
       return;
@@ -72,5 +147,27 @@ void shared_key_release(const char* bytes, int32_t len, uint32_t hash) {
 }
 
 void hash_key_release_shared(hash_key* key) {
-  shared_key_release(hash_key_bytes(key), key->len, static_cast<uint32_t>(key->hash));
+  // The table holds one record per key: the entry whose record this is
+  // is the one a match of the bytes finds, found without reading the
+  // records of the chain.
+  const uint32_t hash = static_cast<uint32_t>(key->hash);
+  HV* table = TN_shared_strings;
+  hv_body* b = table ? sv_hv(table) : nullptr;
+  if (b && b->ARRAY) {
+    hash_entry** head = hv_bucket_head(b, hash);
+    for (hash_entry** link = head; *link; link = &(*link)->next) {
+      hash_entry* entry = *link;
+      if (entry->key != key) continue;
+      const uintptr_t count = share_count(entry) - 1;
+      set_share_count(entry, count);
+      if (count == 0) {
+        *link = entry->next;
+        if (link == head && !*head) --b->FILL;
+        shared_table_entry_free(entry);
+        --b->KEYS;
+      }
+      return;
+    }
+  }
+  shared_key_release(hash_key_bytes(key), key->len, hash);
 }
