@@ -13,6 +13,7 @@
 #include "core/runloop.h"
 #include "core/savestack.h"
 #include "ops/pp_aassign.h"
+#include "ops/pp_call.h"
 #include "ops/pp_fused.h"
 #include "values/av.h"
 #include "values/gv.h"
@@ -121,9 +122,11 @@ void warn_after_exec(OP* o) {
 // debugger, whose hooks want each statement's ops as they are.
 void install_fused(OP* first, OP* stop) {
   if (TN_debugger_flags) return;
-  for (OP* p = first; p && p != stop; p = p->next)
-    if (p->ppaddr == TN_op_handlers[p->type])
-      if (op_handler h = fused_handler_for(p)) p->ppaddr = h;
+  for (OP* p = first; p && p != stop; p = p->next) {
+    if (p->ppaddr != TN_op_handlers[p->type]) continue;
+    if (op_handler h = fused_handler_for(p)) p->ppaddr = h;
+    else if (op_handler c = call_fused_handler(p)) p->ppaddr = c;
+  }
 }
 
 // The walk of one chain; each branch is a walk of its own, which puts the

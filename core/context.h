@@ -67,6 +67,10 @@ struct context_sub {
   int32_t old_temps_floor;
   AV* old_pad;
   SV** old_pad_slots;
+  // The first of the padsv ops whose lexicals a light entry bound from
+  // the arguments without save-stack entries (null for none): they are
+  // cleared, last first, when the call's pad goes.
+  OP* bound_targets;
 };
 
 struct context_eval {

@@ -38,7 +38,13 @@ constexpr int32_t TEMPS_START_ENTRIES = 128;
 
 // After the scope of a light call is left: the caller's pad and
 // temporaries floor, as the save stack gives them back for other calls.
+// Clears the lexicals of the padsv ops from first on, last first, as
+// their pad_clear entries would at the bottom of the call's scope.
+void cx_sub_clear_bound(OP* first);
+constexpr int32_t CALL_BOUND_MAX = 8;
+
 inline void cx_sub_light_restore(const context_sub& sub) {
+  if (sub.bound_targets) cx_sub_clear_bound(sub.bound_targets);
   TN_current_pad = sub.old_pad;
   TN_pad_slots = sub.old_pad_slots;
   TN_temps_watermark = sub.old_temps_floor;

@@ -81,6 +81,7 @@ inline void pp_block_fill_sub(context_entry* cx, CV* cv, uint8_t has_args) {
   cx->sub.saved_depth = sv_cv(cv)->DEPTH;
   cx->sub.has_args = has_args;
   cx->sub.light = 0;
+  cx->sub.bound_targets = nullptr;
 }
 
 // The light forms of a sub call and of its return (no -D flag, no

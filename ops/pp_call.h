@@ -40,3 +40,14 @@ void warn_deep_recursion(CV* cv);
 // fresh lexicals and temporaries, closures and captured variables shared
 // with the pad below, and an empty reifiable @_ in slot 0.
 void call_pad_for_depth(CV* cv, int32_t depth);
+
+// The light entry's step over a sub body that opens with `my (LEXICALS) =
+// @_;` (stmt is its nextstate): binds the count arguments from args as the
+// statement's ops would, but with no pad_clear entries (*bound gets the
+// first target op, see context_sub), and returns the op after the
+// statement; null, with nothing changed, where it must run as ops.
+OP* aassign_args_prologue(OP* stmt, SV* const* args, int32_t count, OP** bound);
+
+// The fused handler for a named call starting at o (`gv entersub`, or
+// `pushmark` with lexical or constant arguments before them), or null.
+op_handler call_fused_handler(const OP* o);

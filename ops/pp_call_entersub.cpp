@@ -2,6 +2,7 @@
 // once, or enters a script sub (context entry, depth, pad, @_).
 #include <cstring>
 
+#include "compiler/opcodes.h"
 #include "compiler/pad.h"
 #include "core/callsub.h"
 #include "core/memory.h"
@@ -295,9 +296,71 @@ bool call_light_enter(OP** next) {
   AV* const pad = static_cast<AV*>(sv_av(padlist)->ARRAY[depth]);
   TN_current_pad = pad;
   TN_pad_slots = sv_av(pad)->ARRAY;
-  if (has_args)
-    fill_call_args(cx, static_cast<AV*>(TN_pad_slots[0]), TN_argstack_base + mark + 1, count);
   TN_argstack_top = top - 1;
   *next = b->START;
+  if (has_args) {
+    SV** const first = TN_argstack_base + mark + 1;
+    fill_call_args(cx, static_cast<AV*>(TN_pad_slots[0]), first, count);
+    if (OP* after = aassign_args_prologue(b->START, first, count, &cx->sub.bound_targets)) *next = after;
+  }
   return true;
+}
+
+namespace {
+
+// A call argument the fused caller pushes itself: a lexical scalar read
+// as is or a constant.
+bool is_plain_argument(const OP* o) {
+  if (o->type == OP_padsv) return o->targ != 0 && !(o->private_ & (opp::INTRO | opp::DEREF_MASK));
+  return o->type == OP_const && static_cast<const SVOP*>(o)->sv != nullptr;
+}
+
+// gv entersub: a call of a sub named at compile time with its arguments.
+bool is_named_call(const OP* gv) {
+  const OP* call = gv->next;
+  return gv->type == OP_gv && call && call->type == OP_entersub && (call->flags & opf::STACKED) &&
+         !(call->private_ & opp::ENTERSUB_DB);
+}
+
+constexpr int32_t MAX_PLAIN_ARGUMENTS = 8;
+
+// Equals gv entersub: the glob, then the call (the sub is looked up
+// through the glob at each call, as entersub does).
+OP* pp_gv_entersub() {
+  OP* const gv = TN_current_op;
+  if (TN_debug_flags) return pp_gv();
+  SV** const top = argstack_room(TN_argstack_top, 1);
+  top[1] = static_cast<GVOP*>(gv)->gv;
+  TN_argstack_top = top + 1;
+  TN_current_op = gv->next;
+  return pp_entersub();
+}
+
+// Equals pushmark (padsv|const)... gv entersub: the mark, the arguments
+// and the glob pushed as those ops push them, then the call.
+OP* pp_pushmark_call() {
+  OP* const mark = TN_current_op;
+  if (TN_debug_flags) return pp_pushmark();
+  int32_t n = 0;
+  OP* o = mark->next;
+  for (; o->type != OP_gv; o = o->next) ++n;
+  SV** top = argstack_room(TN_argstack_top, n + 1);
+  mark_push(top);
+  for (o = mark->next; o->type != OP_gv; o = o->next)
+    *++top = o->type == OP_padsv ? TN_pad_slots[o->targ] : static_cast<SVOP*>(o)->sv;
+  *++top = static_cast<GVOP*>(o)->gv;
+  TN_argstack_top = top;
+  TN_current_op = o->next;
+  return pp_entersub();
+}
+
+}  // namespace
+
+op_handler call_fused_handler(const OP* o) {
+  if (o->type == OP_gv) return is_named_call(o) ? pp_gv_entersub : nullptr;
+  if (o->type != OP_pushmark) return nullptr;
+  int32_t n = 0;
+  for (o = o->next; o && is_plain_argument(o); o = o->next)
+    if (++n > MAX_PLAIN_ARGUMENTS) return nullptr;
+  return o && is_named_call(o) ? pp_pushmark_call : nullptr;
 }

@@ -850,3 +850,235 @@ EXECUTING...
 caught signalled
 42
 end 6
+
+=== arguments bound on entry by `my (...) = @_;`: @_ kept, aliases, &sub, goto &sub, tie, $1, local, wantarray, caller, redefinition, fallbacks
+--- code
+sub add2 { my ($i, $j) = @_; return $i + $j }
+sub bump { my ($x) = @_; $_[0]++; return $x }
+sub count_args { my ($p, $q) = @_; return scalar(@_) . ":" . join(",", map { defined $_ ? $_ : "u" } @_) . ":" . (defined $q ? $q : "u") }
+sub share { my ($v) = @_; return &peek }
+sub peek { return "peek(@_)" }
+sub hop { my ($v) = @_; $v = "changed"; goto &peek }
+sub three { my ($a1, $a2, $a3) = @_; return join("|", map { defined $_ ? $_ : "undef" } $a1, $a2, $a3) }
+sub many { my ($a1, $a2, $a3, $a4, $a5, $a6, $a7, $a8, $a9) = @_; return "$a1$a9" }
+sub ctx { my ($tag) = @_; return $tag . (wantarray ? "list" : defined(wantarray) ? "scalar" : "void") }
+sub where { my ($t) = @_; my @c = caller; my @s = caller(0); return "$t line $c[2] in $s[3]" }
+sub lex { my ($s) = @_; return $s }
+sub loc { my ($v) = @_; local $g = "in$v"; return show() . $v }
+sub show { return $g }
+sub shifted { my ($v) = @_; local @_ = (7, 8); return "$v:@_" }
+my $n = 5;
+print add2($n, 1), " ", add2(2.5, $n), " ", add2("3", "4"), "\n";
+my $k = 10;
+print bump($k), " $k\n";
+print count_args(1), " ", count_args(1, 2, 3), " ", count_args(), "\n";
+print share(1, 2), " ", hop("a", "b"), "\n";
+print three(1), " ", three(1, 2, 3, 4), "\n";
+print many(1 .. 9), "\n";
+my @l = ctx("a"); my $s = ctx("b"); ctx("c");
+print "@l $s\n";
+print where("w"), "\n";
+my $r = lex($n); $r .= "x"; print "$r $n\n";
+$g = "out";
+print loc(1), " $g\n";
+print shifted(3), "\n";
+my $u; print three($u, "s", \$n) =~ /^undef\|s\|SCALAR/ ? "refs ok\n" : "refs bad\n";
+"ab" =~ /(b)/; print lex($1), "\n";
+package T; sub TIESCALAR { my $v = 0; bless \$v } sub FETCH { ${$_[0]}++; "f${$_[0]}" }
+package main;
+tie $t, 'T';
+print lex($t), " ", add2($t, 0), "\n";
+sub setro { my ($x) = @_; $_[0] = 1 }
+eval { setro(5) }; print $@;
+eval { nope(1, 2) }; print $@;
+print UNIVERSAL::isa($r, 'HASH') ? "yes" : "no", "\n";
+sub redef { my ($x) = @_; return "one$x" }
+print redef(1), " ";
+*redef = sub { my ($x) = @_; return "two$x" };
+print redef(2), " ";
+eval 'sub redef { my ($x) = @_; return "three$x" }';
+print redef(3), "\n";
+package O; sub new { bless { n => $_[1] } } sub DESTROY { print "destroy $_[0]{n}\n" }
+package main;
+sub objs { my ($x, $y) = @_; $x = O->new("x$x"); $y = O->new("y$y"); return "objs" }
+print objs(1, 2), "\n";
+--- stdout
+6 7.5 7
+10 11
+1:1:u 3:1,2,3:2 0::u
+peek(1 2) peek(a b)
+1|undef|undef 1|2|3
+19
+alist bscalar
+w line 25 in main::where
+5x 5
+in11 out
+3:7 8
+refs ok
+b
+f1 0
+Modification of a read-only value attempted at prog.tn line 36.
+Undefined subroutine &main::nope called at prog.tn line 38.
+no
+one1 two2 three3
+objs
+destroy x1
+destroy y2
+
+=== arguments bound on entry by `my (...) = @_;`: @_ kept, aliases, &sub, goto &sub, tie, $1, local, wantarray, caller, redefinition, fallbacks (general path)
+--- switches
+-Du
+--- code
+sub add2 { my ($i, $j) = @_; return $i + $j }
+sub bump { my ($x) = @_; $_[0]++; return $x }
+sub count_args { my ($p, $q) = @_; return scalar(@_) . ":" . join(",", map { defined $_ ? $_ : "u" } @_) . ":" . (defined $q ? $q : "u") }
+sub share { my ($v) = @_; return &peek }
+sub peek { return "peek(@_)" }
+sub hop { my ($v) = @_; $v = "changed"; goto &peek }
+sub three { my ($a1, $a2, $a3) = @_; return join("|", map { defined $_ ? $_ : "undef" } $a1, $a2, $a3) }
+sub many { my ($a1, $a2, $a3, $a4, $a5, $a6, $a7, $a8, $a9) = @_; return "$a1$a9" }
+sub ctx { my ($tag) = @_; return $tag . (wantarray ? "list" : defined(wantarray) ? "scalar" : "void") }
+sub where { my ($t) = @_; my @c = caller; my @s = caller(0); return "$t line $c[2] in $s[3]" }
+sub lex { my ($s) = @_; return $s }
+sub loc { my ($v) = @_; local $g = "in$v"; return show() . $v }
+sub show { return $g }
+sub shifted { my ($v) = @_; local @_ = (7, 8); return "$v:@_" }
+my $n = 5;
+print add2($n, 1), " ", add2(2.5, $n), " ", add2("3", "4"), "\n";
+my $k = 10;
+print bump($k), " $k\n";
+print count_args(1), " ", count_args(1, 2, 3), " ", count_args(), "\n";
+print share(1, 2), " ", hop("a", "b"), "\n";
+print three(1), " ", three(1, 2, 3, 4), "\n";
+print many(1 .. 9), "\n";
+my @l = ctx("a"); my $s = ctx("b"); ctx("c");
+print "@l $s\n";
+print where("w"), "\n";
+my $r = lex($n); $r .= "x"; print "$r $n\n";
+$g = "out";
+print loc(1), " $g\n";
+print shifted(3), "\n";
+my $u; print three($u, "s", \$n) =~ /^undef\|s\|SCALAR/ ? "refs ok\n" : "refs bad\n";
+"ab" =~ /(b)/; print lex($1), "\n";
+package T; sub TIESCALAR { my $v = 0; bless \$v } sub FETCH { ${$_[0]}++; "f${$_[0]}" }
+package main;
+tie $t, 'T';
+print lex($t), " ", add2($t, 0), "\n";
+sub setro { my ($x) = @_; $_[0] = 1 }
+eval { setro(5) }; print $@;
+eval { nope(1, 2) }; print $@;
+print UNIVERSAL::isa($r, 'HASH') ? "yes" : "no", "\n";
+sub redef { my ($x) = @_; return "one$x" }
+print redef(1), " ";
+*redef = sub { my ($x) = @_; return "two$x" };
+print redef(2), " ";
+eval 'sub redef { my ($x) = @_; return "three$x" }';
+print redef(3), "\n";
+package O; sub new { bless { n => $_[1] } } sub DESTROY { print "destroy $_[0]{n}\n" }
+package main;
+sub objs { my ($x, $y) = @_; $x = O->new("x$x"); $y = O->new("y$y"); return "objs" }
+print objs(1, 2), "\n";
+--- stderr
+
+EXECUTING...
+
+--- stdout
+6 7.5 7
+10 11
+1:1:u 3:1,2,3:2 0::u
+peek(1 2) peek(a b)
+1|undef|undef 1|2|3
+19
+alist bscalar
+w line 25 in main::where
+5x 5
+in11 out
+3:7 8
+refs ok
+b
+f1 0
+Modification of a read-only value attempted at prog.tn line 36.
+Undefined subroutine &main::nope called at prog.tn line 38.
+no
+one1 two2 three3
+objs
+destroy x1
+destroy y2
+
+=== arguments bound on entry: recursion, closures capturing the bound lexicals, die caught by eval at several depths
+--- code
+my @subs;
+sub walk { my ($n, $tag) = @_; push @subs, sub { return "$tag$n" }; walk($n - 1, $tag) if $n > 0; $tag .= "!"; return $n }
+walk(3, "w");
+my @first = @subs;
+@subs = ();
+walk(1, "v");
+print join(",", map { $_->() } @first, @subs), "\n";
+sub fib { my ($n) = @_; return $n < 2 ? $n : fib($n - 1) + fib($n - 2) }
+print fib(15), "\n";
+sub inner { my ($n, $stop) = @_; die "stop at $n\n" if $n == $stop; return $n ? inner($n - 1, $stop) . "<$n>" : "<0>" }
+sub middle { my ($n, $stop) = @_; my $r = eval { inner($n, $stop) }; return defined $r ? "$r\n" : "caught: $@" }
+print middle(3, 0), middle(3, -1);
+my $r = eval { print middle(2, 1); inner(4, 2) };
+print defined $r ? "$r\n" : "outer: $@";
+print inner(2, -1), "\n";
+sub again { my ($n) = @_; return $n }
+print again(1) + again(2), " ", again("x") . again("y"), "\n";
+sub deep { my ($d) = @_; return $d > 0 ? deep($d - 1) + 1 : die "bottom at $d\n" }
+for my $try (1 .. 2) { my $got = eval { deep(120) }; print "try $try: ", (defined $got ? "$got\n" : $@) }
+sub count { my ($d) = @_; return $d > 0 ? count($d - 1) + 1 : 0 }
+print count(120), "\n";
+--- stdout
+w!3,w!2,w!1,w!0,v!1,v!0
+610
+caught: stop at 0
+<0><1><2><3>
+caught: stop at 1
+outer: stop at 2
+<0><1><2>
+3 xy
+try 1: bottom at 0
+try 2: bottom at 0
+120
+
+=== arguments bound on entry: recursion, closures capturing the bound lexicals, die caught by eval at several depths (general path)
+--- switches
+-Du
+--- code
+my @subs;
+sub walk { my ($n, $tag) = @_; push @subs, sub { return "$tag$n" }; walk($n - 1, $tag) if $n > 0; $tag .= "!"; return $n }
+walk(3, "w");
+my @first = @subs;
+@subs = ();
+walk(1, "v");
+print join(",", map { $_->() } @first, @subs), "\n";
+sub fib { my ($n) = @_; return $n < 2 ? $n : fib($n - 1) + fib($n - 2) }
+print fib(15), "\n";
+sub inner { my ($n, $stop) = @_; die "stop at $n\n" if $n == $stop; return $n ? inner($n - 1, $stop) . "<$n>" : "<0>" }
+sub middle { my ($n, $stop) = @_; my $r = eval { inner($n, $stop) }; return defined $r ? "$r\n" : "caught: $@" }
+print middle(3, 0), middle(3, -1);
+my $r = eval { print middle(2, 1); inner(4, 2) };
+print defined $r ? "$r\n" : "outer: $@";
+print inner(2, -1), "\n";
+sub again { my ($n) = @_; return $n }
+print again(1) + again(2), " ", again("x") . again("y"), "\n";
+sub deep { my ($d) = @_; return $d > 0 ? deep($d - 1) + 1 : die "bottom at $d\n" }
+for my $try (1 .. 2) { my $got = eval { deep(120) }; print "try $try: ", (defined $got ? "$got\n" : $@) }
+sub count { my ($d) = @_; return $d > 0 ? count($d - 1) + 1 : 0 }
+print count(120), "\n";
+--- stderr
+
+EXECUTING...
+
+--- stdout
+w!3,w!2,w!1,w!0,v!1,v!0
+610
+caught: stop at 0
+<0><1><2><3>
+caught: stop at 1
+outer: stop at 2
+<0><1><2>
+3 xy
+try 1: bottom at 0
+try 2: bottom at 0
+120
