@@ -328,10 +328,14 @@ void aassign_fill_plain_array(AV* av, SV* const* values, int64_t count, SV** mad
     b->ARRAY[i] = elem;
     if (made) made[i] = elem;
   }
-  // Past the old elements: new ones only (making them runs no code).
+  // Past the old elements: new ones only (making them runs no code), an
+  // integer as sv_new_integer makes it (what sv_create and sv_assign give).
+  SV** array = b->ARRAY;
   for (; i < filled; ++i) {
-    SV* elem = array_element_from(nullptr, values[i]);
-    b->ARRAY[i] = elem;
+    SV* value = values[i];
+    SV* elem = (value->FLAGS & (SV_KIND_MASK | IOK)) == (SVt_IV | IOK) ? sv_new_integer(sv_IV(value))
+                                                                      : array_element_from(nullptr, value);
+    array[i] = elem;
     b->FILL = i;
     if (made) made[i] = elem;
   }

@@ -1014,3 +1014,28 @@ print $plain eq $general ? "same\n" : "differs:\n$general";
 6 7 5
 10 9 8 7 6 5 4 3 2 1
 same
+
+=== slices naming one element twice on either side, plainly and on the general path
+--- file same.tn
+my @a = (1, 2, 3);
+my ($i, $j) = (0, 2);
+@a[$i, $i] = @a[$j, $i];
+print "@a\n";
+@a[$i, $j] = @a[$i, $i];
+print "@a\n";
+@a[$j, $i] = @a[$j, $j];
+print "@a\n";
+my @b = (4, 5);
+@b[$i, $i] = @b[$i, $i];
+print "@b\n";
+--- code
+my $plain = `$^X same.tn 2>&1`;
+my $general = `$^X -Du same.tn 2>/dev/null`;
+print $plain;
+print $plain eq $general ? "same\n" : "differs:\n$general";
+--- stdout
+1 2 3
+1 2 1
+1 2 1
+4 5
+same
