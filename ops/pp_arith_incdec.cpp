@@ -17,10 +17,11 @@ inline void step_value(SV* sv, bool up) {
   if ((sv->FLAGS & (IOK | NOK | POK)) == IOK && sv_IV(sv) != (up ? INT32_MAX : INT32_MIN)) {
     sv_IV(sv) += up ? 1 : -1;
     sv->FLAGS &= ~(pNOK | pPOK);
-  } else if (up) {
-    sv_auto_increment(sv);
-  } else {
-    sv_auto_decrement(sv);
+  } else if (!sv_step_number_in_place(sv, up ? 1.0 : -1.0)) {
+    if (up)
+      sv_auto_increment(sv);
+    else
+      sv_auto_decrement(sv);
   }
 }
 

@@ -52,7 +52,7 @@ OP* pp_preinc() {
   if ((sv->FLAGS & (IOK | NOK | POK)) == IOK && sv_IV(sv) != INT32_MAX) {
     ++sv_IV(sv);
     sv->FLAGS &= ~(pNOK | pPOK);
-  } else {
+  } else if (!sv_step_number_in_place(sv, 1.0)) {
     sv_auto_increment(sv);
   }
   pp_set_magic(sv);

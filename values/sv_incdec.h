@@ -10,3 +10,15 @@
 // Die on a read-only value, except while compiling.
 void sv_auto_increment(SV* sv);
 void sv_auto_decrement(SV* sv);
+
+// Equals sv_auto_increment / sv_auto_decrement for a value holding a
+// number (pNOK) with no reference, get magic, read-only flag or offset
+// string: the number steps and becomes the value's only form. False: the
+// caller takes the general step.
+inline bool sv_step_number_in_place(SV* sv, double step) {
+  const uint32_t f = sv->FLAGS;
+  if (!(f & pNOK) || (f & (READONLY | ROK | GMG | OOK))) return false;
+  sv->FLAGS = (f & ~SV_FORGET_BITS) | SV_NUM_PAIR;
+  sv_NV(sv) += step;
+  return true;
+}

@@ -369,3 +369,48 @@ EXECUTING...
 (prog.tn:1)	padav
 (prog.tn:1)	aassign
 (prog.tn:1)	leave
+
+=== ++ and -- on values holding numbers step the number and drop the other forms
+--- code
+use B;
+sub fl { sprintf "%x", B::svref_2object(\$_[0])->FLAGS & 0x3030000 }
+my ($i, $j) = (0, 3);
+$i < $j;
+$i++; $j--;
+print "$i $j ", fl($i), " ", fl($j), "\n";
+my $n = 1.5; $n++; ++$n; my $m = 0.25; $m--; --$m;
+print "$n $m ", fl($n), " ", fl($m), "\n";
+my $s = "2.5"; my $t = $s + 0; $s++;
+my $u = "9"; $t = $u * 1; $u--;
+print "$s $u ", fl($s), " ", fl($u), "\n";
+my $p = $n++; my $q = $m--;
+print "$p $q $n $m\n";
+my $big = 2147483647; $big < 1; $big++;
+print "$big ", fl($big), "\n";
+"7.5" =~ /(.+)/; my $c = $1; $c < 1; $c++;
+print "$c\n";
+package Counter;
+sub TIESCALAR { my $v = $_[1]; bless \$v }
+sub FETCH { print "FETCH\n"; ${$_[0]} }
+sub STORE { print "STORE $_[1]\n"; ${$_[0]} = $_[1] }
+package main;
+tie my $tv, 'Counter', 4.5;
+$tv++;
+--$tv;
+untie $tv;
+for my $ro (1.5) { eval { $ro++ }; print $@ }
+my $r = [1]; my $addr = $r + 0; $r++;
+print $r == $addr + 1 ? "ref stepped\n" : "ref wrong\n";
+--- stdout
+1 2 2020000 2020000
+3.5 -1.75 2020000 2020000
+3.5 8 2020000 2020000
+3.5 -1.75 4.5 -2.75
+2147483648 2020000
+8.5
+FETCH
+STORE 5.5
+FETCH
+STORE 4.5
+Modification of a read-only value attempted at prog.tn line 27.
+ref stepped
