@@ -266,6 +266,8 @@ op_handler operand_binop_for(uint16_t type, uint16_t next = 0) {
 template <int LEFT, int RIGHT>
 op_handler operand_binop_handler(const OP* binop) {
   if (!binop || !numeric_op_type(binop->type) || op_handler_unbuilt(TN_op_handlers[binop->type])) return nullptr;
+  // `my $d = $x[$i] - $x[$j]`: the operator's fused assignment pays more.
+  if (fused_assign_handler(binop)) return nullptr;
   const OP* logop = binop->next;
   if (!numeric_op_stores(binop->type) && logop && (logop->type == OP_and || logop->type == OP_or) &&
       !op_handler_unbuilt(TN_op_handlers[logop->type]))
