@@ -1644,3 +1644,135 @@ EXECUTING...
 (prog.tn:5)	leave
 --- stdout
 1.01393728222997
+
+=== appending strings with .= in place, with growth, to numbers, undefined, tied, localized and read-only values
+--- code
+package TS;
+sub TIESCALAR { my ($c, $v) = @_; return bless { v => $v }, $c }
+sub FETCH { my $s = shift; print "FETCH\n"; return $s->{v} }
+sub STORE { my ($s, $v) = @_; print "STORE $v\n"; $s->{v} = $v }
+package main;
+my $buf = "";
+my @t = ([a => 1], [bc => 2]);
+for my $k (0, 1, 0, 1) { $buf .= $t[$k][0]; }
+print "$buf ", length $buf, "\n";
+my $long = "x";
+$long .= "y" x 100 for 1 .. 3;
+print length $long, "\n";
+my $n = 12;
+$n .= "3";
+my $m = 4.5;
+$m .= "z";
+my $u;
+{ local $^W = 1; local $SIG{__WARN__} = sub { print "warn: $_[0]" }; $u .= "u"; }
+my $self = "ab";
+$self .= $self;
+$self .= $self;
+print "$n $m $u $self ", $n + 1, "\n";
+my $s = "q";
+$s .= 5;
+$s .= 2.5;
+"k9" =~ /(\w)(\d)/;
+$s .= $1;
+$s .= $2;
+print "$s\n";
+tie my $ts, "TS", "t";
+$ts .= "x";
+my $p = "p";
+$p .= $ts;
+print "$ts $p\n";
+my $e = eval { for my $c ("const") { $c .= "x" } 1 };
+print $e ? "ok\n" : "died: $@";
+$main::g = "g";
+{ local $main::g = "l"; $main::g .= "m"; print "$main::g\n"; }
+print "$main::g\n";
+my $r = [1];
+my $rs = "r";
+$rs .= "e";
+my $str = "$r";
+$str .= "!";
+print $rs, " ", ($str =~ /^ARRAY\(0x[0-9a-f]+\)!$/ ? "ref" : "no"), "\n";
+--- stdout
+abcabc 6
+301
+123 4.5z u abababab 124
+q52.5k9
+FETCH
+FETCH
+STORE tx
+FETCH
+FETCH
+tx ptx
+died: Modification of a read-only value attempted at prog.tn line 35.
+lm
+g
+re ref
+
+=== appending strings with .= in place, with growth, to numbers, undefined, tied, localized and read-only values (every op on its own, -DH)
+--- switches
+-DH
+--- code
+package TS;
+sub TIESCALAR { my ($c, $v) = @_; return bless { v => $v }, $c }
+sub FETCH { my $s = shift; print "FETCH\n"; return $s->{v} }
+sub STORE { my ($s, $v) = @_; print "STORE $v\n"; $s->{v} = $v }
+package main;
+my $buf = "";
+my @t = ([a => 1], [bc => 2]);
+for my $k (0, 1, 0, 1) { $buf .= $t[$k][0]; }
+print "$buf ", length $buf, "\n";
+my $long = "x";
+$long .= "y" x 100 for 1 .. 3;
+print length $long, "\n";
+my $n = 12;
+$n .= "3";
+my $m = 4.5;
+$m .= "z";
+my $u;
+{ local $^W = 1; local $SIG{__WARN__} = sub { print "warn: $_[0]" }; $u .= "u"; }
+my $self = "ab";
+$self .= $self;
+$self .= $self;
+print "$n $m $u $self ", $n + 1, "\n";
+my $s = "q";
+$s .= 5;
+$s .= 2.5;
+"k9" =~ /(\w)(\d)/;
+$s .= $1;
+$s .= $2;
+print "$s\n";
+tie my $ts, "TS", "t";
+$ts .= "x";
+my $p = "p";
+$p .= $ts;
+print "$ts $p\n";
+my $e = eval { for my $c ("const") { $c .= "x" } 1 };
+print $e ? "ok\n" : "died: $@";
+$main::g = "g";
+{ local $main::g = "l"; $main::g .= "m"; print "$main::g\n"; }
+print "$main::g\n";
+my $r = [1];
+my $rs = "r";
+$rs .= "e";
+my $str = "$r";
+$str .= "!";
+print $rs, " ", ($str =~ /^ARRAY\(0x[0-9a-f]+\)!$/ ? "ref" : "no"), "\n";
+--- stderr
+
+EXECUTING...
+
+--- stdout
+abcabc 6
+301
+123 4.5z u abababab 124
+q52.5k9
+FETCH
+FETCH
+STORE tx
+FETCH
+FETCH
+tx ptx
+died: Modification of a read-only value attempted at prog.tn line 35.
+lm
+g
+re ref
