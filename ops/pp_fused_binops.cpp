@@ -60,8 +60,25 @@ template <uint16_t TYPE, OP* (*OPERATOR)()>
   return OPERATOR();
 }
 
-// Both operands from the pad or constants: S S binop.
-template <uint16_t TYPE, OP* (*OPERATOR)()>
+// A numeric result is in *slot, the new stack top. With NEXT, the storing
+// operator `next` that follows with both operands on the stack (the add of
+// `$x * $y + $z`) is computed in place too, as its handler's own first
+// step would; otherwise, or when that step does not apply, next runs next.
+template <uint16_t NEXT>
+[[gnu::always_inline]] inline OP* numeric_then(OP* next, SV** slot) {
+  if constexpr (NEXT != 0) {
+    if (SV* result = numeric_result<NEXT, false>(next, slot[-1], slot[0])) {
+      slot[-1] = result;
+      TN_argstack_top = slot - 1;
+      return next->next;
+    }
+  }
+  TN_argstack_top = slot;
+  return next;
+}
+
+// Both operands from the pad or constants: S S binop [NEXT].
+template <uint16_t TYPE, OP* (*OPERATOR)(), uint16_t NEXT = 0>
 OP* fused_binop_two() {
   OP* first = TN_current_op;
   if constexpr (numeric_op_type(TYPE)) {
@@ -71,8 +88,7 @@ OP* fused_binop_two() {
       OP* binop = second->next;
       if (SV* result = numeric_result<TYPE, false>(binop, fused_operand_value(first), fused_operand_value(second))) {
         top[1] = result;
-        TN_argstack_top = top + 1;
-        return binop->next;
+        return numeric_then<NEXT>(binop->next, top + 1);
       }
     }
   }
@@ -80,8 +96,8 @@ OP* fused_binop_two() {
 }
 
 // The right operand from the pad or a constant, the left one on the
-// stack: S binop.
-template <uint16_t TYPE, OP* (*OPERATOR)()>
+// stack: S binop [NEXT].
+template <uint16_t TYPE, OP* (*OPERATOR)(), uint16_t NEXT = 0>
 OP* fused_binop_right() {
   OP* first = TN_current_op;
   if constexpr (numeric_op_type(TYPE)) {
@@ -90,7 +106,7 @@ OP* fused_binop_right() {
       SV** top = TN_argstack_top;
       if (SV* result = numeric_result<TYPE, false>(binop, *top, fused_operand_value(first))) {
         *top = result;
-        return binop->next;
+        return numeric_then<NEXT>(binop->next, top);
       }
     }
   }
@@ -152,7 +168,7 @@ template <uint16_t TYPE>
   return numeric_result<TYPE, true>(binop, left, right);
 }
 
-template <int LEFT, int RIGHT, uint16_t TYPE, int BRANCH>
+template <int LEFT, int RIGHT, uint16_t TYPE, int BRANCH, uint16_t NEXT = 0>
 OP* fused_operand_binop() {
   OP* first = TN_current_op;
   if (!fused_off()) {
@@ -174,8 +190,7 @@ OP* fused_operand_binop() {
         if (result) {
           if constexpr (BRANCH == NO_BRANCH) {
             *slot = result;
-            TN_argstack_top = slot;
-            return binop->next;
+            return numeric_then<NEXT>(binop->next, slot);
           } else {
             auto* logop = static_cast<LOGOP*>(binop->next);
             if ((result == &TN_sv_yes) == (BRANCH == THEN_AND)) {
@@ -194,15 +209,46 @@ OP* fused_operand_binop() {
   return fused_element_read_run();
 }
 
-// The handler for a shape, by the operator's type.
+// The storing operator after binop that a fused handler may compute too:
+// one on the stack that runs its own handler (no fused form of its own,
+// such as the assignment after it); 0 for none.
+uint16_t chained_type(const OP* binop) {
+  const OP* next = binop->next;
+  if (!next || !numeric_op_stores(next->type) || op_handler_unbuilt(TN_op_handlers[next->type])) return 0;
+  if (next->ppaddr != TN_op_handlers[next->type] || fused_handler_for(next)) return 0;
+  return next->type;
+}
+
+// handler<NEXT> for each storing operator as NEXT.
+template <template <uint16_t> class H>
+op_handler with_next(uint16_t next) {
+  switch (next) {
+    case OP_add: return H<OP_add>::get();
+    case OP_subtract: return H<OP_subtract>::get();
+    case OP_multiply: return H<OP_multiply>::get();
+    case OP_divide: return H<OP_divide>::get();
+    default: return H<0>::get();
+  }
+}
+
+template <int LEFT, int RIGHT, uint16_t TYPE>
+struct operand_store {
+  template <uint16_t NEXT>
+  struct with {
+    static op_handler get() { return fused_operand_binop<LEFT, RIGHT, TYPE, NO_BRANCH, NEXT>; }
+  };
+};
+
+// The handler for a shape, by the operator's type (and the storing
+// operator after it).
 template <int LEFT, int RIGHT, int BRANCH>
-op_handler operand_binop_for(uint16_t type) {
+op_handler operand_binop_for(uint16_t type, uint16_t next = 0) {
   if constexpr (BRANCH == NO_BRANCH) {
     switch (type) {
-      case OP_add: return fused_operand_binop<LEFT, RIGHT, OP_add, BRANCH>;
-      case OP_subtract: return fused_operand_binop<LEFT, RIGHT, OP_subtract, BRANCH>;
-      case OP_multiply: return fused_operand_binop<LEFT, RIGHT, OP_multiply, BRANCH>;
-      case OP_divide: return fused_operand_binop<LEFT, RIGHT, OP_divide, BRANCH>;
+      case OP_add: return with_next<operand_store<LEFT, RIGHT, OP_add>::template with>(next);
+      case OP_subtract: return with_next<operand_store<LEFT, RIGHT, OP_subtract>::template with>(next);
+      case OP_multiply: return with_next<operand_store<LEFT, RIGHT, OP_multiply>::template with>(next);
+      case OP_divide: return with_next<operand_store<LEFT, RIGHT, OP_divide>::template with>(next);
       default: break;
     }
   }
@@ -220,12 +266,14 @@ op_handler operand_binop_for(uint16_t type) {
 template <int LEFT, int RIGHT>
 op_handler operand_binop_handler(const OP* binop) {
   if (!binop || !numeric_op_type(binop->type) || op_handler_unbuilt(TN_op_handlers[binop->type])) return nullptr;
+  // `my $d = $x[$i] - $x[$j]`: the operator's fused assignment pays more.
+  if (fused_assign_handler(binop)) return nullptr;
   const OP* logop = binop->next;
   if (!numeric_op_stores(binop->type) && logop && (logop->type == OP_and || logop->type == OP_or) &&
       !op_handler_unbuilt(TN_op_handlers[logop->type]))
     return logop->type == OP_and ? operand_binop_for<LEFT, RIGHT, THEN_AND>(binop->type)
                                  : operand_binop_for<LEFT, RIGHT, THEN_OR>(binop->type);
-  return operand_binop_for<LEFT, RIGHT, NO_BRANCH>(binop->type);
+  return operand_binop_for<LEFT, RIGHT, NO_BRANCH>(binop->type, chained_type(binop));
 }
 
 struct binop_entry {
@@ -264,6 +312,37 @@ constexpr binop_entry BINOPS[] = {
     entry<OP_scmp, pp_scmp>(),
 };
 
+template <uint16_t TYPE, OP* (*OPERATOR)()>
+struct chained_forms {
+  template <uint16_t NEXT>
+  struct two {
+    static op_handler get() { return fused_binop_two<TYPE, OPERATOR, NEXT>; }
+  };
+  template <uint16_t NEXT>
+  struct right {
+    static op_handler get() { return fused_binop_right<TYPE, OPERATOR, NEXT>; }
+  };
+};
+
+// The two or right form of a storing operator with the one after it.
+op_handler chained_binop(uint16_t type, bool two, uint16_t next) {
+  switch (type) {
+    case OP_add:
+      return two ? with_next<chained_forms<OP_add, pp_add>::two>(next)
+                 : with_next<chained_forms<OP_add, pp_add>::right>(next);
+    case OP_subtract:
+      return two ? with_next<chained_forms<OP_subtract, pp_subtract>::two>(next)
+                 : with_next<chained_forms<OP_subtract, pp_subtract>::right>(next);
+    case OP_multiply:
+      return two ? with_next<chained_forms<OP_multiply, pp_multiply>::two>(next)
+                 : with_next<chained_forms<OP_multiply, pp_multiply>::right>(next);
+    case OP_divide:
+      return two ? with_next<chained_forms<OP_divide, pp_divide>::two>(next)
+                 : with_next<chained_forms<OP_divide, pp_divide>::right>(next);
+    default: return nullptr;
+  }
+}
+
 const binop_entry* find_binop(const OP* binop) {
   if (!binop || op_handler_unbuilt(TN_op_handlers[binop->type])) return nullptr;
   for (const binop_entry& e : BINOPS)
@@ -275,9 +354,19 @@ const binop_entry* find_binop(const OP* binop) {
 
 op_handler fused_binop_handler(const OP* o) {
   if (!fused_is_simple_operand(o)) return nullptr;
-  if (fused_is_simple_operand(o->next))
-    if (const binop_entry* e = find_binop(o->next->next)) return e->two;
-  if (const binop_entry* e = find_binop(o->next)) return e->right;
+  if (fused_is_simple_operand(o->next)) {
+    const OP* binop = o->next->next;
+    if (const binop_entry* e = find_binop(binop)) {
+      if (numeric_op_stores(e->type))
+        if (const uint16_t next = chained_type(binop)) return chained_binop(e->type, true, next);
+      return e->two;
+    }
+  }
+  if (const binop_entry* e = find_binop(o->next)) {
+    if (numeric_op_stores(e->type))
+      if (const uint16_t next = chained_type(o->next)) return chained_binop(e->type, false, next);
+    return e->right;
+  }
   return nullptr;
 }
 

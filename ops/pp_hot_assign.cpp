@@ -1,4 +1,5 @@
 // Scalar assignment, stringification and concatenation.
+#include <cstring>
 #include <string>
 
 #include "ops/pp.h"
@@ -40,9 +41,35 @@ OP* pp_stringify() {
   return TN_current_op->next;
 }
 
+namespace {
+
+// Equals the general path below for `x .= y` where x is a plain string
+// whose buffer has room for y's plain string, outside taint mode and any
+// -D flag: the bytes are appended in place (sv_append_bytes without a
+// growth). False leaves the stack as it was.
+inline bool append_in_place(SV* left, SV* right) {
+  if (!(TN_current_op->flags & opf::STACKED) || left == right || TN_debug_flags || TN_taint_mode) return false;
+  const uint32_t lf = left->FLAGS;
+  constexpr uint32_t unusual = ROK | READONLY | OOK | SV_MAGICAL_BITS | OVERLOAD;
+  if ((lf & (POK | unusual)) != POK || (right->FLAGS & (POK | ROK | SV_MAGICAL_BITS | OVERLOAD)) != POK) return false;
+  const auto cur = static_cast<size_t>(sv_CUR(left));
+  const auto len = static_cast<size_t>(sv_CUR(right));
+  if (cur + len >= static_cast<uint32_t>(sv_LEN(left))) return false;
+  char* pv = sv_PV(left);
+  std::memcpy(pv + cur, sv_PV(right), len);
+  pv[cur + len] = '\0';
+  sv_CUR(left) = static_cast<int32_t>(cur + len);
+  left->FLAGS = (lf & ~SV_FORGET_BITS) | SV_STR_PAIR;
+  *--TN_argstack_top = left;
+  return true;
+}
+
+}  // namespace
+
 OP* pp_concat() {
   SV* left = TN_argstack_top[-1];
   SV* right = TN_argstack_top[0];
+  if (append_in_place(left, right)) return TN_current_op->next;
   SV* targ = pp_target_or_left(left);
   if (pp_overload_binary(ovl_op::CONCAT)) return TN_current_op->next;
 

@@ -27,7 +27,7 @@ constexpr bool numeric_op_type(uint16_t t) {
 
 // A plain integer (no string, not read-only) whose kind already has room
 // for a number: reading it as a number caches the number inline.
-inline bool numeric_cacheable_integer(uint32_t f) {
+[[gnu::always_inline]] inline bool numeric_cacheable_integer(uint32_t f) {
   const uint32_t kind = f & SV_KIND_MASK;
   return (f & (pIOK | POK | pPOK | pNOK | READONLY)) == pIOK && (kind == SVt_NV || kind == SVt_PVNV);
 }
@@ -38,7 +38,7 @@ inline bool numeric_cacheable_integer(uint32_t f) {
 // cacheable integer; with CONVERT also any other integer, whose number
 // sv_number_of caches on the way, as the handler does.
 template <bool CONVERT>
-inline bool numeric_readable(const SV* sv) {
+[[gnu::always_inline]] inline bool numeric_readable(const SV* sv) {
   const uint32_t f = sv->FLAGS;
   if (f & (ROK | SV_MAGICAL_BITS | OVERLOAD)) return false;
   if (f & NOK) return true;
@@ -51,7 +51,7 @@ inline bool numeric_readable(const SV* sv) {
 // sv_to_number caches it (NV and the number pair); any other integer goes
 // through sv_to_number.
 template <bool CONVERT>
-inline NV numeric_read(SV* sv) {
+[[gnu::always_inline]] inline NV numeric_read(SV* sv) {
   const uint32_t f = sv->FLAGS;
   if (f & NOK) return sv_NV(sv);
   if ((f & (POK | pPOK | READONLY)) == READONLY) return sv_IV(sv);
@@ -66,7 +66,7 @@ inline NV numeric_read(SV* sv) {
 
 // A target that takes a number as sv_set_number's fast case does (nothing
 // to guard or undo, not taint mode) and has no set magic to run.
-inline bool numeric_target_ready(const SV* sv) {
+[[gnu::always_inline]] inline bool numeric_target_ready(const SV* sv) {
   const uint32_t kind = sv_kind(sv);
   return !(sv->FLAGS & (SV_WRITE_GUARD_BITS | OOK | SMG)) && !TN_taint_mode &&
          (kind == SVt_NV || kind == SVt_PVNV);

@@ -1522,3 +1522,349 @@ EXECUTING...
 (prog.tn:5)	leave
 --- stdout
 lt
+
+=== chains of numeric operators computed one after another, with tied, undefined, string and read-only values
+--- code
+package TS;
+sub TIESCALAR { my ($c, $v) = @_; return bless { v => $v }, $c }
+sub FETCH { my $s = shift; print "FETCH\n"; die "fetch died\n" if $s->{v} eq "die"; return $s->{v} }
+sub STORE { my ($s, $v) = @_; print "STORE $v\n"; $s->{v} = $v }
+package main;
+my ($i, $j, $f, $z) = (3, 4, 0.5, 0);
+my @v = (1.5, 2, "3");
+my $r = \@v;
+my $x = ($i + $j) * ($i + $j + 1) / 2 + $i + 1;
+my $y = 1.0 / (($i + $j) * ($i + $j + 1) / 2 + $i + 1);
+print "$x $y\n";
+my $s;
+{ local $^W = 1; local $SIG{__WARN__} = sub { print "warn: $_[0]" }; $s += $f * $r->[1]; print "$s\n"; my $u; print $i * $f + $u, "\n"; my $str = "2x"; print $i * $j - $str, " ", $i * $j - $str, "\n"; }
+$s += $i * $v[0] - $j;
+print "$s\n";
+my $big = 2147483647;
+print $big * 2 + 1, " ", $big + 1 - 1, " ", -$big - 1 - 1, "\n";
+my $e = eval { my $q = ($i + 1) / $z; 1 };
+print $e ? "ok\n" : "died: $@";
+$e = eval { my $q = 1 / ($i * $z); 1 };
+print $e ? "ok\n" : "died: $@";
+tie my $t, "TS", 2;
+print $i * $t + 1, " ", ($t + $i) * ($t + $j), " ", $r->[0] * $t - $f, "\n";
+$s = 0;
+$s += $t * $r->[1];
+print "$s\n";
+tie my $ts, "TS", 10;
+$ts += $i * $j;
+print "$ts\n";
+$t = "die";
+$e = eval { my $q = $i * $j + $t; 1 };
+print $e ? "ok\n" : "died: $@";
+"5" =~ /(\d)/;
+print $i * $j + $1, " ", $1 * $i - $j, "\n";
+$e = eval { for my $c (1) { $c += $i * $j } 1 };
+print $e ? "ok\n" : "died: $@";
+local $v[0] = 7;
+print $v[0] * $i + $j, " ", $i * $v[0] / 2, "\n";
+--- stdout
+32 0.03125
+1
+warn: Use of uninitialized value at prog.tn line 13.
+1.5
+warn: Argument "2x" isn't numeric in subtract at prog.tn line 13.
+10 10
+1.5
+4294967295 2147483647 -2147483649
+died: Illegal division by zero at prog.tn line 18.
+died: Illegal division by zero at prog.tn line 20.
+FETCH
+FETCH
+FETCH
+FETCH
+7 30 2.5
+FETCH
+4
+FETCH
+STORE 22
+FETCH
+22
+STORE die
+FETCH
+died: fetch died
+17 11
+died: Modification of a read-only value attempted at prog.tn line 35.
+25 10.5
+
+=== chains of numeric operators computed one after another, with tied, undefined, string and read-only values (every op on its own, -DH)
+--- switches
+-DH
+--- code
+package TS;
+sub TIESCALAR { my ($c, $v) = @_; return bless { v => $v }, $c }
+sub FETCH { my $s = shift; print "FETCH\n"; die "fetch died\n" if $s->{v} eq "die"; return $s->{v} }
+sub STORE { my ($s, $v) = @_; print "STORE $v\n"; $s->{v} = $v }
+package main;
+my ($i, $j, $f, $z) = (3, 4, 0.5, 0);
+my @v = (1.5, 2, "3");
+my $r = \@v;
+my $x = ($i + $j) * ($i + $j + 1) / 2 + $i + 1;
+my $y = 1.0 / (($i + $j) * ($i + $j + 1) / 2 + $i + 1);
+print "$x $y\n";
+my $s;
+{ local $^W = 1; local $SIG{__WARN__} = sub { print "warn: $_[0]" }; $s += $f * $r->[1]; print "$s\n"; my $u; print $i * $f + $u, "\n"; my $str = "2x"; print $i * $j - $str, " ", $i * $j - $str, "\n"; }
+$s += $i * $v[0] - $j;
+print "$s\n";
+my $big = 2147483647;
+print $big * 2 + 1, " ", $big + 1 - 1, " ", -$big - 1 - 1, "\n";
+my $e = eval { my $q = ($i + 1) / $z; 1 };
+print $e ? "ok\n" : "died: $@";
+$e = eval { my $q = 1 / ($i * $z); 1 };
+print $e ? "ok\n" : "died: $@";
+tie my $t, "TS", 2;
+print $i * $t + 1, " ", ($t + $i) * ($t + $j), " ", $r->[0] * $t - $f, "\n";
+$s = 0;
+$s += $t * $r->[1];
+print "$s\n";
+tie my $ts, "TS", 10;
+$ts += $i * $j;
+print "$ts\n";
+$t = "die";
+$e = eval { my $q = $i * $j + $t; 1 };
+print $e ? "ok\n" : "died: $@";
+"5" =~ /(\d)/;
+print $i * $j + $1, " ", $1 * $i - $j, "\n";
+$e = eval { for my $c (1) { $c += $i * $j } 1 };
+print $e ? "ok\n" : "died: $@";
+local $v[0] = 7;
+print $v[0] * $i + $j, " ", $i * $v[0] / 2, "\n";
+--- stderr
+
+EXECUTING...
+
+--- stdout
+32 0.03125
+1
+warn: Use of uninitialized value at prog.tn line 13.
+1.5
+warn: Argument "2x" isn't numeric in subtract at prog.tn line 13.
+10 10
+1.5
+4294967295 2147483647 -2147483649
+died: Illegal division by zero at prog.tn line 18.
+died: Illegal division by zero at prog.tn line 20.
+FETCH
+FETCH
+FETCH
+FETCH
+7 30 2.5
+FETCH
+4
+FETCH
+STORE 22
+FETCH
+22
+STORE die
+FETCH
+died: fetch died
+17 11
+died: Modification of a read-only value attempted at prog.tn line 35.
+25 10.5
+
+=== chains of numeric operators trace every op under -Dt
+--- switches
+-Dt
+--- code
+my ($i, $j, $s) = (3, 4.5, 1);
+my @v = (2, 0.5);
+my $y = 1.0 / (($i + $j) * ($i + $j + 1) / 2 + $i + 1);
+$s += $y * $v[1];
+print "$s\n";
+--- stderr
+
+EXECUTING...
+
+(prog.tn:0)	enter
+(prog.tn:0)	nextstate
+(prog.tn:1)	pushmark
+(prog.tn:1)	const(IV(3))
+(prog.tn:1)	const(NV(4.5))
+(prog.tn:1)	const(IV(1))
+(prog.tn:1)	pushmark
+(prog.tn:1)	padsv
+(prog.tn:1)	padsv
+(prog.tn:1)	padsv
+(prog.tn:1)	aassign
+(prog.tn:1)	nextstate
+(prog.tn:2)	pushmark
+(prog.tn:2)	const(IV(2))
+(prog.tn:2)	const(NV(0.5))
+(prog.tn:2)	pushmark
+(prog.tn:2)	padav
+(prog.tn:2)	aassign
+(prog.tn:2)	nextstate
+(prog.tn:3)	const(NV(1))
+(prog.tn:3)	padsv
+(prog.tn:3)	padsv
+(prog.tn:3)	add
+(prog.tn:3)	padsv
+(prog.tn:3)	padsv
+(prog.tn:3)	add
+(prog.tn:3)	const(IV(1))
+(prog.tn:3)	add
+(prog.tn:3)	multiply
+(prog.tn:3)	const(IV(2))
+(prog.tn:3)	divide
+(prog.tn:3)	padsv
+(prog.tn:3)	add
+(prog.tn:3)	const(IV(1))
+(prog.tn:3)	add
+(prog.tn:3)	divide
+(prog.tn:3)	padsv
+(prog.tn:3)	sassign
+(prog.tn:3)	nextstate
+(prog.tn:4)	padsv
+(prog.tn:4)	padsv
+(prog.tn:4)	padav
+(prog.tn:4)	const(IV(1))
+(prog.tn:4)	aelem
+(prog.tn:4)	multiply
+(prog.tn:4)	add
+(prog.tn:4)	nextstate
+(prog.tn:5)	pushmark
+(prog.tn:5)	padsv
+(prog.tn:5)	const(PV("
+"))
+(prog.tn:5)	concat
+(prog.tn:5)	print
+(prog.tn:5)	leave
+--- stdout
+1.01393728222997
+
+=== appending strings with .= in place, with growth, to numbers, undefined, tied, localized and read-only values
+--- code
+package TS;
+sub TIESCALAR { my ($c, $v) = @_; return bless { v => $v }, $c }
+sub FETCH { my $s = shift; print "FETCH\n"; return $s->{v} }
+sub STORE { my ($s, $v) = @_; print "STORE $v\n"; $s->{v} = $v }
+package main;
+my $buf = "";
+my @t = ([a => 1], [bc => 2]);
+for my $k (0, 1, 0, 1) { $buf .= $t[$k][0]; }
+print "$buf ", length $buf, "\n";
+my $long = "x";
+$long .= "y" x 100 for 1 .. 3;
+print length $long, "\n";
+my $n = 12;
+$n .= "3";
+my $m = 4.5;
+$m .= "z";
+my $u;
+{ local $^W = 1; local $SIG{__WARN__} = sub { print "warn: $_[0]" }; $u .= "u"; }
+my $self = "ab";
+$self .= $self;
+$self .= $self;
+print "$n $m $u $self ", $n + 1, "\n";
+my $s = "q";
+$s .= 5;
+$s .= 2.5;
+"k9" =~ /(\w)(\d)/;
+$s .= $1;
+$s .= $2;
+print "$s\n";
+tie my $ts, "TS", "t";
+$ts .= "x";
+my $p = "p";
+$p .= $ts;
+print "$ts $p\n";
+my $e = eval { for my $c ("const") { $c .= "x" } 1 };
+print $e ? "ok\n" : "died: $@";
+$main::g = "g";
+{ local $main::g = "l"; $main::g .= "m"; print "$main::g\n"; }
+print "$main::g\n";
+my $r = [1];
+my $rs = "r";
+$rs .= "e";
+my $str = "$r";
+$str .= "!";
+print $rs, " ", ($str =~ /^ARRAY\(0x[0-9a-f]+\)!$/ ? "ref" : "no"), "\n";
+--- stdout
+abcabc 6
+301
+123 4.5z u abababab 124
+q52.5k9
+FETCH
+FETCH
+STORE tx
+FETCH
+FETCH
+tx ptx
+died: Modification of a read-only value attempted at prog.tn line 35.
+lm
+g
+re ref
+
+=== appending strings with .= in place, with growth, to numbers, undefined, tied, localized and read-only values (every op on its own, -DH)
+--- switches
+-DH
+--- code
+package TS;
+sub TIESCALAR { my ($c, $v) = @_; return bless { v => $v }, $c }
+sub FETCH { my $s = shift; print "FETCH\n"; return $s->{v} }
+sub STORE { my ($s, $v) = @_; print "STORE $v\n"; $s->{v} = $v }
+package main;
+my $buf = "";
+my @t = ([a => 1], [bc => 2]);
+for my $k (0, 1, 0, 1) { $buf .= $t[$k][0]; }
+print "$buf ", length $buf, "\n";
+my $long = "x";
+$long .= "y" x 100 for 1 .. 3;
+print length $long, "\n";
+my $n = 12;
+$n .= "3";
+my $m = 4.5;
+$m .= "z";
+my $u;
+{ local $^W = 1; local $SIG{__WARN__} = sub { print "warn: $_[0]" }; $u .= "u"; }
+my $self = "ab";
+$self .= $self;
+$self .= $self;
+print "$n $m $u $self ", $n + 1, "\n";
+my $s = "q";
+$s .= 5;
+$s .= 2.5;
+"k9" =~ /(\w)(\d)/;
+$s .= $1;
+$s .= $2;
+print "$s\n";
+tie my $ts, "TS", "t";
+$ts .= "x";
+my $p = "p";
+$p .= $ts;
+print "$ts $p\n";
+my $e = eval { for my $c ("const") { $c .= "x" } 1 };
+print $e ? "ok\n" : "died: $@";
+$main::g = "g";
+{ local $main::g = "l"; $main::g .= "m"; print "$main::g\n"; }
+print "$main::g\n";
+my $r = [1];
+my $rs = "r";
+$rs .= "e";
+my $str = "$r";
+$str .= "!";
+print $rs, " ", ($str =~ /^ARRAY\(0x[0-9a-f]+\)!$/ ? "ref" : "no"), "\n";
+--- stderr
+
+EXECUTING...
+
+--- stdout
+abcabc 6
+301
+123 4.5z u abababab 124
+q52.5k9
+FETCH
+FETCH
+STORE tx
+FETCH
+FETCH
+tx ptx
+died: Modification of a read-only value attempted at prog.tn line 35.
+lm
+g
+re ref
