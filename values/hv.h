@@ -146,6 +146,8 @@ inline hash_entry* hash_entry_take() {
   hash_entry* entry = TN_hash_entry_free_list;
   if (!entry) entry = hash_entry_refill();
   TN_hash_entry_free_list = entry->next;
+  // The list's order is that of the frees: its next entry is asked for now.
+  if (entry->next) __builtin_prefetch(entry->next, 1);
   return entry;
 }
 inline void hash_entry_give(hash_entry* entry) {

@@ -95,6 +95,12 @@ hash_entry* fetch_entry(HV* hv, const char* key, int32_t len, bool lvalue, uint3
     hv_bucket_array_create(b);
   }
   if (hash == 0) hash = hash_function(key, len);
+  // A key this creates is looked up in the shared key table next: its
+  // bucket is asked for now, while the search below waits for memory.
+  if (lvalue && (hv->FLAGS & SHAREKEYS) && TN_shared_strings) {
+    hv_body* shared = sv_hv(TN_shared_strings);
+    if (shared->ARRAY) __builtin_prefetch(hv_bucket_head(shared, hash));
+  }
   if (hash_entry* entry = find_entry(b, hash, key, len)) return entry;
   if (!lvalue) return nullptr;
   SV* fresh = new_undefined();

@@ -228,3 +228,118 @@ print $fast eq $slow ? "same\n" : "differ\n";
 --- stdout
 same
 same
+
+=== a tie-break on the items after the element comparison
+--- code
+my %c = (gg => 3, aa => 5, tt => 3, cc => 5, ag => 1, ga => 3, "" => 3);
+my $r = \%c;
+print join(" ", sort { $r->{$b} <=> $r->{$a} || $a cmp $b } keys %c), "\n";
+print join(" ", sort { $c{$b} <=> $c{$a} || $a cmp $b } keys %c), "\n";
+print join(" ", sort { $c{$a} <=> $c{$b} || $b cmp $a } keys %c), "\n";
+print join(" ", sort { $r->{$a} <=> $r->{$b} or $a cmp $b } keys %c), "\n";
+%g = (x => "b", y => "a", z => "b", w => "a");
+print join(" ", sort { $g{$a} cmp $g{$b} || $a cmp $b } keys %g), "\n";
+print join(" ", sort { $g{$b} cmp $g{$a} || $b cmp $a } keys %g), "\n";
+my %n = (10 => 1, 9 => 1, 100 => 2, 1 => 1);
+print join(" ", sort { $n{$a} <=> $n{$b} || $a <=> $b } 10, 9, 100, 1), "\n";
+print join(" ", sort { $n{$b} <=> $n{$a} || $b <=> $a } 10, 9, 100, 1), "\n";
+print join(" ", sort { $n{$a} <=> $n{$b} || $a <=> $b } keys %n), "\n";
+my %m = (a => "10", b => "9", c => "1e1", d => " 3", e => "10.0");
+print join(" ", sort { $m{$a} <=> $m{$b} || $a cmp $b } keys %m), "\n";
+print join(" ", sort { $m{$a} cmp $m{$b} || $a cmp $b } keys %m), "\n";
+print join(" ", sort { $c{$b} <=> $c{$a} || $a cmp $b } qw(aa zz gg yy)), "\n";
+--- stdout
+aa cc  ga gg tt ag
+aa cc  ga gg tt ag
+ag tt gg ga  cc aa
+ag  ga gg tt aa cc
+w y x z
+z x y w
+1 9 10 100
+100 10 9 1
+1 9 10 100
+d b a c e
+d a e c b
+aa gg yy zz
+
+=== a tie-break with undefined elements under -w
+--- switches
+-w
+--- code
+my %h = (a => 2, b => undef, c => 2);
+my @s = sort { $h{$b} <=> $h{$a} || $a cmp $b } qw(c b a);
+print "@s\n";
+@s = sort { $h{$a} <=> $h{$b} || $a cmp $b } qw(c a nope);
+print "@s\n";
+--- stdout
+a c b
+nope a c
+--- stderr
+Use of uninitialized value at prog.tn line 2.
+Use of uninitialized value at prog.tn line 2.
+Use of uninitialized value at prog.tn line 4.
+Use of uninitialized value at prog.tn line 4.
+
+=== a tie-break over a tied hash, a tied element, a match variable and a dying FETCH
+--- code
+package H;
+sub TIEHASH { return bless { x => 2, y => 1, z => 2 }, $_[0] }
+sub FETCH { print "FETCH($_[1]) "; die "no $_[1]\n" if $_[1] eq "bad"; return $_[0]{$_[1]} }
+package main;
+tie %t, 'H';
+print join(" ", sort { $t{$b} <=> $t{$a} || $a cmp $b } qw(x y z)), "\n";
+my @s = eval { sort { $t{$a} <=> $t{$b} || $a cmp $b } qw(x bad y) };
+print "died: $@";
+my %h = (p => 5, q => 5, r => 1);
+tie $h{p}, 'S', 1;
+print join(" ", sort { $h{$a} <=> $h{$b} || $b cmp $a } qw(p q r)), "\n";
+"zz 5" =~ /(\d)/;
+my %m = (5 => 1, 4 => 1);
+print join(" ", sort { $m{$a} <=> $m{$b} || $a cmp $b } ($1, 4)), "\n";
+package S;
+sub TIESCALAR { my $v = $_[1]; return bless \$v, $_[0] }
+sub FETCH { my $self = shift; print "SFETCH "; return $$self }
+--- stdout
+FETCH(x) FETCH(y) FETCH(y) FETCH(z) FETCH(x) FETCH(z) x z y
+FETCH(bad) died: no bad
+SFETCH SFETCH r p q
+4 5
+
+=== a tie-break with a -D flag, which runs the block
+--- switches
+-DL
+--- code
+my %c = (gg => 3, aa => 5, tt => 3, cc => 5, ag => 1, ga => 3, "" => 3);
+my $r = \%c;
+print join(" ", sort { $r->{$b} <=> $r->{$a} || $a cmp $b } keys %c), "\n";
+print join(" ", sort { $c{$b} <=> $c{$a} || $a cmp $b } keys %c), "\n";
+print join(" ", sort { $c{$a} <=> $c{$b} || $b cmp $a } keys %c), "\n";
+print join(" ", sort { $r->{$a} <=> $r->{$b} or $a cmp $b } keys %c), "\n";
+%g = (x => "b", y => "a", z => "b", w => "a");
+print join(" ", sort { $g{$a} cmp $g{$b} || $a cmp $b } keys %g), "\n";
+print join(" ", sort { $g{$b} cmp $g{$a} || $b cmp $a } keys %g), "\n";
+my %n = (10 => 1, 9 => 1, 100 => 2, 1 => 1);
+print join(" ", sort { $n{$a} <=> $n{$b} || $a <=> $b } 10, 9, 100, 1), "\n";
+print join(" ", sort { $n{$b} <=> $n{$a} || $b <=> $a } 10, 9, 100, 1), "\n";
+print join(" ", sort { $n{$a} <=> $n{$b} || $a <=> $b } keys %n), "\n";
+my %m = (a => "10", b => "9", c => "1e1", d => " 3", e => "10.0");
+print join(" ", sort { $m{$a} <=> $m{$b} || $a cmp $b } keys %m), "\n";
+print join(" ", sort { $m{$a} cmp $m{$b} || $a cmp $b } keys %m), "\n";
+print join(" ", sort { $c{$b} <=> $c{$a} || $a cmp $b } qw(aa zz gg yy)), "\n";
+--- stderr
+
+EXECUTING...
+
+--- stdout
+aa cc  ga gg tt ag
+aa cc  ga gg tt ag
+ag tt gg ga  cc aa
+ag  ga gg tt aa cc
+w y x z
+z x y w
+1 9 10 100
+100 10 9 1
+1 9 10 100
+d b a c e
+d a e c b
+aa gg yy zz
