@@ -171,18 +171,9 @@ int32_t context_array_grow() {
   return rec->context_index + 1;
 }
 
-void return_stack_push(OP* op) {
-  if (TN_return_ops_top == TN_return_ops_capacity) {
-    TN_return_ops_capacity =
-        static_cast<int32_t>(static_cast<int64_t>(TN_return_ops_capacity) * 3 / 2);
-    TN_return_ops = realloc_array(TN_return_ops, TN_return_ops_capacity);
-  }
-  TN_return_ops[TN_return_ops_top++] = op;
-}
-
-OP* return_stack_pop() {
-  if (TN_return_ops_top > 0) return TN_return_ops[--TN_return_ops_top];
-  return nullptr;
+void return_stack_grow() {
+  TN_return_ops_capacity = static_cast<int32_t>(static_cast<int64_t>(TN_return_ops_capacity) * 3 / 2);
+  TN_return_ops = realloc_array(TN_return_ops, TN_return_ops_capacity);
 }
 
 void release_temps() {

@@ -75,8 +75,15 @@ void mark_stack_extend();
 // the entry to use (the current index plus one).
 int32_t context_array_grow();
 
-void return_stack_push(OP* op);
-OP* return_stack_pop();  // null when empty
+void return_stack_grow();
+inline void return_stack_push(OP* op) {
+  if (TN_return_ops_top == TN_return_ops_capacity) return_stack_grow();
+  TN_return_ops[TN_return_ops_top++] = op;
+}
+// Null when empty.
+inline OP* return_stack_pop() {
+  return TN_return_ops_top > 0 ? TN_return_ops[--TN_return_ops_top] : nullptr;
+}
 
 // Releases the temporaries above the watermark.
 void release_temps();

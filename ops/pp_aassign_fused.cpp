@@ -406,7 +406,7 @@ void aassign_fuse(OP* assign) {
 // call's exit clears in their place.
 OP* aassign_args_prologue(OP* stmt, SV* const* args, int32_t count, OP** bound) {
   OP* const mark = stmt->next;
-  if (stmt->ppaddr != pp_nextstate || !mark || mark->ppaddr != pp_aassign_my_from_array) return nullptr;
+  if (stmt->type != OP_nextstate || !mark || mark->ppaddr != pp_aassign_my_from_array) return nullptr;
   if (TN_taint_mode || TN_signal_pending) return nullptr;
   OP* const gv = mark->next;
   if (static_cast<GVOP*>(gv)->gv != TN_underscore_glob) return nullptr;

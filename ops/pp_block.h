@@ -43,7 +43,7 @@ inline uint8_t pp_want_of_block() {
 
 // Takes the next context entry and fills its common part; offset is the
 // argument-stack position in slots from the base.
-inline context_entry* pp_block_push(uint32_t kind, int32_t offset, uint8_t want) {
+[[gnu::always_inline]] inline context_entry* pp_block_push(uint32_t kind, int32_t offset, uint8_t want) {
   stack_record* rec = TN_current_stack_record;
   const int32_t index =
       rec->context_index < rec->context_max ? rec->context_index + 1 : context_array_grow();
@@ -93,7 +93,7 @@ bool call_light_return(OP** next);
 // Pops the innermost entry, restoring the statement, the mark top, the
 // scope depth and the return-op depth from it. The entry stays readable
 // until the next push.
-inline context_entry* pp_block_pop() {
+[[gnu::always_inline]] inline context_entry* pp_block_pop() {
   stack_record* rec = TN_current_stack_record;
   const int32_t index = rec->context_index--;
   context_entry* cx = &rec->contexts[index];

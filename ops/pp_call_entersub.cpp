@@ -118,7 +118,7 @@ OP* call_native(CV* cv, uint8_t want) {
 }
 
 // Points this depth's @_ at the count arguments from first on (aliases).
-void fill_call_args(context_entry* cx, AV* args, SV** first, int32_t count) {
+[[gnu::always_inline]] inline void fill_call_args(context_entry* cx, AV* args, SV** first, int32_t count) {
   av_body* ab = sv_av(args);
   if (ab->FLAGS & AV_REAL) {
     av_empty(args);
@@ -333,6 +333,7 @@ OP* pp_gv_entersub() {
   top[1] = static_cast<GVOP*>(gv)->gv;
   TN_argstack_top = top + 1;
   TN_current_op = gv->next;
+  if (OP* next; call_light_enter(&next)) return next;
   return pp_entersub();
 }
 
@@ -341,16 +342,16 @@ OP* pp_gv_entersub() {
 OP* pp_pushmark_call() {
   OP* const mark = TN_current_op;
   if (TN_debug_flags) return pp_pushmark();
-  int32_t n = 0;
-  OP* o = mark->next;
-  for (; o->type != OP_gv; o = o->next) ++n;
-  SV** top = argstack_room(TN_argstack_top, n + 1);
+  // Room for the longest such shape at once (spare room is not seen).
+  SV** top = argstack_room(TN_argstack_top, MAX_PLAIN_ARGUMENTS + 1);
   mark_push(top);
-  for (o = mark->next; o->type != OP_gv; o = o->next)
+  OP* o = mark->next;
+  for (; o->type != OP_gv; o = o->next)
     *++top = o->type == OP_padsv ? TN_pad_slots[o->targ] : static_cast<SVOP*>(o)->sv;
   *++top = static_cast<GVOP*>(o)->gv;
   TN_argstack_top = top;
   TN_current_op = o->next;
+  if (OP* next; call_light_enter(&next)) return next;
   return pp_entersub();
 }
 

@@ -157,12 +157,12 @@ bool call_light_return(OP** next) {
   if (cx->type != CXT_SUB || !cx->sub.light) return false;
   const int32_t mark = mark_pop();
   const int32_t top_offset = static_cast<int32_t>(TN_argstack_top - TN_argstack_base);
-  if (cx->want == CXW_SCALAR && mark < top_offset && sv_cv(cx->sub.sub)->DEPTH <= 1) {
-    // return_results for one value of a call that does not recurse.
+  if (cx->want == CXW_SCALAR && mark < top_offset) {
+    // return_results for one value.
     SV* const sv = TN_argstack_base[top_offset];
     TN_expr_tainted = false;
     SV** const slot = TN_argstack_base + cx->argstack_offset + 1;
-    *slot = (sv->FLAGS & TEMP) ? sv : sv_temp_copy(sv);
+    *slot = sub_scalar_result(sv, cx->sub.sub);
     TN_argstack_top = slot;
   } else {
     return_results(cx, mark, top_offset);

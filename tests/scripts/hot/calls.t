@@ -873,6 +873,9 @@ my $k = 10;
 print bump($k), " $k\n";
 print count_args(1), " ", count_args(1, 2, 3), " ", count_args(), "\n";
 print share(1, 2), " ", hop("a", "b"), "\n";
+sub bound_too { my ($v, $w) = @_; return "bound($v,$w)" }
+sub pass_on { my ($z) = @_; return &bound_too . &bound_too(8) }
+print pass_on(6, 7), "\n";
 print three(1), " ", three(1, 2, 3, 4), "\n";
 print many(1 .. 9), "\n";
 my @l = ctx("a"); my $s = ctx("b"); ctx("c");
@@ -907,18 +910,19 @@ print objs(1, 2), "\n";
 10 11
 1:1:u 3:1,2,3:2 0::u
 peek(1 2) peek(a b)
+bound(6,7)bound(8,)
 1|undef|undef 1|2|3
 19
 alist bscalar
-w line 25 in main::where
+w line 28 in main::where
 5x 5
 in11 out
 3:7 8
 refs ok
 b
 f1 0
-Modification of a read-only value attempted at prog.tn line 36.
-Undefined subroutine &main::nope called at prog.tn line 38.
+Modification of a read-only value attempted at prog.tn line 39.
+Undefined subroutine &main::nope called at prog.tn line 41.
 no
 one1 two2 three3
 objs
@@ -949,6 +953,9 @@ my $k = 10;
 print bump($k), " $k\n";
 print count_args(1), " ", count_args(1, 2, 3), " ", count_args(), "\n";
 print share(1, 2), " ", hop("a", "b"), "\n";
+sub bound_too { my ($v, $w) = @_; return "bound($v,$w)" }
+sub pass_on { my ($z) = @_; return &bound_too . &bound_too(8) }
+print pass_on(6, 7), "\n";
 print three(1), " ", three(1, 2, 3, 4), "\n";
 print many(1 .. 9), "\n";
 my @l = ctx("a"); my $s = ctx("b"); ctx("c");
@@ -987,18 +994,19 @@ EXECUTING...
 10 11
 1:1:u 3:1,2,3:2 0::u
 peek(1 2) peek(a b)
+bound(6,7)bound(8,)
 1|undef|undef 1|2|3
 19
 alist bscalar
-w line 25 in main::where
+w line 28 in main::where
 5x 5
 in11 out
 3:7 8
 refs ok
 b
 f1 0
-Modification of a read-only value attempted at prog.tn line 36.
-Undefined subroutine &main::nope called at prog.tn line 38.
+Modification of a read-only value attempted at prog.tn line 39.
+Undefined subroutine &main::nope called at prog.tn line 41.
 no
 one1 two2 three3
 objs
