@@ -44,6 +44,15 @@ AV* av_create() {
   return static_cast<AV*>(sv);
 }
 
+AV* av_create_unfilled(int32_t count) {
+  AV* av = av_create();
+  if (count <= 0) return av;
+  av_body* b = sv_av(av);
+  b->ARRAY = b->ALLOC = static_cast<SV**>(slots_alloc(count));
+  b->FILL = b->MAX = count - 1;
+  return av;
+}
+
 namespace {
 
 // A new array of count elements, element i stored by make(b, i): the array
@@ -94,10 +103,8 @@ AV* av_create_from_plain_items(SV** items, int32_t count) {
     else if (sv_kind(items[i]) != SVt_NULL)
       return nullptr;
   }
-  AV* av = av_create();
-  if (count == 0) return av;
-  av_body* b = sv_av(av);
-  SV** slots = static_cast<SV**>(slots_alloc(count));
+  AV* av = av_create_unfilled(count);
+  SV** slots = sv_av(av)->ARRAY;
   for (int32_t i = 0; i < count; ++i) {
     SV* item = items[i];
     // An item taken over earlier in this list has lost its TEMP flag.
@@ -116,8 +123,6 @@ AV* av_create_from_plain_items(SV** items, int32_t count) {
       slots[i] = copy;
     }
   }
-  b->ARRAY = b->ALLOC = slots;
-  b->FILL = b->MAX = count - 1;
   return av;
 }
 

@@ -15,6 +15,10 @@
 AV* av_create();
 // A new REAL array of new copies of the count values (FILL = MAX = count - 1).
 AV* av_create_from(int32_t count, SV** values);
+// A new REAL array of count elements (FILL = MAX = count - 1) whose slots
+// are not set: the caller stores a counted value in each before anything
+// else can see the array.
+AV* av_create_unfilled(int32_t count);
 
 // Makes room up to index k (tied arrays get EXTEND instead).
 void av_grow_to(AV* av, int32_t k);

@@ -62,13 +62,8 @@ inline bool plain_array(const SV* sv) {
   return (b->FLAGS & AV_REAL) && !b->MAGIC && !b->ARYLEN;
 }
 
-// An integer-and-number value holding only its caches and maybe a string
-// buffer (an integer read as a number becomes one).
-inline bool plain_number(uint32_t flags) {
-  const uint32_t kind = flags & SV_KIND_MASK;
-  return (kind == SVt_PVIV || kind == SVt_PVNV) &&
-         !(flags & ~(SV_KIND_MASK | IOK | NOK | POK | pIOK | pNOK | pPOK));
-}
+// The caches a plain string or number may carry beside its kind.
+constexpr uint32_t PLAIN_CACHE_BITS = IOK | NOK | POK | pIOK | pNOK | pPOK;
 
 // Equals sv_release for the last count on a plain reference or array (no
 // TEMP, not read-only, below the nesting limit): the value is freed at
@@ -84,29 +79,44 @@ inline void release_plain(SV* sv) {
 }
 
 // Equals sv_clear_body for a plain reference, array (av_destroy_body's
-// steps: newest element first, the array kept consistent meanwhile) or
-// number; only the referent's or the elements' own release may run code,
-// as in the general path. False: the general path clears.
+// steps: newest element first, the array kept consistent meanwhile),
+// string or number (caches only, no offset start); only the referent's or
+// the elements' own release may run code, as in the general path. False:
+// the general path clears.
 bool clear_plain_value(SV* sv) {
   if (TN_debug_flags) return false;
-  if (plain_reference(sv->FLAGS)) {
-    if (SV* target = sv_RV(sv)) release_plain(target);
-    body_rv_give(sv->body);
-  } else if (plain_array(sv)) {
-    av_body* b = sv_av(sv);
-    while (b->FILL >= 0) {
-      SV* elem = b->ARRAY[b->FILL];
-      b->ARRAY[b->FILL] = &TN_sv_undef;
-      --b->FILL;
-      if (elem && elem != &TN_sv_undef) release_plain(elem);
+  const uint32_t flags = sv->FLAGS;
+  switch (flags & SV_KIND_MASK) {
+    case SVt_RV:
+      if (!plain_reference(flags)) return false;
+      if (SV* target = sv_RV(sv)) release_plain(target);
+      body_rv_give(sv->body);
+      break;
+    case SVt_PV:
+      if (flags & ~(SV_KIND_MASK | PLAIN_CACHE_BITS)) return false;
+      if (sv_PV(sv) && sv_LEN(sv) != 0) guarded_free(sv_PV(sv));
+      body_pv_give(sv->body);
+      break;
+    case SVt_PVIV:
+    case SVt_PVNV:
+      if (flags & ~(SV_KIND_MASK | PLAIN_CACHE_BITS)) return false;
+      if (sv_PV(sv) && sv_LEN(sv) != 0) guarded_free(sv_PV(sv));
+      body_free(sv->body, sv_body_bytes(flags & SV_KIND_MASK));
+      break;
+    case SVt_PVAV: {
+      if (!plain_array(sv)) return false;
+      av_body* b = sv_av(sv);
+      while (b->FILL >= 0) {
+        SV* elem = b->ARRAY[b->FILL];
+        b->ARRAY[b->FILL] = &TN_sv_undef;
+        --b->FILL;
+        if (elem && elem != &TN_sv_undef) release_plain(elem);
+      }
+      slots_free(b->ALLOC, static_cast<int64_t>(b->MAX) + 1 + (b->ARRAY - b->ALLOC));
+      body_free(b, sizeof(av_body));
+      break;
     }
-    slots_free(b->ALLOC, static_cast<int64_t>(b->MAX) + 1 + (b->ARRAY - b->ALLOC));
-    body_free(b, sizeof(av_body));
-  } else if (plain_number(sv->FLAGS)) {
-    if (sv_PV(sv) && sv_LEN(sv) != 0) guarded_free(sv_PV(sv));
-    body_free(sv->body, sv_body_bytes(sv_kind(sv)));
-  } else {
-    return false;
+    default: return false;
   }
   sv->body = nullptr;
   sv->FLAGS = SV_FREE_KIND;

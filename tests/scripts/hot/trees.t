@@ -379,3 +379,30 @@ DESTROY middle3000
 freed 3000
 DESTROY bottom3000
 end
+
+=== lists of literals make new elements each time
+--- code
+use B;
+sub flags { my $sv = B::svref_2object($_[0]); sprintf "%x/%d", $sv->FLAGS, $sv->REFCNT }
+my $out = "";
+my @made;
+for my $round (1 .. 3) {
+    my $r = [ 1, "a", 2.5, undef, -3, "" ];
+    $out .= join(" ", map { flags(\$r->[$_]) } 0 .. $#$r) . "\n" if $round == 1;
+    $r->[0] += $round; $r->[1] .= $round; $r->[3] = $round;
+    push @made, $r, [], [ undef ], [ undef, undef ];
+}
+$out .= join(" | ", map { join(",", map { defined $_ ? $_ : "u" } @$_) } @made) . "\n";
+sub deep { my ($n) = @_; return [ undef, undef ] unless $n; return [ deep($n - 1), [ 7, "x" ] ] }
+my $d = deep(3);
+$out .= "$d->[0][0][1][0] $d->[1][1] " . scalar(@{ $d->[0][0][0] }) . "\n";
+print $out;
+unless (@ARGV) {
+    my $general = `$^X -Dr $0 general 2>/dev/null`;
+    print $general eq $out ? "same under -Dr\n" : "under -Dr:\n$general";
+}
+--- stdout
+1010001/2 4040004/2 2020002/2 0/2 1010001/2 4040004/2
+2,a1,2.5,1,-3, |  | u | u,u | 3,a2,2.5,2,-3, |  | u | u,u | 4,a3,2.5,3,-3, |  | u | u,u
+7 x 2
+same under -Dr
