@@ -42,8 +42,9 @@ inline uint8_t pp_want_of_block() {
 }
 
 // Takes the next context entry and fills its common part; offset is the
-// argument-stack position in slots from the base.
-[[gnu::always_inline]] inline context_entry* pp_block_push(uint32_t kind, int32_t offset, uint8_t want) {
+// argument-stack position in slots from the base. The _inline form is
+// always inlined (the light call path); the other is left to the compiler.
+[[gnu::always_inline]] inline context_entry* pp_block_push_inline(uint32_t kind, int32_t offset, uint8_t want) {
   stack_record* rec = TN_current_stack_record;
   const int32_t index =
       rec->context_index < rec->context_max ? rec->context_index + 1 : context_array_grow();
@@ -60,6 +61,10 @@ inline uint8_t pp_want_of_block() {
   if (TN_debug_flags & dbg::l)
     debug_printf("Entering block %ld, type %s\n", static_cast<long>(index), TN_block_type_names[kind]);
   return cx;
+}
+
+inline context_entry* pp_block_push(uint32_t kind, int32_t offset, uint8_t want) {
+  return pp_block_push_inline(kind, offset, want);
 }
 
 // Makes pad the current pad until the scope ends; returns it.
@@ -92,8 +97,8 @@ bool call_light_return(OP** next);
 
 // Pops the innermost entry, restoring the statement, the mark top, the
 // scope depth and the return-op depth from it. The entry stays readable
-// until the next push.
-[[gnu::always_inline]] inline context_entry* pp_block_pop() {
+// until the next push. The _inline form is always inlined.
+[[gnu::always_inline]] inline context_entry* pp_block_pop_inline() {
   stack_record* rec = TN_current_stack_record;
   const int32_t index = rec->context_index--;
   context_entry* cx = &rec->contexts[index];
@@ -106,6 +111,8 @@ bool call_light_return(OP** next);
                  TN_block_type_names[cx->type < CXT_KIND_COUNT ? cx->type : 0]);
   return cx;
 }
+
+inline context_entry* pp_block_pop() { return pp_block_pop_inline(); }
 
 // Enters a scope whose temporaries floor is the current temporaries top;
 // the old floor comes back when the scope ends. file and line name the

@@ -283,7 +283,7 @@ bool call_light_enter(OP** next) {
   const int32_t mark = mark_pop();
   const int32_t count = static_cast<int32_t>(top - TN_argstack_base) - mark - 1;
   return_stack_push(op->next);
-  context_entry* const cx = pp_block_push(CXT_SUB, mark, want);
+  context_entry* const cx = pp_block_push_inline(CXT_SUB, mark, want);
   const uint8_t has_args = (op->flags & opf::STACKED) ? 1 : 0;
   pp_block_fill_sub(cx, cv, has_args);
   cx->sub.light = 1;

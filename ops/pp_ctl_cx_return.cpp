@@ -167,7 +167,7 @@ bool call_light_return(OP** next) {
   } else {
     return_results(cx, mark, top_offset);
   }
-  pp_block_pop();
+  pp_block_pop_inline();
   // Releasing values may run code that pushes entries: what is needed of
   // the popped entry is read first.
   const context_sub sub = cx->sub;
