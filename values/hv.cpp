@@ -11,6 +11,9 @@
 
 hash_entry* TN_hash_entry_free_list = nullptr;
 
+// HASHED lives in padding: a hash body keeps its size.
+static_assert(sizeof(hv_body) == 80);
+
 uint32_t hash_function(const char* bytes, int32_t len) {
   uint32_t h = 0;
   for (int32_t i = 0; i < len; ++i) {

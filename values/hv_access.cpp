@@ -2,6 +2,7 @@
 // value, with the paths of tied and magical hashes.
 #include "core/memory.h"
 #include "core/runloop.h"
+#include "values/body_pool.h"
 #include "values/hv.h"
 #include "values/hv_internal.h"
 #include "values/mg.h"
@@ -12,6 +13,10 @@
 #include "values/sv_pending.h"
 
 namespace {
+
+// Bucket count, minus 1, from which a fetch that may create a key asks
+// for the shared key table's bucket ahead.
+constexpr int32_t HV_PREFETCH_MIN_MAX = 16383;
 
 // The one slot every tied fetch by bytes returns.
 SV* tied_fetch_slot = nullptr;
@@ -24,6 +29,9 @@ const char* value_key_text(SV* keysv) { return reinterpret_cast<const char*>(key
 // A new undefined value with a count of 1.
 SV* new_undefined() {
   SV* sv = sv_head_take();
+  // The free list's order is that of the frees: its next head is asked
+  // for now.
+  if (TN_sv_free_heads) __builtin_prefetch(TN_sv_free_heads, 1);
   sv->body = nullptr;
   sv->REFCNT = 1;
   sv->FLAGS = SVt_NULL;
@@ -37,17 +45,33 @@ SV* tied_element(HV* hv, const char* key, int32_t len) {
   return elem;
 }
 
-// The entry holding the key, or null.
-hash_entry* find_entry(hv_body* b, uint32_t hash, const char* key, int32_t len) {
+// The entry holding the key, or null. Inline in the hot fetch.
+[[gnu::always_inline]] inline hash_entry* find_entry(hv_body* b, uint32_t hash, const char* key, int32_t len) {
+  if (b->HASHED) {
+    for (hash_entry* entry = *hv_bucket_head(b, hash); entry; entry = entry->next) {
+      if (hv_entry_hash(entry) == hash && hv_key_matches(entry->key, hash, key, len)) return entry;
+    }
+    return nullptr;
+  }
   for (hash_entry* entry = *hv_bucket_head(b, hash); entry; entry = entry->next) {
     if (hv_key_matches(entry->key, hash, key, len)) return entry;
   }
   return nullptr;
 }
 
-// A new entry for a key the hash lacks, linked in.
-hash_entry* link_entry(HV* hv, const char* key, int32_t len, SV* val, uint32_t hash) {
-  hash_entry* entry = hash_entry_take();
+// Makes the bucket array of a hash without one; its entries carry their
+// hash numbers while the pools are used.
+void make_bucket_array(hv_body* b) {
+  hv_bucket_array_create(b);
+#ifndef TARN_POISON_FREED
+  b->HASHED = hv_pooled_forms() ? 1 : 0;
+#endif
+}
+
+// A new entry for a key the hash lacks, linked in. Out of line: the
+// fetch of a present key stays short.
+[[gnu::noinline]] hash_entry* link_entry(HV* hv, const char* key, int32_t len, SV* val, uint32_t hash) {
+  hash_entry* entry = sv_hv(hv)->HASHED ? hv_hashed_entry_take(hash) : hash_entry_take();
   entry->key = (hv->FLAGS & SHAREKEYS) ? shared_key_acquire(key, len, hash)
                                        : hash_key_create(key, len, hash);
   entry->value = val;
@@ -77,7 +101,7 @@ hash_entry* store_entry(HV* hv, const char* key, int32_t len, SV* val, uint32_t 
     if (!b->ARRAY && !stores_locally) return nullptr;
   }
   if (hash == 0) hash = hash_function(key, len);
-  if (!b->ARRAY) hv_bucket_array_create(b);
+  if (!b->ARRAY) make_bucket_array(b);
   if (hash_entry* entry = find_entry(b, hash, key, len)) {
     sv_release(entry->value);
     entry->value = val;
@@ -92,12 +116,13 @@ hash_entry* fetch_entry(HV* hv, const char* key, int32_t len, bool lvalue, uint3
   hv_body* b = sv_hv(hv);
   if (!b->ARRAY) {
     if (!lvalue) return nullptr;
-    hv_bucket_array_create(b);
+    make_bucket_array(b);
   }
   if (hash == 0) hash = hash_function(key, len);
-  // A key this creates is looked up in the shared key table next: its
-  // bucket is asked for now, while the search below waits for memory.
-  if (lvalue && (hv->FLAGS & SHAREKEYS) && TN_shared_strings) {
+  // A key this creates is looked up in the shared key table next: in a
+  // hash too big for the caches, its bucket is asked for now, while the
+  // search below waits for memory.
+  if (lvalue && b->MAX >= HV_PREFETCH_MIN_MAX && (hv->FLAGS & SHAREKEYS) && TN_shared_strings) {
     hv_body* shared = sv_hv(TN_shared_strings);
     if (shared->ARRAY) __builtin_prefetch(hv_bucket_head(shared, hash));
   }
@@ -137,7 +162,7 @@ SV* delete_entry(HV* hv, const char* key, int32_t len, int32_t flags, uint32_t h
   hash_entry** head = hv_bucket_head(b, hash);
   for (hash_entry** link = head; *link; link = &(*link)->next) {
     hash_entry* entry = *link;
-    if (!hv_key_matches(entry->key, hash, key, len)) continue;
+    if (hv_hash_of(b, entry) != hash || !hv_key_matches(entry->key, hash, key, len)) continue;
     *link = entry->next;
     if (link == head && !*head) --b->FILL;
     SV* result = nullptr;

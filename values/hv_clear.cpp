@@ -77,7 +77,10 @@ void hv_entry_release(HV* hv, hash_entry* entry) {
   } else {
     guarded_free(key);
   }
-  hash_entry_give(entry);
+  if (sv_hv(hv)->HASHED)
+    hv_hashed_entry_give(entry);
+  else
+    hash_entry_give(entry);
 }
 
 void hv_release_entries(HV* hv) {
@@ -141,6 +144,7 @@ void hv_destroy_body(HV* hv) {
   guarded_free(b->NAME);
   b->ARRAY = nullptr;
   b->NAME = nullptr;
+  b->HASHED = 0;
   b->MAX = HV_FIRST_MAX;
   b->FILL = 0;
   b->KEYS = 0;

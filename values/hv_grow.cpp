@@ -25,12 +25,15 @@ void redistribute(hv_body* b, int64_t old_count) {
   for (int64_t i = 0; i < old_count; ++i) {
     // The entries and keys of the buckets ahead, asked for early: entries
     // only move to buckets from old_count on, so these stay put.
-    if (i + 16 < old_count && array[i + 16]) __builtin_prefetch(array[i + 16]);
-    if (i + 8 < old_count && array[i + 8]) __builtin_prefetch(array[i + 8]->key);
+    if (i + 48 < old_count && array[i + 48]) __builtin_prefetch(array[i + 48]);
+    if (i + 16 < old_count && array[i + 16]) {
+      if (hash_entry* second = array[i + 16]->next) __builtin_prefetch(second);
+      if (!b->HASHED) __builtin_prefetch(array[i + 16]->key);
+    }
     if (!array[i]) continue;
     hash_entry** link = &array[i];
     while (hash_entry* entry = *link) {
-      const uint32_t target = static_cast<uint32_t>(entry->key->hash) & mask;
+      const uint32_t target = hv_hash_of(b, entry) & mask;
       if (target == static_cast<uint64_t>(i)) {
         link = &entry->next;
         continue;

@@ -22,6 +22,41 @@ inline hash_entry** hv_bucket_head(hv_body* b, uint32_t hash) {
   return &b->ARRAY[hash & static_cast<uint32_t>(b->MAX)];
 }
 
+// True while new hashes and shared keys take the pooled forms below: the
+// pools are used and the command line has been read (the main sub exists),
+// so that a -D flag it gives is known before any hash takes them and a
+// run under -Dm makes the allocations it always made.
+bool hv_pooled_forms();
+
+// Blocks cut from large chunks and kept on a list per size (a multiple
+// of 8 up to 256 bytes) once given back; they never return to malloc and
+// must not be given to free.
+void* hv_block_take(size_t bytes);
+void hv_block_give(void* block, size_t bytes);
+
+// While the pools are used, a hash made then (HASHED set when its bucket
+// array is made) gets entries that carry their hash number in the 8 bytes
+// before them: searches and splits compare it without reading the key
+// record. A hash keeps its form while it has entries.
+constexpr size_t HASHED_ENTRY_BYTES = 8 + sizeof(hash_entry);
+inline uint32_t hv_entry_hash(const hash_entry* entry) {
+  uint32_t hash;
+  std::memcpy(&hash, reinterpret_cast<const char*>(entry) - 8, sizeof hash);
+  return hash;
+}
+inline hash_entry* hv_hashed_entry_take(uint32_t hash) {
+  char* block = static_cast<char*>(hv_block_take(HASHED_ENTRY_BYTES));
+  std::memcpy(block, &hash, sizeof hash);
+  return reinterpret_cast<hash_entry*>(block + 8);
+}
+inline void hv_hashed_entry_give(hash_entry* entry) {
+  hv_block_give(reinterpret_cast<char*>(entry) - 8, HASHED_ENTRY_BYTES);
+}
+// The hash number of an entry of b, read from where the entry keeps it.
+inline uint32_t hv_hash_of(const hv_body* b, const hash_entry* entry) {
+  return b->HASHED ? hv_entry_hash(entry) : static_cast<uint32_t>(entry->key->hash);
+}
+
 // True when the key record holds these bytes: hash first, then length,
 // then the bytes.
 inline bool hv_key_matches(const hash_key* key, uint32_t hash, const char* bytes, int32_t len) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "core/lifecycle.h"
 #include "core/memory.h"
 #include "core/messages.h"
 #include "values/body_pool.h"
@@ -31,43 +32,53 @@ size_t joined_block_bytes(int32_t len) {
 
 hash_key* joined_key(hash_entry* entry) { return reinterpret_cast<hash_key*>(entry + 1); }
 
-// Joined blocks are cut from large chunks and kept, once given back, on a
-// list per size: like the entry free list, they never return to malloc,
-// so a block made while the pools were used stays valid under any flag.
-constexpr size_t JOINED_CHUNK_BYTES = 64 * 1024;
-struct joined_store {
+}  // namespace
+
+// ---- Blocks of hashed and joined entries ----
+
+bool hv_pooled_forms() { return pools_active() && TN_main_sub != nullptr; }
+
+namespace {
+
+constexpr size_t HV_BLOCK_CHUNK_BYTES = 64 * 1024;
+struct block_store {
   void* lists[POOL_CLASSES] = {};
   char* next = nullptr;
   char* end = nullptr;
 };
-joined_store joined_blocks;
+block_store hv_blocks;
 
-void* joined_take(size_t bytes) {
-  void*& list = joined_blocks.lists[pool_class_of(bytes)];
+}  // namespace
+
+void* hv_block_take(size_t bytes) {
+  void*& list = hv_blocks.lists[pool_class_of(bytes)];
   if (void* block = list) {
     list = *static_cast<void**>(block);
+    if (list) __builtin_prefetch(list, 1);
     return block;
   }
-  if (static_cast<size_t>(joined_blocks.end - joined_blocks.next) < bytes) {
-    joined_blocks.next = static_cast<char*>(guarded_malloc(JOINED_CHUNK_BYTES));
-    joined_blocks.end = joined_blocks.next + JOINED_CHUNK_BYTES;
+  if (static_cast<size_t>(hv_blocks.end - hv_blocks.next) < bytes) {
+    hv_blocks.next = static_cast<char*>(guarded_malloc(HV_BLOCK_CHUNK_BYTES));
+    hv_blocks.end = hv_blocks.next + HV_BLOCK_CHUNK_BYTES;
   }
-  void* block = joined_blocks.next;
-  joined_blocks.next += bytes;
+  void* block = hv_blocks.next;
+  hv_blocks.next += bytes;
   return block;
 }
 
-void joined_give(void* block, size_t bytes) {
-  void*& list = joined_blocks.lists[pool_class_of(bytes)];
+void hv_block_give(void* block, size_t bytes) {
+  void*& list = hv_blocks.lists[pool_class_of(bytes)];
   *static_cast<void**>(block) = list;
   list = block;
 }
 
+namespace {
+
 hash_entry* table_entry_create(const char* bytes, int32_t len, uint32_t hash) {
 #ifndef TARN_POISON_FREED
   const size_t size = joined_block_bytes(len);
-  if (pool_serves(size) && pools_active()) {
-    auto* entry = static_cast<hash_entry*>(joined_take(size));
+  if (pool_serves(size) && hv_pooled_forms()) {
+    auto* entry = static_cast<hash_entry*>(hv_block_take(size));
     hash_key* key = joined_key(entry);
     key->hash = static_cast<int32_t>(hash);
     key->len = len;
@@ -88,7 +99,7 @@ hash_entry* table_entry_create(const char* bytes, int32_t len, uint32_t hash) {
 void shared_table_entry_free(hash_entry* entry) {
   hash_key* key = entry->key;
   if (key == joined_key(entry)) {
-    joined_give(entry, joined_block_bytes(key->len));
+    hv_block_give(entry, joined_block_bytes(key->len));
     return;
   }
   guarded_free(key);

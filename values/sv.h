@@ -183,6 +183,7 @@ struct hv_body {
   int32_t FILL;
   int32_t MAX;
   int32_t KEYS;
+  int32_t HASHED;  // entries carry their hash number (values/hv_internal.h)
   double NV;
   magic_record* MAGIC;
   HV* STASH;
