@@ -77,12 +77,16 @@ ababab
 
 === a handler that changes the repeated string starts the repetition again
 --- e
+# The alarm lands inside a repetition (which then starts again from the
+# new string) or, rarely, between two statements; never a mix of both.
 $SIG{ALRM} = sub { $x = "cde"; $ran = 1 };
 alarm 1;
 until ($ran) { $x = "ab"; $x x= 1e8 }
-print length($x) / 1e8, " ", substr($x, 0, 6), " ", substr($x, -3), "\n";
+my $len = length $x;
+print $x eq "cde" || ($len == 3e8 && substr($x, 0, 6) eq "cdecde" && substr($x, -3) eq "cde")
+  ? "whole\n" : "mixed: $len " . substr($x, 0, 6) . "\n";
 --- stdout
-3 cdecde cde
+whole
 
 === an alarm during a long list repetition runs its handler inside it
 --- e
