@@ -1,7 +1,9 @@
 // Array creation, growth, reification and freeing of the storage.
 #include "values/av.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "core/memory.h"
 #include "core/messages.h"
@@ -126,6 +128,20 @@ AV* av_create_from_plain_items(SV** items, int32_t count) {
   return av;
 }
 
+// The lone temporaries (whose string a copy takes over) that the list
+// holds more than once, sorted; empty in the usual case.
+std::vector<SV*> lone_temporaries_named_twice(SV** items, int32_t count) {
+  std::vector<SV*> lone;
+  for (int32_t i = 0; i < count; ++i)
+    if ((items[i]->FLAGS & TEMP) && items[i]->REFCNT == 1 && !sv_adoptable(items[i])) lone.push_back(items[i]);
+  std::vector<SV*> twice;
+  if (lone.size() < 2) return twice;
+  std::sort(lone.begin(), lone.end());
+  for (size_t i = 1; i < lone.size(); ++i)
+    if (lone[i] == lone[i - 1] && (twice.empty() || twice.back() != lone[i])) twice.push_back(lone[i]);
+  return twice;
+}
+
 }  // namespace
 
 AV* av_create_from_stack(int64_t first, int32_t count) {
@@ -133,7 +149,8 @@ AV* av_create_from_stack(int64_t first, int32_t count) {
     if (!TN_argstack_base[first + i]) av_assertion_failed(290);
   }
   if (AV* quick = av_create_from_plain_items(TN_argstack_base + first, count)) return quick;
-  return av_create_made(count, [first](av_body* b, int32_t i) {
+  const std::vector<SV*> twice = lone_temporaries_named_twice(TN_argstack_base + first, count);
+  return av_create_made(count, [first, &twice](av_body* b, int32_t i) {
     SV* item = TN_argstack_base[first + i];
     // Equals the copy below when the item is a lone temporary (values/sv_adopt.h).
     if (sv_adoptable(item)) {
@@ -144,6 +161,17 @@ AV* av_create_from_stack(int64_t first, int32_t count) {
     SV* copy = sv_create(0);
     b->ARRAY[i] = copy;
     b->FILL = i;
+    if (!twice.empty() && std::binary_search(twice.begin(), twice.end(), item)) {
+      // A held count keeps the copy from taking the buffer the item's
+      // other places still read.
+      ++item->REFCNT;
+      struct drop_count {
+        SV* sv;
+        ~drop_count() { --sv->REFCNT; }
+      } held{item};
+      sv_assign(copy, item);
+      return;
+    }
     sv_assign(copy, item);
   });
 }

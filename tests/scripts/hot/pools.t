@@ -111,7 +111,7 @@ a=l9 b=m10 c=t11 d=12 e=tz
 
 === aliases of temporaries are not taken over
 # A temporary twice in the list becomes the first element, the second is a
-# copy of it (copying alone, as under -D flags, takes its buffer away first).
+# copy of it.
 --- code
 sub two { return ("p" . 1, "q" . 2) }
 my @r;
@@ -159,6 +159,22 @@ unless (@ARGV) {
 1010001/2 2020002/2 2020002/2 4040004/2 0/2 80003/2 7070006/2 6060006/2 4040004/2 1010001/2 4040004/2 4040004/2 2020002/2 2020002/2 1010006/2 6060006/2
 a=1010001/2 b=2020002/2 c=4040004/2 d=0/2 e=80003/2 f=7070006/2
 1010501/2 2020502/2 80503/2 4040504/2 3030506/2 3030506/2 a/2 2000000b/2
+same under -Dr
+
+=== a temporary named twice is copied whole where items are copied, as under -Dr
+--- code
+sub two { return ("p" . 1, "q" . 2) }
+my $r = [ (two())[0, 0, 1, 1, 0] ];
+$r->[0] .= "!";
+my $big = [ (map { "x$_" } 1 .. 40)[0, 0, 39, 39] ];
+my $out = join("/", @$r) . " @$big\n";
+print $out;
+unless (@ARGV) {
+    my $copied = `$^X -Dr $0 copied 2>/dev/null`;
+    print $copied eq $out ? "same under -Dr\n" : "under -Dr:\n$copied";
+}
+--- stdout
+p1!/p1/q2/q2/p1 x1 x1 x40 x40
 same under -Dr
 
 === objects in new arrays and hashes are destroyed in the same order
