@@ -12,6 +12,7 @@
 #include "ops/pp.h"
 #include "ops/pp_block.h"
 #include "ops/pp_call.h"
+#include "ops/pp_fused.h"
 #include "values/av.h"
 #include "values/gv.h"
 #include "values/sv_coerce.h"
@@ -308,13 +309,6 @@ bool call_light_enter(OP** next) {
 
 namespace {
 
-// A call argument the fused caller pushes itself: a lexical scalar read
-// as is or a constant.
-bool is_plain_argument(const OP* o) {
-  if (o->type == OP_padsv) return o->targ != 0 && !(o->private_ & (opp::INTRO | opp::DEREF_MASK));
-  return o->type == OP_const && static_cast<const SVOP*>(o)->sv != nullptr;
-}
-
 // gv entersub: a call of a sub named at compile time with its arguments.
 bool is_named_call(const OP* gv) {
   const OP* call = gv->next;
@@ -328,7 +322,7 @@ constexpr int32_t MAX_PLAIN_ARGUMENTS = 8;
 // through the glob at each call, as entersub does).
 OP* pp_gv_entersub() {
   OP* const gv = TN_current_op;
-  if (TN_debug_flags) return pp_gv();
+  if (fused_off()) return pp_gv();
   SV** const top = argstack_room(TN_argstack_top, 1);
   top[1] = static_cast<GVOP*>(gv)->gv;
   TN_argstack_top = top + 1;
@@ -341,13 +335,13 @@ OP* pp_gv_entersub() {
 // and the glob pushed as those ops push them, then the call.
 OP* pp_pushmark_call() {
   OP* const mark = TN_current_op;
-  if (TN_debug_flags) return pp_pushmark();
+  if (fused_off()) return pp_pushmark();
   // Room for the longest such shape at once (spare room is not seen).
   SV** top = argstack_room(TN_argstack_top, MAX_PLAIN_ARGUMENTS + 1);
   mark_push(top);
   OP* o = mark->next;
   for (; o->type != OP_gv; o = o->next)
-    *++top = o->type == OP_padsv ? TN_pad_slots[o->targ] : static_cast<SVOP*>(o)->sv;
+    *++top = fused_operand_value(o);
   *++top = static_cast<GVOP*>(o)->gv;
   TN_argstack_top = top;
   TN_current_op = o->next;
@@ -361,7 +355,7 @@ op_handler call_fused_handler(const OP* o) {
   if (o->type == OP_gv) return is_named_call(o) ? pp_gv_entersub : nullptr;
   if (o->type != OP_pushmark) return nullptr;
   int32_t n = 0;
-  for (o = o->next; o && is_plain_argument(o); o = o->next)
+  for (o = o->next; o && fused_is_simple_operand(o); o = o->next)
     if (++n > MAX_PLAIN_ARGUMENTS) return nullptr;
   return o && is_named_call(o) ? pp_pushmark_call : nullptr;
 }

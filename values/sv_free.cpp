@@ -93,15 +93,14 @@ bool clear_plain_value(SV* sv) {
       body_rv_give(sv->body);
       break;
     case SVt_PV:
-      if (flags & ~(SV_KIND_MASK | PLAIN_CACHE_BITS)) return false;
-      if (sv_PV(sv) && sv_LEN(sv) != 0) guarded_free(sv_PV(sv));
-      body_pv_give(sv->body);
-      break;
     case SVt_PVIV:
     case SVt_PVNV:
       if (flags & ~(SV_KIND_MASK | PLAIN_CACHE_BITS)) return false;
       if (sv_PV(sv) && sv_LEN(sv) != 0) guarded_free(sv_PV(sv));
-      body_free(sv->body, sv_body_bytes(flags & SV_KIND_MASK));
+      if ((flags & SV_KIND_MASK) == SVt_PV)
+        body_pv_give(sv->body);
+      else
+        body_free(sv->body, sv_body_bytes(flags & SV_KIND_MASK));
       break;
     case SVt_PVAV: {
       if (!plain_array(sv)) return false;
