@@ -2,13 +2,44 @@
 // iteration's locals and declarations without leaving the loop's scope.
 #include "core/savestack.h"
 #include "ops/pp.h"
+#include "ops/pp_fused.h"
 #include "ops/pp_hot_reset.h"
+#include "ops/pp_loop_scope.h"
+
+namespace {
+
+// The iteration's saves undone down to the loop's inner scope; true when
+// there were any.
+inline bool unstack_undo() {
+  if (TN_scope_depth <= 0) return false;
+  const int32_t floor = TN_scope_marks[TN_scope_depth - 1];
+  if (TN_save_top <= floor) return false;
+  loop_leave_to(floor);
+  return true;
+}
+
+// unstack then the nextstate of a while loop's condition. Equals
+// pp_unstack then pp_nextstate: the second statement reset changes
+// nothing when the pass saved nothing (nothing ran in between).
+OP* fused_unstack_nextstate() {
+  if (fused_off()) return pp_unstack();
+  pp_statement_reset();
+  OP* const stmt = TN_current_op->next;
+  TN_current_stmt = static_cast<COP*>(stmt);
+  if (unstack_undo()) pp_statement_reset();
+  return stmt->next;
+}
+
+}  // namespace
 
 OP* pp_unstack() {
   pp_statement_reset();
-  if (TN_scope_depth > 0) {
-    const int32_t floor = TN_scope_marks[TN_scope_depth - 1];
-    if (TN_save_top > floor) leave_scope(floor);
-  }
+  unstack_undo();
   return TN_current_op->next;
+}
+
+op_handler fused_unstack_handler(const OP* o) {
+  if (o->type != OP_unstack || !o->next || o->next->type != OP_nextstate) return nullptr;
+  if (op_handler_unbuilt(TN_op_handlers[OP_nextstate])) return nullptr;
+  return fused_unstack_nextstate;
 }

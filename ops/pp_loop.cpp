@@ -92,7 +92,7 @@ OP* pp_enterloop() {
   const LOOP* op = static_cast<const LOOP*>(TN_current_op);
   const uint8_t want = pp_want_of_sub_call();
   loop_outer_scope_enter(kSourceName, __LINE__);
-  scope_enter_at(kSourceName, __LINE__);
+  loop_scope_enter(kSourceName, __LINE__);
   const int32_t here = static_cast<int32_t>(TN_argstack_top - TN_argstack_base);
   context_entry* cx = pp_block_push(CXT_LOOP, here, want);
   loop_fill(cx, op, here, nullptr);
@@ -115,7 +115,7 @@ OP* pp_enteriter() {
     save_glob_scalar(gv);
     var = &sv_gv(gv)->GP->SV;
   }
-  scope_enter_at(kSourceName, __LINE__);
+  loop_scope_enter(kSourceName, __LINE__);
 
   const int32_t here = static_cast<int32_t>(top - TN_argstack_base);
   context_entry* cx = pp_block_push(CXT_LOOP, here, want);
@@ -151,7 +151,7 @@ OP* pp_leaveloop() {
   PMOP* const old_match = cx->old_match;
   if (!loop_results_dropped(cx->argstack_offset, loop.reset_offset, TN_current_op))
     cx_copy_results(cx->argstack_offset, loop.reset_offset, cx->want, false);
-  cx_loop_release(loop);
+  loop_release(loop);
   TN_current_match = old_match;
   loop_scopes_exit(kSourceName, __LINE__);
   return TN_current_op->next;

@@ -13,12 +13,26 @@ namespace {
 
 constexpr const char kSourceName[] = "pp_loop_control.cpp";
 
+// The innermost loop when only bare blocks lie above it, else -1: the
+// search context_find_loop makes, without its trace and warnings, which
+// passing bare blocks never gives.
+inline int32_t loop_over_blocks(const stack_record* rec) {
+  int32_t i = rec->context_index;
+  while (i >= 0 && rec->contexts[i].type == CXT_BLOCK) --i;
+  return i >= 0 && rec->contexts[i].type == CXT_LOOP ? i : -1;
+}
+
 // The loop that the current loop-control op names; -1 after it has died
 // (resume holds where to go on).
 int32_t loop_of_op(const char* word, OP** resume) {
   OP* op = TN_current_op;
   const int32_t index = TN_current_stack_record->context_index;
   if (op->flags & opf::SPECIAL) {
+    // An unlabelled one inside bare blocks only: found as the search finds it.
+    if (!TN_debug_flags) {
+      const int32_t near = loop_over_blocks(TN_current_stack_record);
+      if (near >= 0) return near;
+    }
     const int32_t found = context_find_loop(index);
     if (found < 0) *resume = die_unwind("Can't \"%s\" outside a block", word);
     return found;
@@ -29,13 +43,27 @@ int32_t loop_of_op(const char* word, OP** resume) {
   return found;
 }
 
+// context_unwind_to(found), which for bare blocks only (and no -D flag)
+// has nothing to undo but the index.
+inline void loop_unwind_to(stack_record* rec, int32_t found) {
+  if (!TN_debug_flags) {
+    int32_t i = rec->context_index;
+    while (i > found && rec->contexts[i].type == CXT_BLOCK) --i;
+    if (i == found) {
+      rec->context_index = found;
+      return;
+    }
+  }
+  context_unwind_to(found);
+}
+
 // next and redo: the loop entry stays; the stacks go back to where its
 // pass began and what the pass localised is undone.
 context_entry* loop_restart(const char* word, OP** resume) {
   const int32_t found = loop_of_op(word, resume);
   if (found < 0) return nullptr;
   stack_record* rec = TN_current_stack_record;
-  if (found < rec->context_index) context_unwind_to(found);
+  if (found < rec->context_index) loop_unwind_to(rec, found);
   context_entry* cx = &rec->contexts[found];
   TN_argstack_top = TN_argstack_base + cx->argstack_offset;
   TN_mark_top = TN_mark_base + cx->mark_offset;
@@ -50,8 +78,38 @@ context_entry* loop_restart(const char* word, OP** resume) {
 
 }  // namespace
 
+namespace {
+
+// pp_last for an unlabelled last whose loop has only bare blocks above
+// it, with no -D flag: the same steps with the search, the unwinding of
+// the blocks and the pop inline.
+OP* last_over_blocks(stack_record* rec, int32_t found) {
+  const int32_t innermost = rec->context_index;
+  context_entry* cx = &rec->contexts[found];
+  const int32_t base = rec->contexts[innermost].argstack_offset;
+  if (!loop_results_dropped(base, cx->loop.reset_offset, cx->loop.last_op))
+    cx_copy_results(base, cx->loop.reset_offset, cx->want, false);
+  rec->context_index = found - 1;
+  TN_current_stmt = cx->old_stmt;
+  TN_mark_top = TN_mark_base + cx->mark_offset;
+  TN_scope_depth = cx->scope_depth;
+  TN_return_ops_top = cx->return_ops_depth;
+  OP* const next = cx->loop.last_op->next;
+  PMOP* const old_match = cx->old_match;
+  loop_release(cx->loop);
+  TN_current_match = old_match;
+  loop_scopes_exit(kSourceName, __LINE__);
+  return next;
+}
+
+}  // namespace
+
 OP* pp_last() {
   stack_record* rec = TN_current_stack_record;
+  if (!TN_debug_flags && (TN_current_op->flags & opf::SPECIAL)) {
+    const int32_t found = loop_over_blocks(rec);
+    if (found >= 0) return last_over_blocks(rec, found);
+  }
   const int32_t base = rec->context_index >= 0 ? rec->contexts[rec->context_index].argstack_offset
                                                : static_cast<int32_t>(TN_argstack_top - TN_argstack_base);
   OP* resume = nullptr;
@@ -72,7 +130,7 @@ OP* pp_last() {
     default:
       break;
   }
-  if (found < rec->context_index) context_unwind_to(found);
+  if (found < rec->context_index) loop_unwind_to(rec, found);
 
   const context_entry* cx = pp_block_pop();
   // Copies of what is used: releasing values may run code that pushes
@@ -83,7 +141,7 @@ OP* pp_last() {
   switch (type) {
     case CXT_LOOP: {
       next = cx->loop.last_op->next;
-      cx_loop_release(cx->loop);
+      loop_release(cx->loop);
       TN_current_match = old_match;
       loop_scopes_exit(kSourceName, __LINE__);
       return next;

@@ -10,18 +10,42 @@
 #include "core/runloop.h"
 #include "core/savestack.h"
 #include "core/stacks.h"
+#include "ops/pp_ctl.h"
+#include "values/sv_free.h"
 
 // Save-stack words of the outer scope's entries: the floor (int slot) and
 // a pad slot (pointer slot), three words each.
 constexpr int32_t LOOP_FLOOR_WORDS = 3;
 constexpr int32_t LOOP_SLOT_WORDS = 3;
 
+// A scope entered or left as scope_enter_at / scope_exit_at do, without
+// the out-of-line call while no -Dl trace is wanted.
+inline void loop_scope_enter(const char* file, int line) {
+  if (TN_debug_flags & dbg::l) [[unlikely]] {
+    scope_enter_at(file, line);
+    return;
+  }
+  scope_enter();
+}
+
+inline void loop_scope_exit(const char* file, int line) {
+  if (TN_debug_flags & dbg::l) [[unlikely]] {
+    scope_exit_at(file, line);
+    return;
+  }
+  scope_exit();
+}
+
 // The outer scope with the temporaries floor, as pp_scope_with_floor; file
-// and line name the caller in the -Dl trace.
+// and line name the caller in the -Dl trace. With no temporaries above the
+// floor the new floor is the old one, so the save that would put it back
+// is left out (every change made inside the loop is undone before the
+// outer scope ends); under a -D flag it is always made.
 inline void loop_outer_scope_enter(const char* file, int line) {
-  scope_enter_at(file, line);
+  loop_scope_enter(file, line);
   // save_int_slot(&TN_temps_watermark), pushed in place.
   save_reserve(LOOP_FLOOR_WORDS + LOOP_SLOT_WORDS);
+  if (TN_temps_top == TN_temps_watermark && !TN_debug_flags) return;
   save_push_int(TN_temps_watermark);
   save_push_ptr(&TN_temps_watermark);
   save_push_kind(save_kind::int_slot);
@@ -36,30 +60,81 @@ inline void loop_save_pad_slot(SV** slot) {
   save_push_kind(save_kind::sv_ptr_slot);
 }
 
+// cx_loop_release inline (a while loop holds nothing, a foreach its
+// variable and list).
+inline void loop_release(const context_loop& loop) {
+  // Every field is read first: a release may run code that pushes entries
+  // over the one the fields come from.
+  SV* const lvalue = loop.iter_lvalue;
+  SV** const var = loop.iter_var;
+  SV* const saved = loop.iter_saved;
+  SV* const array = loop.iter_array;
+  if (lvalue) sv_release(lvalue);
+  if (var) {
+    SV* current = *var;
+    *var = saved;
+    sv_release(current);
+  }
+  if (array && array != TN_current_argstack) sv_release(array);
+}
+
+// leave_scope(mark) with its common entries (integer and pointer slots)
+// undone inline, as leave_scope does them; anything else goes to it.
+inline void loop_leave_to(int32_t mark) {
+  save_word* const w = TN_save_entries;
+  int32_t top = TN_save_top;
+  while (top - mark >= 3) {
+    switch (static_cast<save_kind>(w[top - 1].i32)) {
+      case save_kind::int_slot:
+      case save_kind::i32_slot:
+      case save_kind::iv_slot:
+        *static_cast<int32_t*>(w[top - 2].ptr) = static_cast<int32_t>(static_cast<uint32_t>(w[top - 3].iv));
+        top -= 3;
+        continue;
+      case save_kind::sv_ptr_slot:
+      case save_kind::av_ptr_slot:
+      case save_kind::hv_ptr_slot:
+      case save_kind::char_ptr_slot:
+        *static_cast<void**>(w[top - 2].ptr) = w[top - 3].ptr;
+        top -= 3;
+        continue;
+      default:
+        break;
+    }
+    break;
+  }
+  TN_save_top = top;
+  if (top > mark) leave_scope(mark);
+}
+
 // Leaves the inner scope, then the outer one. What the outer scope holds
-// is known when it is only the floor and a pad slot: those are put back
-// here, as leave_scope would; anything else goes through leave_scope.
+// is known when it is only the floor and a pad slot (or one of them, or
+// nothing): those are put back here, as leave_scope would; anything else
+// goes through leave_scope.
 inline void loop_scopes_exit(const char* file, int line) {
-  scope_exit_at(file, line);
   if (TN_debug_flags) [[unlikely]] {
+    scope_exit_at(file, line);
     scope_exit_at(file, line);
     return;
   }
-  const int32_t mark = TN_scope_marks[TN_scope_depth - 1];
-  const int32_t used = TN_save_top - mark;
-  save_word* const w = TN_save_entries + mark;
-  if (used == LOOP_FLOOR_WORDS + LOOP_SLOT_WORDS &&
-      w[5].iv == static_cast<intptr_t>(save_kind::sv_ptr_slot) &&
-      w[2].iv == static_cast<intptr_t>(save_kind::int_slot) && w[1].ptr == &TN_temps_watermark) {
-    *static_cast<SV**>(w[4].ptr) = static_cast<SV*>(w[3].ptr);
-    TN_temps_watermark = static_cast<int32_t>(w[0].iv);
-    TN_save_top = mark;
-  } else if (used == LOOP_FLOOR_WORDS && w[2].iv == static_cast<intptr_t>(save_kind::int_slot) &&
-             w[1].ptr == &TN_temps_watermark) {
-    TN_temps_watermark = static_cast<int32_t>(w[0].iv);
-    TN_save_top = mark;
+  if (TN_scope_depth <= 0) scope_stack_underflow();
+  const int32_t inner = TN_scope_marks[--TN_scope_depth];
+  if (TN_save_top > inner) loop_leave_to(inner);
+  if (TN_scope_depth <= 0) scope_stack_underflow();
+  const int32_t mark = TN_scope_marks[--TN_scope_depth];
+  int32_t top = TN_save_top;
+  save_word* const w = TN_save_entries;
+  if (top - mark >= LOOP_SLOT_WORDS && w[top - 1].iv == static_cast<intptr_t>(save_kind::sv_ptr_slot)) {
+    *static_cast<SV**>(w[top - 2].ptr) = static_cast<SV*>(w[top - 3].ptr);
+    top -= LOOP_SLOT_WORDS;
   }
-  scope_exit();
+  if (top - mark == LOOP_FLOOR_WORDS && w[top - 1].iv == static_cast<intptr_t>(save_kind::int_slot) &&
+      w[top - 2].ptr == &TN_temps_watermark) {
+    TN_temps_watermark = static_cast<int32_t>(w[top - 3].iv);
+    top -= LOOP_FLOOR_WORDS;
+  }
+  TN_save_top = top;
+  if (top > mark) leave_scope(mark);
 }
 
 // The results of a loop whose leaving op is in void context: the copies
