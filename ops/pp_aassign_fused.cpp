@@ -80,15 +80,17 @@ inline OP* plain_new_lexicals(OP* first) {
 }
 
 // What the padsv(INTRO) ops and the aassign do: each padsv saves its
-// slot for clearing, then each lexical gets a copy of its value.
+// slot for clearing, then each lexical gets a copy of its value (neither
+// runs code for plain targets, so each lexical is saved, then assigned).
 inline OP* assign_new_lexicals(OP* first, OP* assign, SV* const* values, int32_t count) {
-  for (OP* o = first; o != assign; o = o->next) save_pad_clear(&TN_pad_slots[o->targ]);
   TN_current_op = assign;
+  SV** const pad = TN_pad_slots;
   int32_t i = 0;
   for (OP* o = first; o != assign; o = o->next, ++i) {
+    save_pad_clear(&pad[o->targ]);
     SV* value = i < count ? values[i] : nullptr;
     TN_expr_tainted = false;
-    sv_assign(TN_pad_slots[o->targ], value ? value : &TN_sv_undef);
+    sv_assign(pad[o->targ], value ? value : &TN_sv_undef);
   }
   return assign->next;
 }
@@ -139,6 +141,49 @@ OP* pp_aassign_my_from_values() {
   return assign_new_lexicals(first_target, assign, values, count);
 }
 
+// sv_assign's integer store of a plain integer into a plain target (the
+// kinds that hold an integer, no offset), else sv_assign itself.
+inline void assign_plain_value(SV* dst, SV* src) {
+  constexpr uint32_t INT_SOURCE = SV_KIND_MASK | IOK;
+  if ((src->FLAGS & INT_SOURCE) == (SVt_IV | IOK) && integer_kind(sv_kind(dst)) && !(dst->FLAGS & OOK)) {
+    dst->FLAGS = (dst->FLAGS & ~SV_FORGET_BITS) | SV_INT_PAIR;
+    sv_IV(dst) = sv_IV(src);
+    return;
+  }
+  sv_assign(dst, src);
+}
+
+// Equals pp_aassign_my_from_values for N values into N new lexicals.
+template <int N>
+OP* pp_aassign_my_from_n_values() {
+  OP* mark = TN_current_op;
+  if (TN_debug_flags != 0 || TN_taint_mode) return pp_pushmark();
+  SV** const pad = TN_pad_slots;
+  SV* values[N];
+  OP* o = mark->next;
+  for (int k = 0; k < N; ++k, o = o->next) {
+    SV* value = o->type == OP_const ? static_cast<SVOP*>(o)->sv : pad[o->targ];
+    if (value->FLAGS & GMG) return pp_pushmark();
+    values[k] = value;
+  }
+  o = o->next;  // past the targets' pushmark
+  SV** slots[N];
+  for (int k = 0; k < N; ++k, o = o->next) {
+    slots[k] = &pad[o->targ];
+    if (!aassign_plain_scalar_target(*slots[k])) return pp_pushmark();
+  }
+  // o is the aassign: the padsv(INTRO) saves, then the copies.
+  TN_current_op = o;
+  save_reserve(2 * N);
+  for (int k = 0; k < N; ++k) {
+    save_push_int(slots[k] - pad);
+    save_push_kind(save_kind::pad_clear);
+  }
+  TN_expr_tainted = false;
+  for (int k = 0; k < N; ++k) assign_plain_value(*slots[k], values[k]);
+  return o->next;
+}
+
 // The aassign when the new lexicals from o up to it are the whole left
 // side of a void assignment without common variables, else null.
 OP* match_new_lexicals(OP* o, OP* assign) {
@@ -164,7 +209,11 @@ bool fuse_my_declaration(OP* mark, OP* assign) {
   if (count == 0 || count > MAX_FUSED_ITEMS || !o || o->type != OP_pushmark ||
       !match_new_lexicals(o->next, assign))
     return false;
-  mark->ppaddr = pp_aassign_my_from_values;
+  int32_t targets = 0;
+  for (OP* t = o->next; t != assign; t = t->next) ++targets;
+  if (count == targets && count == 2) mark->ppaddr = pp_aassign_my_from_n_values<2>;
+  else if (count == targets && count == 3) mark->ppaddr = pp_aassign_my_from_n_values<3>;
+  else mark->ppaddr = pp_aassign_my_from_values;
   return true;
 }
 
@@ -234,15 +283,6 @@ OP* pp_aassign_slice_copy() {
 
 // ---- @a[I, J] = @a[J, I]; ----
 
-// The subscript a lexical or a constant gives, read as the slice reads it.
-inline bool swap_subscript(const OP* subscript, int32_t* out) {
-  SV* index = subscript->type == OP_const ? static_cast<const SVOP*>(subscript)->sv
-                                          : TN_pad_slots[subscript->targ];
-  if (!elem_plain_index(index, out)) return false;
-  *out = elem_apply_base(*out);
-  return true;
-}
-
 // What an integer element looks like when it is a plain SVt_IV.
 constexpr uint32_t INTEGER_LOOKED_AT = SV_FORGET_BITS | SV_MAGICAL_BITS | READONLY | OOK | SV_KIND_MASK;
 constexpr uint32_t PLAIN_INTEGER = SVt_IV | SV_INT_PAIR;
@@ -269,20 +309,37 @@ inline void store_integer(SV* dst, IV iv) {
   sv_IV(dst) = iv;
 }
 
+// The slot of a subscript read as the slice reads it (after the array
+// base; a negative one counts from the end), or false when the general
+// path must look: magic, not a number, outside the elements.
+template <bool Constant>
+inline bool swap_slot(const OP* subscript, SV** pad, int32_t fill, int32_t* out) {
+  SV* index = Constant ? static_cast<const SVOP*>(subscript)->sv : pad[subscript->targ];
+  int32_t k = 0;
+  if (!elem_plain_index(index, &k)) return false;
+  k = elem_apply_base(k);
+  if (k < 0) k += fill + 1;
+  *out = k;
+  return static_cast<uint32_t>(k) <= static_cast<uint32_t>(fill);
+}
+
 // Equals pp_aassign_slice_copy for two integer elements of a plain array
-// swapped through two subscripts: each element takes the other's integer
-// in place, as storing a copy of it does.
+// swapped through two subscripts (the kinds of the two fixed by the
+// peephole pass): each element takes the other's integer in place, as
+// storing a copy of it does.
+template <bool FirstConstant, bool SecondConstant>
 OP* pp_aassign_slice_swap() {
   OP* mark = TN_current_op;
   if (TN_debug_flags == 0 && !TN_taint_mode) {
-    OP* first = mark->next->next->next;
-    OP* second = first->next;
-    SV* av = TN_pad_slots[second->next->next->targ];
+    const OP* first = mark->next->next->next;
+    const OP* second = first->next;
+    SV** const pad = TN_pad_slots;
+    SV* av = pad[second->next->next->targ];
     int32_t i = 0;
     int32_t j = 0;
-    if (plain_slice_array(av) && swap_subscript(first, &i) && swap_subscript(second, &j)) {
+    if ((av->FLAGS & (SV_KIND_MASK | SV_MAGICAL_BITS)) == SVt_PVAV) {
       const av_body* b = sv_av(static_cast<AV*>(av));
-      if (i >= 0 && j >= 0 && i <= b->FILL && j <= b->FILL) {
+      if (swap_slot<FirstConstant>(first, pad, b->FILL, &i) && swap_slot<SecondConstant>(second, pad, b->FILL, &j)) {
         SV* x = b->ARRAY[i];
         SV* y = b->ARRAY[j];
         if (x && y && integers_swap(x, y)) {
@@ -336,7 +393,17 @@ bool fuse_slice_copy(OP* mark, OP* assign) {
   OP* targets_mark = match_slice(mark->next, false, &n);
   if (!targets_mark || targets_mark->type != OP_pushmark) return false;
   if (match_slice(targets_mark->next, true, &m) != assign || want_of(assign) != opf::WANT_VOID) return false;
-  mark->ppaddr = n == 2 && m == 2 && is_slice_swap(mark, assign) ? pp_aassign_slice_swap : pp_aassign_slice_copy;
+  mark->ppaddr = pp_aassign_slice_copy;
+  if (n == 2 && m == 2 && is_slice_swap(mark, assign)) {
+    const OP* first = mark->next->next->next;
+    const bool first_constant = first->type == OP_const;
+    const bool second_constant = first->next->type == OP_const;
+    if (first_constant) {
+      mark->ppaddr = second_constant ? pp_aassign_slice_swap<true, true> : pp_aassign_slice_swap<true, false>;
+    } else {
+      mark->ppaddr = second_constant ? pp_aassign_slice_swap<false, true> : pp_aassign_slice_swap<false, false>;
+    }
+  }
   return true;
 }
 

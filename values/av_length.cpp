@@ -7,6 +7,7 @@
 #include "values/mg_hooks.h"
 #include "values/mg_kind.h"
 #include "values/sv_convert.h"
+#include "values/sv_free.h"
 #include "values/tie.h"
 
 void av_set_last_index(AV* av, int32_t f) {
@@ -45,11 +46,27 @@ void av_empty(AV* av) {
   av_body* b = sv_av(av);
   if (b->MAX < 0) return;
   if (b->FLAGS & AV_REAL) {
-    while (b->FILL >= 0) {
-      SV* elem = b->ARRAY[b->FILL];
-      b->ARRAY[b->FILL] = &TN_sv_undef;
-      --b->FILL;
-      av_release_element(elem);
+    // Newest first, FILL kept right while a release may run code. A lone
+    // plain integer is freed as sv_release frees it, with nothing to run.
+    constexpr uint32_t NOT_PLAIN_INTEGER = SV_KIND_MASK | TEMP | READONLY | ROK;
+    const bool quick = !(TN_debug_flags & dbg::D);
+    SV** array = b->ARRAY;
+    int32_t i = b->FILL;
+    while (i >= 0) {
+      SV* elem = array[i];
+      array[i] = &TN_sv_undef;
+      if (!elem || elem == &TN_sv_undef) {
+        --i;
+      } else if (quick && elem->REFCNT == 1 && (elem->FLAGS & NOT_PLAIN_INTEGER) == SVt_IV) {
+        body_iv_give(elem->body);
+        sv_give_head(elem);
+        --i;
+      } else {
+        b->FILL = i - 1;
+        av_release_element(elem);
+        array = b->ARRAY;
+        i = b->FILL;
+      }
     }
   }
   // Take back the slots shifted off the front.
