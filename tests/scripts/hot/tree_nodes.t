@@ -235,6 +235,53 @@ B::PVNV:2020006 B::PVNV:2020006 B::PVNV:1010006 B::PVNV:1010006 B::PVNV:6 B::PVN
 same under -Dr
 
 
+=== deep trees with blessed nodes and scalars free in the order of the recursive free
+--- code
+package Obj;
+sub DESTROY { print "D$_[0][1] " }
+package main;
+# blessed nodes on both sides of the nesting where frees start being queued
+sub chain {
+    my ($n, @marks) = @_;
+    my %at = map { $_ => 1 } @marks;
+    my $t = [undef, "end"];
+    for my $i (1 .. $n) {
+        $t = $at{$i} ? bless([$t, "b$i", [bless [undef, "s$i"], 'Obj']], 'Obj') : [$t, "p$i", 1.5, "str$i"];
+    }
+    return $t;
+}
+my $c = chain(1200, 1, 2, 400, 401, 700, 701, 702, 1000, 1100, 1199, 1200);
+undef $c;
+print "\n";
+my @pair = (chain(900, 3, 899), chain(800, 5, 500));
+@pair = ();
+print "\n";
+my $held;
+{
+    my $t = chain(1100, 50, 1050);
+    $held = $t->[0][0][0];
+}
+print "\nheld ", $held->[1], "\n";
+undef $held;
+print "\n";
+my $x = [[1, "a", 2.5, [undef]], { k => [bless [undef, "h"], 'Obj'] }, \"s", \[bless [undef, "r"], 'Obj']];
+undef $x;
+print "\nend\n";
+unless (@ARGV) {
+    my $fast = `$^X $0 again 2>&1`;
+    my $general = `$^X -Dr $0 again 2>/dev/null`;
+    print $fast eq $general ? "same under -Dr\n" : "under -Dr:\n$general";
+}
+--- stdout
+Db1200 Ds1200 Db1199 Ds1199 Db1100 Ds1100 Db1000 Ds1000 Db702 Db701 Db700 Ds700 Db401 Ds401 Db400 Ds400 Db2 Ds2 Db1 Ds1 Ds701 Ds702 
+Db500 Ds500 Db5 Ds5 Db899 Ds899 Db3 Ds3 
+
+held p1097
+Db1050 Ds1050 Db50 Ds50 
+Dr Dh 
+end
+same under -Dr
+
 === -Dt traces every op of an element passed to a sub
 --- code
 my $prog = 'sub f { $_[0] } my $r = [1]; my @a = (2); my $i = 0; f($r->[0]); f($a[$i]); f($r->[3]); my $n = @$r;';
