@@ -197,7 +197,7 @@ end
 same under -Dr
 
 
-=== numbers and integers without a string are copied with the general copy's flags
+=== numbers and integers without a string are copied and read with the general path's flags
 --- code
 use B;
 sub fl { my $sv = B::svref_2object(\$_[0]); sprintf "%s:%x", ref($sv), $sv->FLAGS & 0x30f00ff }
@@ -213,6 +213,10 @@ my $q = "b"; $q = 5; my $y = $q * 0.5;
 my @list = ($n, $s, $i, $t, $w, $big, $p, $q);
 print join(" ", map { fl($_) } @list), "\n";
 print fl($q), " ", copy_in($q), " ", copy_in($big), "\n";
+sub one { return 1 }
+my $k = 5; my $sum = $k + 0.5; my $neg = -3; $sum = 1 + $neg;
+my $ro = 1 + one() + one();
+print fl($k), " ", fl($neg), " ", fl($sum), " $sum $ro\n";
 for my $round (1 .. 2) {
     print join(" ", map { copy_in($_) } @list), "\n";
     my ($a, $b, $c, $d, $e, $f, $g, $h) = (1.5, 2, "z", 3.25, 4, 5, 6, 7);
@@ -228,12 +232,12 @@ unless (@ARGV) {
 --- stdout
 B::PVNV:2020006 B::PVNV:2020006 B::PVNV:1010006 B::PVNV:1010006 B::PVNV:6 B::PVNV:1010006 B::PVIV:1010005 B::PVNV:1010006
 B::PVNV:3030006 B::PVNV:1010006=5 B::PVNV:1010006=9
+B::PVNV:3030006 B::PVNV:3030006 B::NV:2020002 -2 3
 B::PVNV:2020006=7 B::PVNV:2020006=2.25 B::PVNV:1010006=4 B::PVNV:1010006=6 B::PVNV:6=u B::PVNV:1010006=9 B::PVNV:1010006=5 B::PVNV:1010006=5
 B::PVNV:2020006 B::PVNV:2020006 B::PVNV:1010006 B::PVNV:1010006 B::PVNV:6 B::PVNV:1010006 B::PVIV:1010005 B::PVNV:1010006 B::PVNV:2020006
 B::PVNV:2020006=7 B::PVNV:2020006=2.25 B::PVNV:1010006=4 B::PVNV:1010006=6 B::PVNV:6=u B::PVNV:1010006=9 B::PVNV:1010006=5 B::PVNV:1010006=5
 B::PVNV:2020006 B::PVNV:2020006 B::PVNV:1010006 B::PVNV:1010006 B::PVNV:6 B::PVNV:1010006 B::PVIV:1010005 B::PVNV:1010006 B::PVNV:2020006
 same under -Dr
-
 
 === deep trees with blessed nodes and scalars free in the order of the recursive free
 --- code
