@@ -135,6 +135,17 @@ bool plain_elem_op(const OP* o, uint16_t type) {
   return o && o->type == type && !(o->private_ & (opp::INTRO | opp::LVAL_DEFER | opp::DEREF_MASK));
 }
 
+// An element passed to a sub (aelem with MOD and LVAL_DEFER, `f($r->[0])`):
+// for an element present in a plain array the general aelem defers
+// nothing and pushes the element itself, as the plain read does; a missing
+// one takes the op's own path (which defers it).
+bool deferred_arg_elem_op(const OP* o) {
+  return o && o->type == OP_aelem && (o->flags & opf::MOD) &&
+         (o->private_ & (opp::INTRO | opp::LVAL_DEFER | opp::DEREF_MASK)) == opp::LVAL_DEFER;
+}
+
+bool read_elem_op(const OP* o) { return plain_elem_op(o, OP_aelem) || deferred_arg_elem_op(o); }
+
 // A container op pushing the array or hash itself.
 bool plain_container_op(const OP* o, uint16_t type) {
   return o && o->type == type && (o->flags & opf::REF) && !(o->private_ & opp::INTRO);
@@ -156,9 +167,10 @@ bool element_store_op(const OP* o) {
 op_handler fused_element_handler(const OP* o) {
   if (o->type == OP_padav && o->targ != 0 && plain_container_op(o, OP_padav)) {
     const OP* index_op = o->next;
-    if (!fused_is_simple_operand(index_op) || !plain_elem_op(index_op->next, OP_aelem)) return nullptr;
+    if (!fused_is_simple_operand(index_op) || !read_elem_op(index_op->next)) return nullptr;
     const OP* elem_op = index_op->next;
-    if ((elem_op->flags & opf::MOD) && element_store_op(elem_op->next)) return fused_padav_aelem<true>;
+    if (plain_elem_op(elem_op, OP_aelem) && (elem_op->flags & opf::MOD) && element_store_op(elem_op->next))
+      return fused_padav_aelem<true>;
     return fused_padav_aelem<false>;
   }
   if (o->type == OP_padhv && o->targ != 0 && plain_container_op(o, OP_padhv)) {
@@ -171,9 +183,10 @@ op_handler fused_element_handler(const OP* o) {
   const OP* deref = o->next;
   if (plain_container_op(deref, OP_rv2av)) {
     const OP* index_op = deref->next;
-    if (!fused_is_simple_operand(index_op) || !plain_elem_op(index_op->next, OP_aelem)) return nullptr;
+    if (!fused_is_simple_operand(index_op) || !read_elem_op(index_op->next)) return nullptr;
     const OP* elem_op = index_op->next;
-    if ((elem_op->flags & opf::MOD) && element_store_op(elem_op->next)) return fused_rv2av_aelem<true>;
+    if (plain_elem_op(elem_op, OP_aelem) && (elem_op->flags & opf::MOD) && element_store_op(elem_op->next))
+      return fused_rv2av_aelem<true>;
     return fused_rv2av_aelem<false>;
   }
   if (plain_container_op(deref, OP_rv2hv)) {

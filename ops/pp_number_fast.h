@@ -61,6 +61,15 @@ template <bool CONVERT>
     sv->FLAGS = f | SV_NUM_PAIR;
     return nv;
   }
+  if ((f & (SV_KIND_MASK | pIOK | POK | pPOK | READONLY)) == (SVt_IV | pIOK)) {
+    // sv_to_number's steps for a plain integer (a returned `1`): raised to
+    // PVNV, which keeps the integer, and its number cached.
+    sv_raise_type(sv, SVt_NV);
+    const NV nv = sv_IV(sv);
+    sv_NV(sv) = nv;
+    sv->FLAGS |= SV_NUM_PAIR;
+    return nv;
+  }
   return sv_to_number(sv);
 }
 

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <dirent.h>
 
 #include "core/debug.h"
@@ -135,14 +136,170 @@ void free_value(SV* sv) {
   if (sv->REFCNT == 0) head_back_to_free_list(sv);
 }
 
+// Frees the values queued past the nesting limit, last queued first.
+void free_pending() {
+  while (pending_count > 0) {
+    SV* next = pending_values[--pending_count];
+    // Only a DESTROY run meanwhile could have taken a count on it.
+    if (next->REFCNT == 0) free_value(next);
+  }
+}
+
 bool is_read_only_immortal(const SV* sv) {
   return sv_is_immortal(sv) && (sv->FLAGS & READONLY);
+}
+
+// ---- Freeing a tree of plain nodes in one pass ----
+
+// A plain string or number whose whole value is its body and buffer.
+inline bool plain_scalar(uint32_t flags) {
+  const uint32_t kind = flags & SV_KIND_MASK;
+  return kind >= SVt_PV && kind <= SVt_PVNV && !(flags & ~(SV_KIND_MASK | PLAIN_CACHE_BITS));
+}
+
+inline void give_body(void* body, size_t bytes) {
+  if (pools_active())
+    pool_give(TN_body_pool, body, bytes);
+  else
+    body_free(body, bytes);
+}
+
+// The head of a value cleared here goes back to the free list, as
+// free_value does (nothing can have revived a plain value meanwhile).
+inline void plain_head_back(SV* sv) {
+  sv->body = TN_sv_free_heads;
+  sv->FLAGS = SV_FREE_KIND;
+  TN_sv_free_heads = sv;
+  --TN_live_sv_count;
+}
+
+// Equals clear_plain_value and free_value for a plain string or number
+// whose count went.
+inline void free_plain_scalar(SV* sv, uint32_t flags) {
+  if (sv_PV(sv) && sv_LEN(sv) != 0) guarded_free(sv_PV(sv));
+  if ((flags & SV_KIND_MASK) == SVt_PV)
+    body_pv_give(sv->body);
+  else
+    give_body(sv->body, sv_body_bytes(flags & SV_KIND_MASK));
+  plain_head_back(sv);
+}
+
+// The values being freed, outermost first: a reference whose referent is
+// being freed (it is finished once the referent is), or an array whose
+// elements are being released newest first. One stack serves every pass
+// (a pass started by code that a release runs works above the one that
+// ran it); its depth within a pass is the nesting the recursive free would
+// have, so release_depth counts it.
+SV** tree_frames = nullptr;
+int32_t tree_frames_top = 0;
+int32_t tree_frames_capacity = 0;
+
+[[gnu::noinline]] void grow_tree_frames() {
+  const int32_t grown = tree_frames_capacity ? tree_frames_capacity * 2 : 256;
+  tree_frames = static_cast<SV**>(
+      guarded_realloc(tree_frames, static_cast<ptrdiff_t>(grown) * static_cast<ptrdiff_t>(sizeof(SV*))));
+  tree_frames_capacity = grown;
+}
+
+inline void push_tree_frame(SV* sv) {
+  if (tree_frames_top == tree_frames_capacity) grow_tree_frames();
+  tree_frames[tree_frames_top++] = sv;
+  ++release_depth;
+}
+
+// A value whose last count went and which this pass frees: a reference
+// gets a frame and its referent loses a count; an array gets a frame.
+void enter_plain_node(SV* sv);
+
+// Drops one count on a referent or element: a plain node or scalar whose
+// last count goes is freed here; anything else, and everything past the
+// nesting limit (which sv_release_general queues), takes sv_release at the
+// nesting the recursive free would have reached.
+inline void release_in_tree(SV* sv) {
+  if (sv->REFCNT == 1 && release_depth < RELEASE_NESTING_LIMIT) {
+    const uint32_t flags = sv->FLAGS;
+    if (plain_reference(flags) || plain_array(sv)) {
+      sv->REFCNT = 0;
+      enter_plain_node(sv);
+      return;
+    }
+    if (plain_scalar(flags)) {
+      sv->REFCNT = 0;
+      free_plain_scalar(sv, flags);
+      return;
+    }
+  }
+  sv_release(sv);
+}
+
+void enter_plain_node(SV* sv) {
+  push_tree_frame(sv);
+  if ((sv->FLAGS & SV_KIND_MASK) == SVt_RV) {
+    if (SV* target = sv_RV(sv)) release_in_tree(target);
+  }
+}
+
+// Equals free_value, run on each plain node in the order of the recursive
+// free (a referent before its reference, an array's elements newest first
+// before the array; the array consistent while a release runs code), for
+// a plain reference or array whose count went, without native recursion.
+void free_plain_tree(SV* root) {
+  const int32_t base = tree_frames_top;
+  const int32_t base_depth = release_depth;
+  try {
+    enter_plain_node(root);
+    while (tree_frames_top > base) {
+      SV* sv = tree_frames[tree_frames_top - 1];
+      if ((sv->FLAGS & SV_KIND_MASK) == SVt_PVAV) {
+        av_body* b = sv_av(sv);
+        if (b->FILL >= 0) {
+          SV* elem = b->ARRAY[b->FILL];
+          b->ARRAY[b->FILL] = &TN_sv_undef;
+          --b->FILL;
+          if (elem && elem != &TN_sv_undef) release_in_tree(elem);
+          continue;
+        }
+        slots_free(b->ALLOC, static_cast<int64_t>(b->MAX) + 1 + (b->ARRAY - b->ALLOC));
+        give_body(b, sizeof(av_body));
+      } else {
+        body_rv_give(sv->body);
+      }
+      --tree_frames_top;
+      --release_depth;
+      if (sv->REFCNT == 0) {
+        plain_head_back(sv);
+      } else {
+        sv->body = nullptr;
+        sv->FLAGS = SV_FREE_KIND;
+      }
+    }
+  } catch (const tarn_jump&) {
+    tree_frames_top = base;
+    release_depth = base_depth;
+    throw;
+  }
 }
 
 }  // namespace
 
 void sv_release_general(SV* sv) {
   if (!sv) return;
+  // Equals the steps below for the last count on a plain reference, array,
+  // string or number (no TEMP, not read-only, below the nesting limit).
+  if (sv->REFCNT == 1 && !TN_debug_flags && release_depth < RELEASE_NESTING_LIMIT) {
+    const uint32_t flags = sv->FLAGS;
+    if (plain_reference(flags) || plain_array(sv)) {
+      sv->REFCNT = 0;
+      free_plain_tree(sv);
+      if (release_depth == 0 && pending_count > 0) free_pending();
+      return;
+    }
+    if (plain_scalar(flags)) {
+      sv->REFCNT = 0;
+      free_plain_scalar(sv, flags);
+      return;
+    }
+  }
   if (sv->REFCNT == 0) {
     if ((sv->FLAGS & LOWCOUNT) || TN_final_sweep) return;
     if (is_read_only_immortal(sv)) {
@@ -170,13 +327,7 @@ void sv_release_general(SV* sv) {
     return;
   }
   free_value(sv);
-  if (release_depth == 0) {
-    while (pending_count > 0) {
-      SV* next = pending_values[--pending_count];
-      // Only a DESTROY run meanwhile could have taken a count on it.
-      if (next->REFCNT == 0) free_value(next);
-    }
-  }
+  if (release_depth == 0) free_pending();
 }
 
 namespace {
