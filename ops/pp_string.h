@@ -13,3 +13,8 @@ inline int32_t string_array_base() { return TN_current_stmt ? TN_current_stmt->a
 // The number of operands the compiler counted into the op's private byte.
 inline int32_t string_arg_count() { return TN_current_op->private_ & 0x07; }
 
+// Equals substr's selection for a string without magic (its string form
+// at hand) and integer position and length without magic (count null for
+// the two-operand form): the bytes selected. False for any other operand
+// and for a range outside the string, where substr itself must run.
+bool substr_plain_select(SV* sv, SV* pos, SV* count, const char** bytes, int32_t* len);

@@ -84,6 +84,21 @@ void substr_prepare_target(SV* sv) {
 
 }  // namespace
 
+bool substr_plain_select(SV* sv, SV* pos, SV* count, const char** bytes, int32_t* len) {
+  if ((sv->FLAGS & (POK | GMG)) != POK || (pos->FLAGS & (IOK | GMG)) != IOK) return false;
+  int64_t n = 0;
+  if (count) {
+    if ((count->FLAGS & (IOK | GMG)) != IOK) return false;
+    n = sv_IV(count);
+  }
+  const int32_t cur = sv_CUR(sv);
+  const substr_range r = substr_select(cur, sv_IV(pos), count != nullptr, n, string_array_base());
+  if (r.outside) return false;
+  *bytes = sv_PV(sv) + r.offset;
+  *len = static_cast<int32_t>(r.count);
+  return true;
+}
+
 OP* pp_substr() {
   OP* op = TN_current_op;
   SV* targ = pp_target();

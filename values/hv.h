@@ -82,6 +82,16 @@ SV** hv_store_bytes(HV* hv, const char* key, int32_t len, SV* val, uint32_t hash
 SV* hv_delete_bytes(HV* hv, const char* key, int32_t len, int32_t flags);
 bool hv_exists_bytes(HV* hv, const char* key, int32_t len);
 
+// ---- Counting into a hash without magic ----
+
+// Equals the lvalue fetch for a hash without magic (no tie, no element
+// magic): the entry holding the key, or null when it is missing; makes the
+// bucket array as that fetch does and sets *hash for hv_plain_add.
+hash_entry* hv_plain_find(HV* hv, const char* key, int32_t len, uint32_t* hash);
+// Links a new entry holding value (a new undefined value when null) for a
+// key hv_plain_find found missing, as that fetch creates one.
+hash_entry* hv_plain_add(HV* hv, const char* key, int32_t len, uint32_t hash, SV* value);
+
 // ---- Access by key value (its string form is the key) ----
 
 hash_entry* hv_fetch_by_value(HV* hv, SV* keysv, bool lvalue, uint32_t hash);

@@ -229,6 +229,24 @@ bool hv_exists_bytes(HV* hv, const char* key, int32_t len) {
   return find_entry(b, hash_function(key, len), key, len) != nullptr;
 }
 
+// ---- Counting into a hash without magic ----
+
+hash_entry* hv_plain_find(HV* hv, const char* key, int32_t len, uint32_t* hash) {
+  hv_body* b = sv_hv(hv);
+  if (!b->ARRAY) make_bucket_array(b);
+  const uint32_t h = hash_function(key, len);
+  *hash = h;
+  if (b->MAX >= HV_PREFETCH_MIN_MAX && (hv->FLAGS & SHAREKEYS) && TN_shared_strings) {
+    hv_body* shared = sv_hv(TN_shared_strings);
+    if (shared->ARRAY) __builtin_prefetch(hv_bucket_head(shared, h));
+  }
+  return find_entry(b, h, key, len);
+}
+
+hash_entry* hv_plain_add(HV* hv, const char* key, int32_t len, uint32_t hash, SV* value) {
+  return link_entry(hv, key, len, value ? value : new_undefined(), hash);
+}
+
 // ---- By key value ----
 
 hash_entry* hv_fetch_by_value(HV* hv, SV* keysv, bool lvalue, uint32_t hash) {

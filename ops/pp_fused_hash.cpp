@@ -1,0 +1,182 @@
+// Fused counting into a hash: `$h{KEY}++` and `$h{KEY} += N` on a lexical
+// hash or a hash reference held in a lexical, with a lexical or constant
+// key or a `substr` of lexicals and constants as the key
+// (padhv|padsv rv2hv KEY helem preinc, ... helem OPERAND add). The key's
+// bytes are looked up directly (a substr key makes no string), the entry
+// is found or created with one search and a plain number steps in place.
+#include "compiler/opcodes.h"
+#include "ops/pp.h"
+#include "ops/pp_fused.h"
+#include "ops/pp_string.h"
+#include "values/hv.h"
+#include "values/sv_convert.h"
+#include "values/sv_incdec.h"
+#include "values/sv_new.h"
+
+namespace {
+
+// The substr op after its string operand (two or three operands); *count
+// is the length operand's value, or null.
+inline OP* substr_op_after(OP* string_op, SV** count) {
+  OP* next = string_op->next->next;
+  if (next->type == OP_substr) {
+    *count = nullptr;
+    return next;
+  }
+  *count = fused_operand_value(next);
+  return next->next;
+}
+
+// Equals helem's key for a plain key value: the string form, converted
+// (and cached) as the fetch does. False for magic, references (their
+// string may be overloaded) and undefined values (a warning), which the
+// ops handle.
+inline bool plain_key_bytes(SV* key, const char** bytes, int32_t* len) {
+  if ((key->FLAGS & (GMG | ROK)) || !sv_defined_bits(key)) return false;
+  *bytes = sv_string_of(key, len);
+  return true;
+}
+
+// Equals preinc on a value without magic or read-only flag: an integer
+// below the top of the 32-bit range or a number steps in place; false
+// leaves the value to preinc itself.
+inline bool step_in_place(SV* sv) {
+  const uint32_t f = sv->FLAGS;
+  if (f & (SV_MAGICAL_BITS | READONLY)) return false;
+  if ((f & (IOK | NOK | POK)) == IOK && sv_IV(sv) != INT32_MAX) {
+    ++sv_IV(sv);
+    sv->FLAGS = f & ~(pNOK | pPOK);
+    return true;
+  }
+  return sv_step_number_in_place(sv, 1.0);
+}
+
+// `$h{KEY}++` / `$h{KEY} += N`: DEREF for a reference in a lexical, SUBSTR
+// for a substr key, ADD for the += form.
+template <bool DEREF, bool SUBSTR, bool ADD>
+OP* fused_hash_count() {
+  OP* first = TN_current_op;
+  if (fused_off() || TN_taint_mode || TN_argstack_limit - TN_argstack_top < 2) return fused_fallback(first);
+  SV* container = TN_pad_slots[first->targ];
+  if constexpr (DEREF) {
+    container = plain_referent(container);
+    if (!container) return fused_fallback(first);
+  }
+  if (sv_kind(container) != SVt_PVHV || (container->FLAGS & SV_MAGICAL_BITS)) return fused_fallback(first);
+  OP* key_op = DEREF ? first->next->next : first->next;
+  OP* elem_op;
+  const char* key = nullptr;
+  int32_t len = 0;
+  if constexpr (SUBSTR) {
+    SV* count = nullptr;
+    OP* substr_op = substr_op_after(key_op, &count);
+    if (!substr_plain_select(fused_operand_value(key_op), fused_operand_value(key_op->next), count,
+                             &key, &len))
+      return fused_fallback(first);
+    elem_op = substr_op->next;
+  } else {
+    if (!plain_key_bytes(fused_operand_value(key_op), &key, &len)) return fused_fallback(first);
+    elem_op = key_op->next;
+  }
+  HV* hv = static_cast<HV*>(container);
+  uint32_t hash = 0;
+  hash_entry* entry = hv_plain_find(hv, key, len, &hash);
+  SV* elem;
+  if (entry) {
+    elem = entry->value;
+    // An empty slot is refused by helem ("non-creatable"): the ops say so.
+    if (!elem || elem == &TN_sv_undef) return fused_fallback(first);
+  } else if constexpr (!ADD) {
+    // Equals preinc on the new undefined element: the number 1.
+    elem = sv_new_number(1.0);
+    hv_plain_add(hv, key, len, hash, elem);
+    *++TN_argstack_top = elem;
+    return elem_op->next->next;
+  } else {
+    elem = hv_plain_add(hv, key, len, hash, nullptr)->value;
+  }
+  SV** top = TN_argstack_top;
+  *++top = elem;
+  OP* step = elem_op->next;
+  if constexpr (ADD) {
+    // add runs on the element and its operand as the chain would.
+    *++top = fused_operand_value(step);
+    step = step->next;
+  } else if (step_in_place(elem)) {
+    TN_argstack_top = top;
+    return step->next;
+  }
+  TN_argstack_top = top;
+  TN_current_op = step;
+  return TN_op_handlers[step->type]();
+}
+
+// A container op pushing the hash itself: a lexical hash, or a lexical
+// holding a reference followed by rv2hv. *key_op is the op after it.
+bool hash_container(const OP* o, bool* deref, const OP** key_op) {
+  if (o->type == OP_padhv) {
+    if (o->targ == 0 || !(o->flags & opf::REF) || (o->private_ & opp::INTRO)) return false;
+    *deref = false;
+    *key_op = o->next;
+    return true;
+  }
+  if (o->type != OP_padsv || o->targ == 0 || (o->private_ & opp::INTRO)) return false;
+  const OP* rv2hv = o->next;
+  if (!rv2hv || rv2hv->type != OP_rv2hv || !(rv2hv->flags & opf::REF) || (rv2hv->private_ & opp::INTRO))
+    return false;
+  *deref = true;
+  *key_op = rv2hv->next;
+  return true;
+}
+
+// The helem after a substr of two or three plain operands (no lvalue, no
+// replacement) starting at o, or null.
+const OP* substr_key_end(const OP* o) {
+  if (!fused_is_simple_operand(o) || !fused_is_simple_operand(o->next)) return nullptr;
+  const OP* next = o->next->next;
+  int32_t operands = 2;
+  if (fused_is_simple_operand(next)) {
+    operands = 3;
+    next = next->next;
+  }
+  if (!next || next->type != OP_substr || (next->flags & opf::MOD) || next->targ == 0) return nullptr;
+  if ((next->private_ & 0x07) != operands) return nullptr;
+  return next->next;
+}
+
+// A helem storing into the element: lvalue, no `local`, no deferred or
+// autovivifying element.
+bool counted_elem_op(const OP* o) {
+  return o && o->type == OP_helem && (o->flags & opf::MOD) &&
+         !(o->private_ & (opp::INTRO | opp::LVAL_DEFER | opp::DEREF_MASK));
+}
+
+template <bool DEREF, bool SUBSTR>
+op_handler pick(bool add) {
+  return add ? fused_hash_count<DEREF, SUBSTR, true> : fused_hash_count<DEREF, SUBSTR, false>;
+}
+
+}  // namespace
+
+op_handler fused_hash_count_handler(const OP* o) {
+  bool deref = false;
+  const OP* key_op = nullptr;
+  if (!hash_container(o, &deref, &key_op) || !key_op) return nullptr;
+  const OP* elem_op = substr_key_end(key_op);
+  const bool substr = elem_op != nullptr;
+  if (!substr) elem_op = fused_is_simple_operand(key_op) ? key_op->next : nullptr;
+  if (!counted_elem_op(elem_op)) return nullptr;
+  const OP* step = elem_op->next;
+  if (!step) return nullptr;
+  bool add;
+  if (step->type == OP_preinc || step->type == OP_i_preinc) {
+    add = false;
+  } else if (fused_is_simple_operand(step) && step->next && step->next->type == OP_add &&
+             (step->next->flags & opf::STACKED)) {
+    add = true;
+  } else {
+    return nullptr;
+  }
+  if (deref) return substr ? pick<true, true>(add) : pick<true, false>(add);
+  return substr ? pick<false, true>(add) : pick<false, false>(add);
+}
