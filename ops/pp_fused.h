@@ -25,6 +25,7 @@ op_handler fused_anon_handler(const OP* o);
 op_handler fused_defined_handler(const OP* o);
 op_handler fused_loop_handler(const OP* o);
 op_handler fused_operand_binop_handler(const OP* o);
+op_handler fused_return_handler(const OP* o);
 
 inline op_handler fused_handler_for(const OP* o) {
   if (op_handler h = fused_defined_handler(o)) return h;
@@ -34,7 +35,8 @@ inline op_handler fused_handler_for(const OP* o) {
   if (op_handler h = fused_binop_handler(o)) return h;
   if (op_handler h = fused_branch_handler(o)) return h;
   if (op_handler h = fused_loop_handler(o)) return h;
-  return fused_assign_handler(o);
+  if (op_handler h = fused_assign_handler(o)) return h;
+  return fused_return_handler(o);
 }
 
 // ---- Shared by the families ----
