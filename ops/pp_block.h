@@ -94,6 +94,10 @@ inline void pp_block_fill_sub(context_entry* cx, CV* cv, uint8_t has_args) {
 // true with the next op in *next.
 bool call_light_enter(OP** next);
 bool call_light_return(OP** next);
+// call_light_return for `return VALUE` with the value not pushed and no
+// mark; pp_leavesub's light form.
+bool call_light_return_value(SV* value, OP** next);
+bool call_light_leave(OP** next);
 
 // Pops the innermost entry, restoring the statement, the mark top, the
 // scope depth and the return-op depth from it. The entry stays readable

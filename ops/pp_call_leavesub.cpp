@@ -30,6 +30,7 @@ SV* scalar_result(SV* sv, CV* cv) {
 }  // namespace
 
 OP* pp_leavesub() {
+  if (OP* next; call_light_leave(&next)) return next;
   const context_entry* cx = pp_block_pop();
   const int32_t base = cx->argstack_offset;
   const uint8_t want = cx->want;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "compiler/op.h"
+#include "compiler/opcodes.h"
 #include "core/messages.h"
 #include "core/savestack.h"
 #include "core/startup.h"
@@ -144,34 +145,85 @@ OP* pp_return() {
   return return_stack_pop();
 }
 
-// Equals pp_return for a return from a light call that is the innermost
-// entry (no loop or block left open inside the sub), with no -D flag,
-// outside a sort comparison and taint mode. False, with nothing changed,
-// for every other return.
-bool call_light_return(OP** next) {
-  if (TN_debug_flags || TN_taint_mode) return false;
+namespace {
+
+// The innermost entry when it is a light call that return and the end of
+// the sub may leave on the light path (no -D flag, outside taint mode and
+// a sort comparison), else null.
+context_entry* light_frame() {
+  if (TN_debug_flags || TN_taint_mode) return nullptr;
   stack_record* const rec = TN_current_stack_record;
   const int32_t index = rec->context_index;
-  if (rec->kind == SR_SORT || index < 0) return false;
+  if (rec->kind == SR_SORT || index < 0) return nullptr;
   context_entry* const cx = &rec->contexts[index];
-  if (cx->type != CXT_SUB || !cx->sub.light) return false;
-  const int32_t mark = mark_pop();
-  const int32_t top_offset = static_cast<int32_t>(TN_argstack_top - TN_argstack_base);
-  if (cx->want == CXW_SCALAR && mark < top_offset) {
-    // return_results for one value.
-    SV* const sv = TN_argstack_base[top_offset];
-    TN_expr_tainted = false;
-    SV** const slot = TN_argstack_base + cx->argstack_offset + 1;
-    *slot = sub_scalar_result(sv, cx->sub.sub);
-    TN_argstack_top = slot;
-  } else {
-    return_results(cx, mark, top_offset);
+  return cx->type == CXT_SUB && cx->sub.light ? cx : nullptr;
+}
+
+// The caller's `$x = CALL` or `my $x = CALL` right after the call: the
+// padsv of a lexical followed by a plain sassign, else null.
+const OP* caller_lexical_store(const context_entry* cx) {
+  const OP* var = TN_return_ops[cx->return_ops_depth - 1];
+  if (!var || var->type != OP_padsv || var->targ == 0 || (var->private_ & opp::DEREF_MASK)) return nullptr;
+  const OP* assign = var->next;
+  if (!assign || assign->type != OP_sassign || (assign->private_ & opp::SASSIGN_BACKWARDS)) return nullptr;
+  return var;
+}
+
+// A plain integer or number read before the call's scope is left, in
+// place of the new temporary copy sv_temp_copy would make of it.
+struct result_copy {
+  enum : uint8_t { NONE, INTEGER, NUMBER } kind = NONE;
+  IV iv = 0;
+  NV nv = 0;
+};
+
+// sub_scalar_result for a value that sv_temp_copy would copy into a fresh
+// integer or number: the value is kept in *copy instead of a temporary.
+// The caller's store then takes it (or makes that temporary after all).
+SV* light_scalar_result(SV* sv, CV* cv, result_copy* copy) {
+  if (sv->FLAGS & TEMP) return sub_scalar_result(sv, cv);
+  if (sv_cv(cv)->DEPTH > 1 && TN_temps_top > TN_temps_watermark) release_temps();
+  const uint32_t kind = sv_kind(sv);
+  if (kind == SVt_IV && (sv->FLAGS & IOK)) {
+    copy->kind = result_copy::INTEGER;
+    copy->iv = sv_IV(sv);
+    return nullptr;
   }
-  pp_block_pop_inline();
-  // Releasing values may run code that pushes entries: what is needed of
-  // the popped entry is read first.
-  const context_sub sub = cx->sub;
-  PMOP* const old_match = cx->old_match;
+  if (kind == SVt_NV && (sv->FLAGS & NOK)) {
+    copy->kind = result_copy::NUMBER;
+    copy->nv = sv_NV(sv);
+    return nullptr;
+  }
+  return sv_temp_copy(sv);
+}
+
+// Equals padsv sassign storing the fresh integer or number temporary that
+// copy stands for into a plain lexical (sv_assign's integer and number
+// cases): the store, with `my`'s clear entry; false when the lexical is
+// not such a destination.
+bool store_result_copy(const OP* var, const result_copy& copy, SV** slot) {
+  SV* const dst = TN_pad_slots[var->targ];
+  if (dst->FLAGS & (SV_WRITE_GUARD_BITS | OOK | SV_MAGICAL_BITS)) return false;
+  const uint32_t dkind = sv_kind(dst);
+  if (copy.kind == result_copy::INTEGER) {
+    if (dkind != SVt_IV && dkind != SVt_PVIV && dkind != SVt_PVNV) return false;
+    if (var->private_ & opp::INTRO) save_pad_clear(&TN_pad_slots[var->targ]);
+    dst->FLAGS = (dst->FLAGS & ~SV_FORGET_BITS) | SV_INT_PAIR;
+    sv_IV(dst) = copy.iv;
+  } else {
+    if (dkind != SVt_NV && dkind != SVt_PVNV) return false;
+    if (var->private_ & opp::INTRO) save_pad_clear(&TN_pad_slots[var->targ]);
+    sv_NV(dst) = copy.nv;
+    dst->FLAGS = (dst->FLAGS & ~SV_FORGET_BITS) | SV_NUM_PAIR;
+  }
+  *slot = dst;
+  return true;
+}
+
+// The rest of leaving a light call once its results are in place and its
+// entry is popped: @_, the depth and the match put back, the scope left,
+// the caller's pad and floor back; returns the op to continue with.
+OP* light_finish(const context_sub& sub, PMOP* old_match) {
   if (sub.has_args) {
     GP* gp = sv_gv(TN_underscore_glob)->GP;
     AV* mine = gp->AV;
@@ -195,6 +247,90 @@ bool call_light_return(OP** next) {
   TN_current_match = old_match;
   scope_exit();
   cx_sub_light_restore(sub);
-  *next = return_stack_pop();
+  return return_stack_pop();
+}
+
+// Leaves the light call cx with one scalar-want result sv (return's last
+// value, or the last value at the end of the sub; at_end: the entry was
+// popped before, as leavesub does). A plain integer or number result goes
+// straight into the caller's `$x = CALL` when that follows.
+OP* light_leave_scalar(context_entry* cx, SV* sv, bool at_end) {
+  TN_expr_tainted = false;
+  SV** const slot = TN_argstack_base + cx->argstack_offset + 1;
+  const OP* const store = caller_lexical_store(cx);
+  result_copy copy;
+  // Releasing values may run code that pushes entries: what is needed of
+  // the entry is read first.
+  const context_sub sub = cx->sub;
+  PMOP* const old_match = cx->old_match;
+  SV* const result = store ? light_scalar_result(sv, sub.sub, &copy) : sub_scalar_result(sv, sub.sub);
+  *slot = result;
+  TN_argstack_top = slot;
+  if (!at_end) pp_block_pop_inline();
+  OP* next = light_finish(sub, old_match);
+  if (copy.kind != result_copy::NONE) {
+    if (store_result_copy(store, copy, slot)) return store->next->next;
+    SV* const made = copy.kind == result_copy::INTEGER ? sv_new_integer(copy.iv) : sv_new_number(copy.nv);
+    temps_push(made);
+    *slot = made;
+  }
+  return next;
+}
+
+}  // namespace
+
+// Equals pp_return for a return from a light call that is the innermost
+// entry (no loop or block left open inside the sub), with no -D flag,
+// outside a sort comparison and taint mode. False, with nothing changed,
+// for every other return.
+bool call_light_return(OP** next) {
+  context_entry* const cx = light_frame();
+  if (!cx) return false;
+  const int32_t mark = mark_pop();
+  const int32_t top_offset = static_cast<int32_t>(TN_argstack_top - TN_argstack_base);
+  if (cx->want == CXW_SCALAR && mark < top_offset) {
+    *next = light_leave_scalar(cx, TN_argstack_base[top_offset], false);
+    return true;
+  }
+  return_results(cx, mark, top_offset);
+  const context_sub sub = cx->sub;
+  PMOP* const old_match = cx->old_match;
+  pp_block_pop_inline();
+  *next = light_finish(sub, old_match);
   return true;
+}
+
+// The same for `return VALUE` whose one value was not pushed (and no mark).
+bool call_light_return_value(SV* value, OP** next) {
+  context_entry* const cx = light_frame();
+  if (!cx) return false;
+  if (cx->want == CXW_SCALAR) {
+    *next = light_leave_scalar(cx, value, false);
+    return true;
+  }
+  SV** const top = argstack_room(TN_argstack_top, 1);
+  top[1] = value;
+  TN_argstack_top = top + 1;
+  const int32_t top_offset = static_cast<int32_t>(top + 1 - TN_argstack_base);
+  return_results(cx, top_offset - 1, top_offset);
+  const context_sub sub = cx->sub;
+  PMOP* const old_match = cx->old_match;
+  pp_block_pop_inline();
+  *next = light_finish(sub, old_match);
+  return true;
+}
+
+// Equals pp_leavesub for the end of a light call's body (the conditions of
+// call_light_return).
+bool call_light_leave(OP** next) {
+  context_entry* const cx = light_frame();
+  if (!cx) return false;
+  const int32_t first = cx->argstack_offset + 1;
+  SV** const top = TN_argstack_top;
+  if (cx->want == CXW_SCALAR && top >= TN_argstack_base + first) {
+    pp_block_pop_inline();
+    *next = light_leave_scalar(cx, *top, true);
+    return true;
+  }
+  return false;
 }

@@ -27,6 +27,7 @@ op_handler fused_loop_handler(const OP* o);
 op_handler fused_operand_binop_handler(const OP* o);
 op_handler fused_unstack_handler(const OP* o);
 op_handler fused_hash_count_handler(const OP* o);
+op_handler fused_return_handler(const OP* o);
 
 inline op_handler fused_handler_for(const OP* o) {
   if (op_handler h = fused_defined_handler(o)) return h;
@@ -39,7 +40,7 @@ inline op_handler fused_handler_for(const OP* o) {
   if (op_handler h = fused_unstack_handler(o)) return h;
   if (op_handler h = fused_assign_handler(o)) return h;
   if (op_handler h = fused_hash_count_handler(o)) return h;
-  return nullptr;
+  return fused_return_handler(o);
 }
 
 // ---- Shared by the families ----
