@@ -239,6 +239,39 @@ void enter_plain_node(SV* sv) {
   }
 }
 
+// True when sv_release drops a count without running anything: another
+// count is left, or the value is of the small kinds and owns only its body.
+inline bool release_is_quiet(const SV* sv) {
+  constexpr uint32_t not_small = (SV_KIND_MASK & ~uint32_t{3}) | TEMP | READONLY | ROK;
+  return sv->REFCNT > 1 || (sv->REFCNT == 1 && !(sv->FLAGS & not_small));
+}
+
+// The one-pass free for a node whose referent or elements all lose a count
+// quietly (a tree's nodes released one at a time from the temporaries
+// stack): done inline, true. False, with the array consistent and its
+// remaining elements left, when one needs the full pass.
+inline bool free_plain_node_alone(SV* sv) {
+  if ((sv->FLAGS & SV_KIND_MASK) == SVt_RV) {
+    SV* target = sv_RV(sv);
+    if (target && !release_is_quiet(target)) return false;
+    sv_release(target);
+    body_rv_give(sv->body);
+  } else {
+    av_body* b = sv_av(sv);
+    while (b->FILL >= 0) {
+      SV* elem = b->ARRAY[b->FILL];
+      if (elem && elem != &TN_sv_undef && !release_is_quiet(elem)) return false;
+      b->ARRAY[b->FILL] = &TN_sv_undef;
+      --b->FILL;
+      if (elem && elem != &TN_sv_undef) sv_release(elem);
+    }
+    slots_free(b->ALLOC, static_cast<int64_t>(b->MAX) + 1 + (b->ARRAY - b->ALLOC));
+    give_body(b, sizeof(av_body));
+  }
+  plain_head_back(sv);
+  return true;
+}
+
 // Equals free_value, run on each plain node in the order of the recursive
 // free (a referent before its reference, an array's elements newest first
 // before the array; the array consistent while a release runs code), for
@@ -290,6 +323,7 @@ void sv_release_general(SV* sv) {
     const uint32_t flags = sv->FLAGS;
     if (plain_reference(flags) || plain_array(sv)) {
       sv->REFCNT = 0;
+      if (free_plain_node_alone(sv)) return;
       free_plain_tree(sv);
       if (release_depth == 0 && pending_count > 0) free_pending();
       return;
