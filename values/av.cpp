@@ -115,10 +115,9 @@ AV* av_create_from_plain_items(SV** items, int32_t count) {
   if (count > AV_QUICK_ITEMS || TN_debug_flags || TN_taint_mode) return nullptr;
   uint32_t adoptable = 0;
   for (int32_t i = 0; i < count; ++i) {
-    const SV* item = items[i];
-    if (sv_adoptable_value(item))
+    if (sv_adoptable_value(items[i]))
       adoptable |= uint32_t{1} << i;
-    else if (sv_kind(item) != SVt_NULL)
+    else if (sv_kind(items[i]) != SVt_NULL)
       return nullptr;
   }
   AV* av = av_create_unfilled(count);

@@ -88,7 +88,6 @@ void copy_string(SV* dst, SV* src, uint32_t sflags) {
   copy_private_numbers(dst, sflags, src);
 }
 
-
 // Equals the steps of sv_assign_general for a number or integer without a
 // string of the PVIV/PVNV kinds (a number kept in a lexical) into a plain
 // scalar whose kind holds it, outside taint mode: copied by the source's
