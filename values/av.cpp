@@ -34,8 +34,10 @@ magic_record* av_tie_record(AV* av) {
 AV* av_create() {
   SV* sv = sv_head_take();
   // What sv_raise_type makes of an undefined value raised to SVt_PVAV: a
-  // zeroed body, no magic, no package.
-  auto* b = static_cast<av_body*>(body_alloc(sizeof(av_body)));
+  // zeroed body, no magic, no package. (body_alloc, its pool taken inline.)
+  static_assert(pool_serves(sizeof(av_body)));
+  auto* b = static_cast<av_body*>(pools_active() ? pool_take(TN_body_pool, sizeof(av_body))
+                                                 : body_alloc(sizeof(av_body)));
   std::memset(b, 0, sizeof(av_body));
   b->FILL = -1;
   b->MAX = -1;
@@ -96,6 +98,19 @@ namespace {
 // with nothing made, when some item needs the general copy.
 constexpr int32_t AV_QUICK_ITEMS = 32;
 
+inline bool lone_temporary_reference(const SV* sv) {
+  return sv->REFCNT == 1 && (sv->FLAGS & ~OVERLOAD) == (SVt_RV | ROK | TEMP);
+}
+
+// Such an item taken over, or copied at its second place in the list
+// (where the first one took it over): a copy of a reference runs no code.
+inline SV* adopt_or_copy_reference(SV* item) {
+  if (item->FLAGS & TEMP) return sv_adopt(item);
+  SV* copy = sv_create(0);
+  sv_assign(copy, item);
+  return copy;
+}
+
 AV* av_create_from_plain_items(SV** items, int32_t count) {
   if (count > AV_QUICK_ITEMS || TN_debug_flags || TN_taint_mode) return nullptr;
   uint32_t adoptable = 0;
@@ -145,6 +160,19 @@ std::vector<SV*> lone_temporaries_named_twice(SV** items, int32_t count) {
 }  // namespace
 
 AV* av_create_from_stack(int64_t first, int32_t count) {
+  SV** const items = TN_argstack_base + first;
+  // Equals av_create_from_plain_items (and so the general loop) when every
+  // item is a lone temporary reference, the nodes of a tree.
+  if (count <= AV_QUICK_ITEMS && !TN_debug_flags && !TN_taint_mode) {
+    int32_t lone = 0;
+    while (lone < count && items[lone] && lone_temporary_reference(items[lone])) ++lone;
+    if (lone == count) {
+      AV* av = av_create_unfilled(count);
+      SV** slots = sv_av(av)->ARRAY;
+      for (int32_t i = 0; i < count; ++i) slots[i] = adopt_or_copy_reference(items[i]);
+      return av;
+    }
+  }
   for (int32_t i = 0; i < count; ++i) {
     if (!TN_argstack_base[first + i]) av_assertion_failed(290);
   }

@@ -3,7 +3,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <dirent.h>
 
 #include "core/debug.h"
@@ -66,6 +65,36 @@ inline bool plain_array(const SV* sv) {
 // The caches a plain string or number may carry beside its kind.
 constexpr uint32_t PLAIN_CACHE_BITS = IOK | NOK | POK | pIOK | pNOK | pPOK;
 
+// A plain string or number whose whole value is its body and buffer.
+inline bool plain_scalar(uint32_t flags) {
+  const uint32_t kind = flags & SV_KIND_MASK;
+  return kind >= SVt_PV && kind <= SVt_PVNV && !(flags & ~(SV_KIND_MASK | PLAIN_CACHE_BITS));
+}
+
+// body_free with the pool taken inline.
+inline void give_body(void* body, size_t bytes) {
+  if (pools_active())
+    pool_give(TN_body_pool, body, bytes);
+  else
+    body_free(body, bytes);
+}
+
+// What a plain string or number owns: its buffer and its body.
+inline void give_scalar_parts(SV* sv, uint32_t flags) {
+  if (sv_PV(sv) && sv_LEN(sv) != 0) guarded_free(sv_PV(sv));
+  if ((flags & SV_KIND_MASK) == SVt_PV)
+    body_pv_give(sv->body);
+  else
+    give_body(sv->body, sv_body_bytes(flags & SV_KIND_MASK));
+}
+
+// What an emptied array owns: the element block (with the slots shifted
+// off the front) and the body.
+inline void give_array_storage(av_body* b) {
+  slots_free(b->ALLOC, static_cast<int64_t>(b->MAX) + 1 + (b->ARRAY - b->ALLOC));
+  give_body(b, sizeof(av_body));
+}
+
 // Equals sv_release for the last count on a plain reference or array (no
 // TEMP, not read-only, below the nesting limit): the value is freed at
 // once. Other values take sv_release.
@@ -96,12 +125,8 @@ bool clear_plain_value(SV* sv) {
     case SVt_PV:
     case SVt_PVIV:
     case SVt_PVNV:
-      if (flags & ~(SV_KIND_MASK | PLAIN_CACHE_BITS)) return false;
-      if (sv_PV(sv) && sv_LEN(sv) != 0) guarded_free(sv_PV(sv));
-      if ((flags & SV_KIND_MASK) == SVt_PV)
-        body_pv_give(sv->body);
-      else
-        body_free(sv->body, sv_body_bytes(flags & SV_KIND_MASK));
+      if (!plain_scalar(flags)) return false;
+      give_scalar_parts(sv, flags);
       break;
     case SVt_PVAV: {
       if (!plain_array(sv)) return false;
@@ -112,8 +137,7 @@ bool clear_plain_value(SV* sv) {
         --b->FILL;
         if (elem && elem != &TN_sv_undef) release_plain(elem);
       }
-      slots_free(b->ALLOC, static_cast<int64_t>(b->MAX) + 1 + (b->ARRAY - b->ALLOC));
-      body_free(b, sizeof(av_body));
+      give_array_storage(b);
       break;
     }
     default: return false;
@@ -151,20 +175,7 @@ bool is_read_only_immortal(const SV* sv) {
 
 // ---- Freeing a tree of plain nodes in one pass ----
 
-// A plain string or number whose whole value is its body and buffer.
-inline bool plain_scalar(uint32_t flags) {
-  const uint32_t kind = flags & SV_KIND_MASK;
-  return kind >= SVt_PV && kind <= SVt_PVNV && !(flags & ~(SV_KIND_MASK | PLAIN_CACHE_BITS));
-}
-
-inline void give_body(void* body, size_t bytes) {
-  if (pools_active())
-    pool_give(TN_body_pool, body, bytes);
-  else
-    body_free(body, bytes);
-}
-
-// The head of a value cleared here goes back to the free list, as
+// The head of a value freed here goes back to the free list, as
 // free_value does (nothing can have revived a plain value meanwhile).
 inline void plain_head_back(SV* sv) {
   sv->body = TN_sv_free_heads;
@@ -173,14 +184,9 @@ inline void plain_head_back(SV* sv) {
   --TN_live_sv_count;
 }
 
-// Equals clear_plain_value and free_value for a plain string or number
-// whose count went.
+// Equals free_value for a plain string or number whose count went.
 inline void free_plain_scalar(SV* sv, uint32_t flags) {
-  if (sv_PV(sv) && sv_LEN(sv) != 0) guarded_free(sv_PV(sv));
-  if ((flags & SV_KIND_MASK) == SVt_PV)
-    body_pv_give(sv->body);
-  else
-    give_body(sv->body, sv_body_bytes(flags & SV_KIND_MASK));
+  give_scalar_parts(sv, flags);
   plain_head_back(sv);
 }
 
@@ -239,6 +245,38 @@ void enter_plain_node(SV* sv) {
   }
 }
 
+// True when sv_release drops a count without running anything: another
+// count is left, or the value is of the small kinds and owns only its body.
+inline bool release_is_quiet(const SV* sv) {
+  constexpr uint32_t not_small = (SV_KIND_MASK & ~uint32_t{3}) | TEMP | READONLY | ROK;
+  return sv->REFCNT > 1 || (sv->REFCNT == 1 && !(sv->FLAGS & not_small));
+}
+
+// The one-pass free for a node whose referent or elements all lose a count
+// quietly (a tree's nodes released one at a time from the temporaries
+// stack): done inline, true. False, with the array consistent and its
+// remaining elements left, when one needs the full pass.
+inline bool free_plain_node_alone(SV* sv) {
+  if ((sv->FLAGS & SV_KIND_MASK) == SVt_RV) {
+    SV* target = sv_RV(sv);
+    if (target && !release_is_quiet(target)) return false;
+    sv_release(target);
+    body_rv_give(sv->body);
+  } else {
+    av_body* b = sv_av(sv);
+    while (b->FILL >= 0) {
+      SV* elem = b->ARRAY[b->FILL];
+      if (elem && elem != &TN_sv_undef && !release_is_quiet(elem)) return false;
+      b->ARRAY[b->FILL] = &TN_sv_undef;
+      --b->FILL;
+      if (elem && elem != &TN_sv_undef) sv_release(elem);
+    }
+    give_array_storage(b);
+  }
+  plain_head_back(sv);
+  return true;
+}
+
 // Equals free_value, run on each plain node in the order of the recursive
 // free (a referent before its reference, an array's elements newest first
 // before the array; the array consistent while a release runs code), for
@@ -259,8 +297,7 @@ void free_plain_tree(SV* root) {
           if (elem && elem != &TN_sv_undef) release_in_tree(elem);
           continue;
         }
-        slots_free(b->ALLOC, static_cast<int64_t>(b->MAX) + 1 + (b->ARRAY - b->ALLOC));
-        give_body(b, sizeof(av_body));
+        give_array_storage(b);
       } else {
         body_rv_give(sv->body);
       }
@@ -290,6 +327,7 @@ void sv_release_general(SV* sv) {
     const uint32_t flags = sv->FLAGS;
     if (plain_reference(flags) || plain_array(sv)) {
       sv->REFCNT = 0;
+      if (free_plain_node_alone(sv)) return;
       free_plain_tree(sv);
       if (release_depth == 0 && pending_count > 0) free_pending();
       return;

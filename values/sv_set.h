@@ -27,9 +27,8 @@ void sv_make_writable(SV* sv);
 void sv_assign_general(SV* dst, SV* src);
 
 // Equals sv_assign_general for an integer, number, reference or undefined
-// source of the small kinds, or a string-less number or integer of the
-// PVIV/PVNV kinds, into a plain scalar of a kind that needs no conversion,
-// outside taint mode.
+// source of the small kinds into a plain scalar of a kind that needs no
+// conversion, outside taint mode.
 inline void sv_assign(SV* dst, SV* src) {
   if (src && dst != src && !(dst->FLAGS & (SV_WRITE_GUARD_BITS | OOK)) && !TN_taint_mode) {
     const uint32_t dkind = sv_kind(dst);
@@ -52,25 +51,6 @@ inline void sv_assign(SV* dst, SV* src) {
         if ((sflags & NOK) && (dkind == SVt_NV || dkind == SVt_PVNV)) {
           sv_NV(dst) = sv_NV(src);
           dst->FLAGS = (dst->FLAGS & ~SV_FORGET_BITS) | SV_NUM_PAIR;
-          return;
-        }
-        break;
-      case SVt_PVIV:
-      case SVt_PVNV:
-        // A number or integer without a string: the general copy by the
-        // source's flags, the integer first.
-        if (!(sflags & (ROK | pPOK)) && dkind >= (sflags & SV_KIND_MASK) && dkind <= SVt_PVNV) {
-          const uint32_t kept = dst->FLAGS & ~SV_FORGET_BITS;
-          if (sflags & pIOK) {
-            dst->FLAGS = kept | SV_INT_PAIR;
-            sv_IV(dst) = sv_IV(src);
-          } else if (sflags & pNOK) {
-            sv_NV(dst) = sv_NV(src);
-            dst->FLAGS = kept | SV_NUM_PAIR | ((sflags & IOK) ? SV_INT_PAIR : 0);
-            if (sflags & IOK) sv_IV(dst) = sv_IV(src);
-          } else {
-            dst->FLAGS = kept;
-          }
           return;
         }
         break;

@@ -286,6 +286,41 @@ Dr Dh
 end
 same under -Dr
 
+=== new arrays take over lone temporary references, a reference named twice is copied
+--- code
+use B;
+sub rc { B::svref_2object($_[0])->REFCNT }
+sub fl { sprintf "%x", B::svref_2object(\$_[0])->FLAGS & 0xfffff }
+sub mk { return [$_[0]] }
+sub two { return (mk("a"), mk("b")) }
+my $t = [ mk(1), mk(2) ];
+print join(" ", map { $_->[0] } @$t), " ", rc($t->[0]), rc($t->[1]), " ", fl($t->[0]), "\n";
+my $d = [ (mk(3))[0, 0] ];
+print $d->[0] == $d->[1] ? "one target" : "two targets", " ", rc($d->[0]), " ", fl($d->[0]), fl($d->[1]), "\n";
+my $m = [ mk(4), 5, two(), undef ];
+print join(",", map { ref $_ ? $_->[0] : defined $_ ? $_ : "u" } @$m), " ", scalar(@$m), "\n";
+my $held = mk(6);
+my $h = [ $held, mk(7) ];
+$held->[0] = 8;
+print $h->[0][0], $h->[1][0], " ", rc($held), "\n";
+my $obj = bless [9], 'Thing';
+my $o = [ (sub { return bless [10], 'Thing' })->(), $obj ];
+print ref($o->[0]), ref($o->[1]), " ", $o->[0][0], "\n";
+for my $round (1 .. 3) { my $n = [ mk($round), [ mk(0), mk(1) ] ]; print $n->[0][0] + $n->[1][1][0] } print "\n";
+unless (@ARGV) {
+    my $fast = `$^X $0 again 2>&1`;
+    my $general = `$^X -Dr $0 again 2>/dev/null`;
+    print $fast eq $general ? "same under -Dr\n" : "under -Dr:\n$general";
+}
+--- stdout
+1 2 11 80003
+one target 2 8000380003
+4,5,a,b,u 5
+87 2
+ThingThing 10
+234
+same under -Dr
+
 === -Dt traces every op of an element passed to a sub
 --- code
 my $prog = 'sub f { $_[0] } my $r = [1]; my @a = (2); my $i = 0; f($r->[0]); f($a[$i]); f($r->[3]); my $n = @$r;';
