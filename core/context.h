@@ -84,6 +84,9 @@ struct context_eval {
 struct context_loop {
   char* label;            // null for none
   int32_t reset_offset;   // argument-stack position restored at each iteration
+  // A light loop (entered with no scopes of its own) keeps here the
+  // save-stack height each pass goes back to; -1 for a loop with scopes.
+  int32_t pass_floor;
   OP* redo_op;
   OP* next_op;
   OP* last_op;

@@ -86,9 +86,14 @@ void context_unwind_to(int32_t index) {
         TN_eval_state = rec->contexts[top].eval.old_eval_state;
         TN_eval_root_op = rec->contexts[top].eval.old_eval_root;
         break;
-      case CXT_LOOP:
+      case CXT_LOOP: {
+        // A light loop has no scope for the caller to leave: what its pass
+        // saved is undone here, after the loop's own values.
+        const int32_t pass_floor = rec->contexts[top].loop.pass_floor;
         cx_loop_release(rec->contexts[top].loop);
+        if (pass_floor >= 0 && TN_save_top > pass_floor) leave_scope(pass_floor);
         break;
+      }
       default:
         break;
     }

@@ -11,9 +11,8 @@ namespace {
 // The iteration's saves undone down to the loop's inner scope; true when
 // there were any.
 inline bool unstack_undo() {
-  if (TN_scope_depth <= 0) return false;
-  const int32_t floor = TN_scope_marks[TN_scope_depth - 1];
-  if (TN_save_top <= floor) return false;
+  const int32_t floor = loop_pass_floor_now();
+  if (floor < 0 || TN_save_top <= floor) return false;
   loop_leave_to(floor);
   return true;
 }

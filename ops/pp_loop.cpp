@@ -19,10 +19,11 @@ namespace {
 constexpr const char kSourceName[] = "pp_loop.cpp";
 
 // Fills the LOOP part of a new entry from the loop op.
-void loop_fill(context_entry* cx, const LOOP* op, int32_t reset, SV** var) {
+void loop_fill(context_entry* cx, const LOOP* op, int32_t reset, SV** var, int32_t pass_floor) {
   context_loop& loop = cx->loop;
   loop.label = TN_current_stmt ? TN_current_stmt->label : nullptr;
   loop.reset_offset = reset;
+  loop.pass_floor = pass_floor;
   loop.redo_op = op->redoop;
   loop.next_op = op->nextop;
   loop.last_op = op->lastop;
@@ -91,11 +92,18 @@ bool range_numeric_ends(SV* start, SV* end, int32_t* from_out, int32_t* to_out) 
 OP* pp_enterloop() {
   const LOOP* op = static_cast<const LOOP*>(TN_current_op);
   const uint8_t want = pp_want_of_sub_call();
+  const int32_t here = static_cast<int32_t>(TN_argstack_top - TN_argstack_base);
+  // Light: the entry alone, with the save-stack height each pass goes
+  // back to (what the two scopes would give).
+  if (loop_may_be_light()) {
+    context_entry* cx = pp_block_push(CXT_LOOP, here, want);
+    loop_fill(cx, op, here, nullptr, TN_save_top);
+    return op->next;
+  }
   loop_outer_scope_enter(kSourceName, __LINE__);
   loop_scope_enter(kSourceName, __LINE__);
-  const int32_t here = static_cast<int32_t>(TN_argstack_top - TN_argstack_base);
   context_entry* cx = pp_block_push(CXT_LOOP, here, want);
-  loop_fill(cx, op, here, nullptr);
+  loop_fill(cx, op, here, nullptr, -1);
   return op->next;
 }
 
@@ -104,22 +112,29 @@ OP* pp_enteriter() {
   const int32_t mark = mark_pop();
   const uint8_t want = pp_want_of_sub_call();
   SV** top = TN_argstack_top;
-  loop_outer_scope_enter(kSourceName, __LINE__);
-
   SV** var;
-  if (op->targ) {
+  int32_t pass_floor = -1;
+  // Light for a lexical variable (its slot comes back from the entry; a
+  // global one is localised on the save stack), outside sort blocks.
+  if (op->targ && loop_may_be_light() && TN_sort_context_index < 0) {
     var = &TN_pad_slots[op->targ];
-    loop_save_pad_slot(var);
+    pass_floor = TN_save_top;
   } else {
-    GV* gv = static_cast<GV*>(*top--);
-    save_glob_scalar(gv);
-    var = &sv_gv(gv)->GP->SV;
+    loop_outer_scope_enter(kSourceName, __LINE__);
+    if (op->targ) {
+      var = &TN_pad_slots[op->targ];
+      loop_save_pad_slot(var);
+    } else {
+      GV* gv = static_cast<GV*>(*top--);
+      save_glob_scalar(gv);
+      var = &sv_gv(gv)->GP->SV;
+    }
+    loop_scope_enter(kSourceName, __LINE__);
   }
-  loop_scope_enter(kSourceName, __LINE__);
 
   const int32_t here = static_cast<int32_t>(top - TN_argstack_base);
   context_entry* cx = pp_block_push(CXT_LOOP, here, want);
-  loop_fill(cx, op, mark, var);
+  loop_fill(cx, op, mark, var, pass_floor);
   context_loop& loop = cx->loop;
 
   if (op->flags & opf::STACKED) {
@@ -153,6 +168,6 @@ OP* pp_leaveloop() {
     cx_copy_results(cx->argstack_offset, loop.reset_offset, cx->want, false);
   loop_release(loop);
   TN_current_match = old_match;
-  loop_scopes_exit(kSourceName, __LINE__);
+  loop_scopes_exit(kSourceName, __LINE__, loop.pass_floor);
   return TN_current_op->next;
 }

@@ -69,10 +69,12 @@ context_entry* loop_restart(const char* word, OP** resume) {
   TN_mark_top = TN_mark_base + cx->mark_offset;
   TN_scope_depth = cx->scope_depth;
   TN_return_ops_top = cx->return_ops_depth;
-  if (TN_scope_depth > 0) {
-    const int32_t floor = TN_scope_marks[TN_scope_depth - 1];
-    if (TN_save_top > floor) leave_scope(floor);
-  }
+  // A light loop's pass goes back to its pass floor, another's to the
+  // mark of its inner scope.
+  const int32_t floor = cx->loop.pass_floor >= 0 ? cx->loop.pass_floor
+                        : TN_scope_depth > 0     ? TN_scope_marks[TN_scope_depth - 1]
+                                                 : -1;
+  if (floor >= 0 && TN_save_top > floor) leave_scope(floor);
   return cx;
 }
 
@@ -96,9 +98,10 @@ OP* last_over_blocks(stack_record* rec, int32_t found) {
   TN_return_ops_top = cx->return_ops_depth;
   OP* const next = cx->loop.last_op->next;
   PMOP* const old_match = cx->old_match;
+  const int32_t pass_floor = cx->loop.pass_floor;
   loop_release(cx->loop);
   TN_current_match = old_match;
-  loop_scopes_exit(kSourceName, __LINE__);
+  loop_scopes_exit(kSourceName, __LINE__, pass_floor);
   return next;
 }
 
@@ -141,9 +144,10 @@ OP* pp_last() {
   switch (type) {
     case CXT_LOOP: {
       next = cx->loop.last_op->next;
+      const int32_t pass_floor = cx->loop.pass_floor;
       loop_release(cx->loop);
       TN_current_match = old_match;
-      loop_scopes_exit(kSourceName, __LINE__);
+      loop_scopes_exit(kSourceName, __LINE__, pass_floor);
       return next;
     }
     case CXT_EVAL:

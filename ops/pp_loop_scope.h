@@ -111,7 +111,12 @@ inline void loop_leave_to(int32_t mark) {
 // is known when it is only the floor and a pad slot (or one of them, or
 // nothing): those are put back here, as leave_scope would; anything else
 // goes through leave_scope.
-inline void loop_scopes_exit(const char* file, int line) {
+// A light loop (pass_floor >= 0) has only its passes' saves to undo.
+inline void loop_scopes_exit(const char* file, int line, int32_t pass_floor) {
+  if (pass_floor >= 0) {
+    if (TN_save_top > pass_floor) loop_leave_to(pass_floor);
+    return;
+  }
   if (TN_debug_flags) [[unlikely]] {
     scope_exit_at(file, line);
     scope_exit_at(file, line);
@@ -135,6 +140,29 @@ inline void loop_scopes_exit(const char* file, int line) {
   }
   TN_save_top = top;
   if (top > mark) leave_scope(mark);
+}
+
+// A loop may be entered light (no scopes of its own, pass_floor set)
+// while no -D flag is on and no temporaries are above the floor (so the
+// loop keeps the floor it finds). A light loop's variable slot is put back
+// by cx_loop_release alone, which a sort comparison that drops its blocks
+// unreleased would skip: not inside a sort.
+inline bool loop_may_be_light() {
+  return !TN_debug_flags && TN_temps_top == TN_temps_watermark;
+}
+
+// The save-stack height the current pass goes back to: the innermost
+// scope's mark, or, for a light loop inside which no scope is open, its
+// pass floor; -1 for none.
+inline int32_t loop_pass_floor_now() {
+  const stack_record* rec = TN_current_stack_record;
+  const int32_t index = rec->context_index;
+  if (index >= 0) {
+    const context_entry& cx = rec->contexts[index];
+    if (cx.type == CXT_LOOP && cx.loop.pass_floor >= 0 && cx.scope_depth == TN_scope_depth)
+      return cx.loop.pass_floor;
+  }
+  return TN_scope_depth > 0 ? TN_scope_marks[TN_scope_depth - 1] : -1;
 }
 
 // The results of a loop whose leaving op is in void context: the copies

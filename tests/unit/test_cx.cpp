@@ -378,6 +378,7 @@ TEST_F(CxLoopTest, NextAndRedoKeepTheLoopAndUndoThePass) {
   run(pp_enterloop, &loop_);
   const int32_t loop_index = TN_current_stack_record->context_index;
   const int32_t depth = TN_scope_depth;
+  const int32_t pass_floor = TN_save_top;  // where each pass begins
   for (int i = 0; i < 2; ++i) {
     save_scalar_copy(var);  // localised in the pass
     sv_set_integer(var, 9);
@@ -389,7 +390,7 @@ TEST_F(CxLoopTest, NextAndRedoKeepTheLoopAndUndoThePass) {
     EXPECT_EQ(run(handlers[i], &op_), targets[i]);
     EXPECT_EQ(TN_current_stack_record->context_index, loop_index);
     EXPECT_EQ(TN_scope_depth, depth);
-    EXPECT_EQ(TN_save_top, TN_scope_marks[depth - 1]);
+    EXPECT_EQ(TN_save_top, pass_floor);
     EXPECT_EQ(TN_argstack_top, TN_argstack_base + 1);
     EXPECT_EQ(sv_integer_of(var), 1);
   }

@@ -545,3 +545,87 @@ EXECUTING...
 caught alarm
 ran
 handler ran 1
+
+=== goto out of and into loops, return from a loop in a sub, loops in sort blocks and recursion, closures with next and redo
+--- code
+$g = 1;
+sub f { my $n = shift; while (1) { local $g = "f$n"; return $g if $n > 0; last } "none" }
+my $i = 0;
+while (1) { local $g = 2; $i++; goto OUT if $i > 1; }
+OUT: print "g=$g i=$i\n";
+for my $x (1 .. 2) { local $g = "x$x"; goto OUT2 }
+OUT2: print "g=$g\n";
+print f(1), " g=$g\n";
+print f(0), " g=$g\n";
+my @sorted = sort { my $r; for my $k (1) { $r = $a <=> $b } my $n = 0; while ($n < 1) { $n++; last if $r } $r } (3, 1, 2);
+print "@sorted\n";
+sub depth { my $d = shift; my $s = 0; for my $x (1 .. 2) { my $y = $x; $s += $d > 0 ? depth($d - 1) : $y } $s }
+print depth(3), "\n";
+my $j = 0;
+goto INSIDE;
+while ($j < 3) { print "no\n"; INSIDE: $j++; print "j$j\n"; }
+my @c;
+for my $v (1 .. 3) { my $w = $v; push @c, sub { $w . $v }; next if $v == 2; $w .= "!" }
+print join(" ", map { $_->() } @c), "\n";
+my $k = 0;
+while ($k < 3) { $k++; my $m = $k; push @c, sub { $m }; redo if $k == 1 }
+print join(" ", map { $_->() } @c[3 .. $#c]), "\n";
+--- stdout
+g=1 i=2
+g=1
+f1 g=1
+none g=1
+1 2 3
+24
+j1
+no
+j2
+no
+j3
+1!1 22 3!3
+1 2 3
+
+=== goto out of and into loops, return from a loop in a sub, loops in sort blocks and recursion, closures with next and redo (general path, -DH)
+--- switches
+-DH
+--- code
+$g = 1;
+sub f { my $n = shift; while (1) { local $g = "f$n"; return $g if $n > 0; last } "none" }
+my $i = 0;
+while (1) { local $g = 2; $i++; goto OUT if $i > 1; }
+OUT: print "g=$g i=$i\n";
+for my $x (1 .. 2) { local $g = "x$x"; goto OUT2 }
+OUT2: print "g=$g\n";
+print f(1), " g=$g\n";
+print f(0), " g=$g\n";
+my @sorted = sort { my $r; for my $k (1) { $r = $a <=> $b } my $n = 0; while ($n < 1) { $n++; last if $r } $r } (3, 1, 2);
+print "@sorted\n";
+sub depth { my $d = shift; my $s = 0; for my $x (1 .. 2) { my $y = $x; $s += $d > 0 ? depth($d - 1) : $y } $s }
+print depth(3), "\n";
+my $j = 0;
+goto INSIDE;
+while ($j < 3) { print "no\n"; INSIDE: $j++; print "j$j\n"; }
+my @c;
+for my $v (1 .. 3) { my $w = $v; push @c, sub { $w . $v }; next if $v == 2; $w .= "!" }
+print join(" ", map { $_->() } @c), "\n";
+my $k = 0;
+while ($k < 3) { $k++; my $m = $k; push @c, sub { $m }; redo if $k == 1 }
+print join(" ", map { $_->() } @c[3 .. $#c]), "\n";
+--- stderr
+
+EXECUTING...
+
+--- stdout
+g=1 i=2
+g=1
+f1 g=1
+none g=1
+1 2 3
+24
+j1
+no
+j2
+no
+j3
+1!1 22 3!3
+1 2 3
