@@ -24,8 +24,10 @@ void save_restore_pad_clear(intptr_t index);
 // with nothing done, for every other value.
 inline bool pad_clear_in_place(SV* sv) {
   constexpr uint32_t kUnusual = OBJECT | READONLY | ROK | SV_MAGICAL_BITS | OOK;
-  const uint32_t kind = sv_kind(sv);
-  if (sv->REFCNT > 1 || (sv->FLAGS & kUnusual) || kind == SVt_NULL || kind > SVt_PVLV) return false;
-  sv->FLAGS &= ~SV_FORGET_BITS;
+  static_assert((kUnusual & SV_KIND_MASK) == 0 && kUnusual > SV_KIND_MASK);
+  // One test for the kind (SVt_IV up to SVt_PVLV) and the unusual bits.
+  const uint32_t flags = sv->FLAGS;
+  if (sv->REFCNT > 1 || (flags & (kUnusual | SV_KIND_MASK)) - 1 >= SVt_PVLV) return false;
+  sv->FLAGS = flags & ~SV_FORGET_BITS;
   return true;
 }

@@ -316,8 +316,9 @@ bool aassign_plain_array_target(AV* av) {
 }
 
 void aassign_fill_plain_array(AV* av, SV* const* values, int64_t count, SV** made) {
-  if (count > 0) av_grow_to(av, static_cast<int32_t>(count - 1));
   av_body* b = sv_av(av);
+  // av_grow_to does nothing else for a plain array with the room.
+  if (count - 1 > b->MAX) av_grow_to(av, static_cast<int32_t>(count - 1));
   const int32_t filled = static_cast<int32_t>(count);
   int32_t i = 0;
   for (; i < filled && i <= b->FILL; ++i) {

@@ -175,10 +175,12 @@ OP* pp_aassign_my_from_n_values() {
   // o is the aassign: the padsv(INTRO) saves, then the copies.
   TN_current_op = o;
   save_reserve(2 * N);
+  save_word* const entries = TN_save_entries + TN_save_top;
   for (int k = 0; k < N; ++k) {
-    save_push_int(slots[k] - pad);
-    save_push_kind(save_kind::pad_clear);
+    entries[2 * k].iv = slots[k] - pad;  // save_pad_clear's entry
+    entries[2 * k + 1].iv = static_cast<intptr_t>(save_kind::pad_clear);
   }
+  TN_save_top += 2 * N;
   TN_expr_tainted = false;
   for (int k = 0; k < N; ++k) assign_plain_value(*slots[k], values[k]);
   return o->next;
