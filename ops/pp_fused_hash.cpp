@@ -8,7 +8,7 @@
 #include "ops/pp.h"
 #include "ops/pp_fused.h"
 #include "ops/pp_string.h"
-#include "values/hv.h"
+#include "values/hv_plain.h"
 #include "values/sv_convert.h"
 #include "values/sv_incdec.h"
 #include "values/sv_new.h"

@@ -84,7 +84,7 @@ void substr_prepare_target(SV* sv) {
 
 }  // namespace
 
-bool substr_plain_select(SV* sv, SV* pos, SV* count, const char** bytes, int32_t* len) {
+bool substr_plain_select_general(SV* sv, SV* pos, SV* count, const char** bytes, int32_t* len) {
   if ((sv->FLAGS & (POK | GMG)) != POK || (pos->FLAGS & (IOK | GMG)) != IOK) return false;
   int64_t n = 0;
   if (count) {

@@ -14,15 +14,6 @@ hash_entry* TN_hash_entry_free_list = nullptr;
 // HASHED lives in padding: a hash body keeps its size.
 static_assert(sizeof(hv_body) == 80);
 
-uint32_t hash_function(const char* bytes, int32_t len) {
-  uint32_t h = 0;
-  for (int32_t i = 0; i < len; ++i) {
-    const int32_t byte = static_cast<int8_t>(static_cast<unsigned char>(bytes[i]));
-    h = h * 33u + static_cast<uint32_t>(byte);
-  }
-  return h;
-}
-
 // ---- Key records ----
 
 SV* hash_key_value(const hash_key* key) {

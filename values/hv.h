@@ -55,8 +55,19 @@ extern HV* TN_shared_strings;
 extern hash_entry* TN_hash_entry_free_list;
 
 // h = h * 33 + byte over the bytes taken as signed 8-bit numbers, in
-// 32-bit wrap-around arithmetic.
-uint32_t hash_function(const char* bytes, int32_t len);
+// 32-bit wrap-around arithmetic. Four bytes a step: the same sum with the
+// powers of 33 applied at once.
+inline uint32_t hash_function(const char* bytes, int32_t len) {
+  auto byte = [bytes](int32_t i) {
+    return static_cast<uint32_t>(static_cast<int32_t>(static_cast<int8_t>(static_cast<unsigned char>(bytes[i]))));
+  };
+  uint32_t h = 0;
+  int32_t i = 0;
+  for (; i + 4 <= len; i += 4)
+    h = h * 1185921u + byte(i) * 35937u + byte(i + 1) * 1089u + byte(i + 2) * 33u + byte(i + 3);
+  for (; i < len; ++i) h = h * 33u + byte(i);
+  return h;
+}
 
 // ---- Creating ----
 
@@ -81,16 +92,6 @@ SV** hv_store_bytes(HV* hv, const char* key, int32_t len, SV* val, uint32_t hash
 // HV_DELETE_DISCARD in flags).
 SV* hv_delete_bytes(HV* hv, const char* key, int32_t len, int32_t flags);
 bool hv_exists_bytes(HV* hv, const char* key, int32_t len);
-
-// ---- Counting into a hash without magic ----
-
-// Equals the lvalue fetch for a hash without magic (no tie, no element
-// magic): the entry holding the key, or null when it is missing; makes the
-// bucket array as that fetch does and sets *hash for hv_plain_add.
-hash_entry* hv_plain_find(HV* hv, const char* key, int32_t len, uint32_t* hash);
-// Links a new entry holding value (a new undefined value when null) for a
-// key hv_plain_find found missing, as that fetch creates one.
-hash_entry* hv_plain_add(HV* hv, const char* key, int32_t len, uint32_t hash, SV* value);
 
 // ---- Access by key value (its string form is the key) ----
 

@@ -5,6 +5,7 @@
 #include "values/body_pool.h"
 #include "values/hv.h"
 #include "values/hv_internal.h"
+#include "values/hv_plain.h"
 #include "values/mg.h"
 #include "values/sv_convert.h"
 #include "values/sv_free.h"
@@ -13,10 +14,6 @@
 #include "values/sv_pending.h"
 
 namespace {
-
-// Bucket count, minus 1, from which a fetch that may create a key asks
-// for the shared key table's bucket ahead.
-constexpr int32_t HV_PREFETCH_MIN_MAX = 16383;
 
 // The one slot every tied fetch by bytes returns.
 SV* tied_fetch_slot = nullptr;
@@ -43,20 +40,6 @@ SV* tied_element(HV* hv, const char* key, int32_t len) {
   SV* elem = sv_new_temp();
   mg_copy_to_element(hv, elem, key, len);
   return elem;
-}
-
-// The entry holding the key, or null. Inline in the hot fetch.
-[[gnu::always_inline]] inline hash_entry* find_entry(hv_body* b, uint32_t hash, const char* key, int32_t len) {
-  if (b->HASHED) {
-    for (hash_entry* entry = *hv_bucket_head(b, hash); entry; entry = entry->next) {
-      if (hv_entry_hash(entry) == hash && hv_key_matches(entry->key, hash, key, len)) return entry;
-    }
-    return nullptr;
-  }
-  for (hash_entry* entry = *hv_bucket_head(b, hash); entry; entry = entry->next) {
-    if (hv_key_matches(entry->key, hash, key, len)) return entry;
-  }
-  return nullptr;
 }
 
 // Makes the bucket array of a hash without one; its entries carry their
@@ -102,7 +85,7 @@ hash_entry* store_entry(HV* hv, const char* key, int32_t len, SV* val, uint32_t 
   }
   if (hash == 0) hash = hash_function(key, len);
   if (!b->ARRAY) make_bucket_array(b);
-  if (hash_entry* entry = find_entry(b, hash, key, len)) {
+  if (hash_entry* entry = hv_find_entry(b, hash, key, len)) {
     sv_release(entry->value);
     entry->value = val;
     return entry;
@@ -126,7 +109,7 @@ hash_entry* fetch_entry(HV* hv, const char* key, int32_t len, bool lvalue, uint3
     hv_body* shared = sv_hv(TN_shared_strings);
     if (shared->ARRAY) __builtin_prefetch(hv_bucket_head(shared, hash));
   }
-  if (hash_entry* entry = find_entry(b, hash, key, len)) return entry;
+  if (hash_entry* entry = hv_find_entry(b, hash, key, len)) return entry;
   if (!lvalue) return nullptr;
   SV* fresh = new_undefined();
   // Equals store_entry for a hash without magic: the key is known missing,
@@ -226,22 +209,12 @@ bool hv_exists_bytes(HV* hv, const char* key, int32_t len) {
   if (hv_is_tied(hv)) return tied_exists(hv, key, len);
   hv_body* b = sv_hv(hv);
   if (!b->ARRAY) return false;
-  return find_entry(b, hash_function(key, len), key, len) != nullptr;
+  return hv_find_entry(b, hash_function(key, len), key, len) != nullptr;
 }
 
 // ---- Counting into a hash without magic ----
 
-hash_entry* hv_plain_find(HV* hv, const char* key, int32_t len, uint32_t* hash) {
-  hv_body* b = sv_hv(hv);
-  if (!b->ARRAY) make_bucket_array(b);
-  const uint32_t h = hash_function(key, len);
-  *hash = h;
-  if (b->MAX >= HV_PREFETCH_MIN_MAX && (hv->FLAGS & SHAREKEYS) && TN_shared_strings) {
-    hv_body* shared = sv_hv(TN_shared_strings);
-    if (shared->ARRAY) __builtin_prefetch(hv_bucket_head(shared, h));
-  }
-  return find_entry(b, h, key, len);
-}
+void hv_plain_prepare(HV* hv) { make_bucket_array(sv_hv(hv)); }
 
 hash_entry* hv_plain_add(HV* hv, const char* key, int32_t len, uint32_t hash, SV* value) {
   return link_entry(hv, key, len, value ? value : new_undefined(), hash);
@@ -305,5 +278,5 @@ bool hv_exists_by_value(HV* hv, SV* keysv, uint32_t hash) {
   int32_t len = 0;
   const char* key = sv_string_of(keysv, &len);
   if (hash == 0) hash = hash_function(key, len);
-  return find_entry(b, hash, key, len) != nullptr;
+  return hv_find_entry(b, hash, key, len) != nullptr;
 }

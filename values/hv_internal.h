@@ -57,12 +57,55 @@ inline uint32_t hv_hash_of(const hv_body* b, const hash_entry* entry) {
   return b->HASHED ? hv_entry_hash(entry) : static_cast<uint32_t>(entry->key->hash);
 }
 
+// True when the len bytes at a and b are the same. Keys up to 24 bytes
+// are compared in (overlapping) words, which costs less than memcmp's call.
+inline bool hv_bytes_equal(const char* a, const char* b, int32_t len) {
+  auto word8 = [](const char* p) {
+    uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+  };
+  auto word4 = [](const char* p) {
+    uint32_t w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+  };
+  if (len >= 8) {
+    if (len > 24) return std::memcmp(a, b, static_cast<size_t>(len)) == 0;
+    if (word8(a) != word8(b) || word8(a + len - 8) != word8(b + len - 8)) return false;
+    return len <= 16 || word8(a + 8) == word8(b + 8);
+  }
+  if (len >= 4) return word4(a) == word4(b) && word4(a + len - 4) == word4(b + len - 4);
+  for (int32_t i = 0; i < len; ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+
 // True when the key record holds these bytes: hash first, then length,
 // then the bytes.
 inline bool hv_key_matches(const hash_key* key, uint32_t hash, const char* bytes, int32_t len) {
   if (static_cast<uint32_t>(key->hash) != hash || key->len != len) return false;
-  return len <= 0 || std::memcmp(hash_key_bytes(key), bytes, static_cast<size_t>(len)) == 0;
+  return len <= 0 || hv_bytes_equal(hash_key_bytes(key), bytes, len);
 }
+
+// The entry holding the key, or null. Inline in the hot fetches.
+[[gnu::always_inline]] inline hash_entry* hv_find_entry(hv_body* b, uint32_t hash, const char* key,
+                                                        int32_t len) {
+  if (b->HASHED) {
+    for (hash_entry* entry = *hv_bucket_head(b, hash); entry; entry = entry->next) {
+      if (hv_entry_hash(entry) == hash && hv_key_matches(entry->key, hash, key, len)) return entry;
+    }
+    return nullptr;
+  }
+  for (hash_entry* entry = *hv_bucket_head(b, hash); entry; entry = entry->next) {
+    if (hv_key_matches(entry->key, hash, key, len)) return entry;
+  }
+  return nullptr;
+}
+
+// Bucket count, minus 1, from which a fetch that may create a key asks
+// for the shared key table's bucket ahead.
+constexpr int32_t HV_PREFETCH_MIN_MAX = 16383;
 
 // Creates the zeroed bucket array of MAX + 1 heads.
 void hv_bucket_array_create(hv_body* b);

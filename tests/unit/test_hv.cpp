@@ -126,6 +126,18 @@ TEST(HashFunction, BytesAreSignedAndArithmeticWraps) {
   EXPECT_EQ(hash_function("\x81", 1) - hash_function("\x01", 1), 0xffffff80u);
 }
 
+TEST(HashFunction, EveryLengthMatchesTheByteByByteSum) {
+  std::string key;
+  uint32_t seed = 12345;
+  for (int n = 0; n <= 41; ++n) {
+    uint32_t want = 0;
+    for (char c : key) want = want * 33u + static_cast<uint32_t>(static_cast<int8_t>(c));
+    EXPECT_EQ(hash_function(key.data(), static_cast<int32_t>(key.size())), want) << n << " bytes";
+    seed = seed * 1103515245u + 12345u;
+    key.push_back(static_cast<char>(seed >> 16));
+  }
+}
+
 // ---- Key order ----
 
 struct OrderCase {
