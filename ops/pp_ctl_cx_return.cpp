@@ -12,6 +12,7 @@
 #include "ops/pp_block.h"
 #include "ops/pp_conventions.h"
 #include "ops/pp_ctl.h"
+#include "ops/pp_fused.h"
 #include "values/av.h"
 #include "values/gv.h"
 #include "values/hv.h"
@@ -160,41 +161,68 @@ context_entry* light_frame() {
 }
 
 // The caller's `$x = CALL` or `my $x = CALL` right after the call: the
-// padsv of a lexical followed by a plain sassign, else null.
-const OP* caller_lexical_store(const context_entry* cx) {
-  const OP* var = TN_return_ops[cx->return_ops_depth - 1];
-  if (!var || var->type != OP_padsv || var->targ == 0 || (var->private_ & opp::DEREF_MASK)) return nullptr;
-  const OP* assign = var->next;
-  if (!assign || assign->type != OP_sassign || (assign->private_ & opp::SASSIGN_BACKWARDS)) return nullptr;
-  return var;
+// fused padsv sassign of a lexical, else null.
+inline const OP* caller_lexical_store(const context_entry* cx) {
+  const OP* const var = TN_return_ops[cx->return_ops_depth - 1];
+  return var && fused_is_lexical_store(var) ? var : nullptr;
 }
 
 // A plain integer or number read before the call's scope is left, in
 // place of the new temporary copy sv_temp_copy would make of it.
 struct result_copy {
-  enum : uint8_t { NONE, INTEGER, NUMBER } kind = NONE;
-  IV iv = 0;
-  NV nv = 0;
+  enum : uint8_t { INTEGER, NUMBER } kind;
+  IV iv;
+  NV nv;
 };
 
-// sub_scalar_result for a value that sv_temp_copy would copy into a fresh
-// integer or number: the value is kept in *copy instead of a temporary.
-// The caller's store then takes it (or makes that temporary after all).
-SV* light_scalar_result(SV* sv, CV* cv, result_copy* copy) {
-  if (sv->FLAGS & TEMP) return sub_scalar_result(sv, cv);
-  if (sv_cv(cv)->DEPTH > 1 && TN_temps_top > TN_temps_watermark) release_temps();
+// A plain integer or number, which sv_temp_copy copies into a fresh value
+// of its kind.
+inline bool quick_copy_value(const SV* sv) {
   const uint32_t kind = sv_kind(sv);
-  if (kind == SVt_IV && (sv->FLAGS & IOK)) {
+  return (kind == SVt_IV && (sv->FLAGS & IOK)) || (kind == SVt_NV && (sv->FLAGS & NOK));
+}
+
+// The newest temporary when it is a plain integer or number of kind
+// kind that only the temporaries stack holds: releasing it and making a
+// fresh one of that kind would give the same as keeping it.
+inline SV* reusable_temp(uint32_t kind) {
+  SV* const last = TN_temps[TN_temps_top];
+  const uint32_t plain = kind == SVt_IV ? SVt_IV | SV_INT_PAIR | TEMP : SVt_NV | SV_NUM_PAIR | TEMP;
+  return last && last->REFCNT == 1 && last->FLAGS == plain ? last : nullptr;
+}
+
+// sub_scalar_result where, in a recursing call, the newest of the
+// temporaries released first becomes the copy of a plain integer or
+// number when it is such a value of the same kind.
+[[gnu::always_inline]] inline SV* light_scalar_result(SV* sv, CV* cv) {
+  if (sv_cv(cv)->DEPTH <= 1 || (sv->FLAGS & TEMP) || TN_temps_top <= TN_temps_watermark ||
+      !quick_copy_value(sv))
+    return sub_scalar_result(sv, cv);
+  const uint32_t kind = sv_kind(sv);
+  SV* const reuse = reusable_temp(kind);
+  if (!reuse) return sub_scalar_result(sv, cv);
+  --TN_temps_top;
+  release_temps();
+  if (kind == SVt_IV) sv_IV(reuse) = sv_IV(sv);
+  else sv_NV(reuse) = sv_NV(sv);
+  temps_push(reuse);
+  return reuse;
+}
+
+// Keeps a plain integer or number result of a call that does not recurse
+// in *copy in place of the temporary sv_temp_copy would make, when the
+// caller's `$x = CALL` follows; returns that store's padsv, else null.
+[[gnu::always_inline]] inline const OP* keep_result_copy(const context_entry* cx, SV* sv, result_copy* copy) {
+  const OP* const store = caller_lexical_store(cx);
+  if (!store || (sv->FLAGS & TEMP) || sv_cv(cx->sub.sub)->DEPTH > 1 || !quick_copy_value(sv)) return nullptr;
+  if (sv_kind(sv) == SVt_IV) {
     copy->kind = result_copy::INTEGER;
     copy->iv = sv_IV(sv);
-    return nullptr;
-  }
-  if (kind == SVt_NV && (sv->FLAGS & NOK)) {
+  } else {
     copy->kind = result_copy::NUMBER;
     copy->nv = sv_NV(sv);
-    return nullptr;
   }
-  return sv_temp_copy(sv);
+  return store;
 }
 
 // Equals padsv sassign storing the fresh integer or number temporary that
@@ -220,16 +248,38 @@ bool store_result_copy(const OP* var, const result_copy& copy, SV** slot) {
   return true;
 }
 
+// What leaving a light call needs of its entry, read at once: releasing
+// values may run code that pushes entries over the popped one.
+struct light_exit {
+  CV* cv;
+  AV* caller_args;
+  AV* call_args;
+  PMOP* old_match;
+  OP* bound_targets;
+  AV* old_pad;
+  SV** old_pad_slots;
+  int32_t old_temps_floor;
+  int32_t saved_depth;
+  uint8_t has_args;
+};
+
+[[gnu::always_inline]] inline light_exit light_exit_of(const context_entry* cx) {
+  const context_sub& sub = cx->sub;
+  return {sub.sub,       sub.caller_args,   sub.call_args,       cx->old_match,   sub.bound_targets,
+          sub.old_pad,   sub.old_pad_slots, sub.old_temps_floor, sub.saved_depth, sub.has_args};
+}
+
 // The rest of leaving a light call once its results are in place and its
 // entry is popped: @_, the depth and the match put back, the scope left,
-// the caller's pad and floor back; returns the op to continue with.
-OP* light_finish(const context_sub& sub, PMOP* old_match) {
-  if (sub.has_args) {
+// the caller's pad and floor back (cx_sub_light_restore); returns the op
+// to continue with.
+[[gnu::always_inline]] inline OP* light_finish(const light_exit& e) {
+  if (e.has_args) {
     GP* gp = sv_gv(TN_underscore_glob)->GP;
     AV* mine = gp->AV;
-    gp->AV = sub.caller_args;
+    gp->AV = e.caller_args;
     sv_release(mine);
-    AV* const args = sub.call_args;
+    AV* const args = e.call_args;
     av_body* const ab = sv_av(args);
     ab->FLAGS &= static_cast<uint8_t>(~AV_REAL);
     // av_empty of an array that owns no elements, inline for a plain one.
@@ -241,34 +291,36 @@ OP* light_finish(const context_sub& sub, PMOP* old_match) {
       ab->FILL = -1;
     }
   }
-  CV* const cv = sub.sub;
-  sv_cv(cv)->DEPTH = sub.saved_depth;
-  if (sub.saved_depth == 0) sv_release(cv);
-  TN_current_match = old_match;
+  sv_cv(e.cv)->DEPTH = e.saved_depth;
+  if (e.saved_depth == 0) sv_release(e.cv);
+  TN_current_match = e.old_match;
   scope_exit();
-  cx_sub_light_restore(sub);
+  if (e.bound_targets) cx_sub_clear_bound(e.bound_targets);
+  TN_current_pad = e.old_pad;
+  TN_pad_slots = e.old_pad_slots;
+  TN_temps_watermark = e.old_temps_floor;
   return return_stack_pop();
 }
 
+// Pops the light call's entry (its results in place) and leaves the call.
+[[gnu::always_inline]] inline OP* light_pop_finish() { return light_finish(light_exit_of(pp_block_pop_inline())); }
+
 // Leaves the light call cx with one scalar-want result sv (return's last
-// value, or the last value at the end of the sub; at_end: the entry was
+// value, or the last value at the end of the sub, whose entry AT_END was
 // popped before, as leavesub does). A plain integer or number result goes
 // straight into the caller's `$x = CALL` when that follows.
-OP* light_leave_scalar(context_entry* cx, SV* sv, bool at_end) {
+template <bool AT_END>
+[[gnu::always_inline]] inline OP* light_leave_scalar(context_entry* cx, SV* sv) {
   TN_expr_tainted = false;
   SV** const slot = TN_argstack_base + cx->argstack_offset + 1;
-  const OP* const store = caller_lexical_store(cx);
+  light_exit at_end{};
+  if constexpr (AT_END) at_end = light_exit_of(cx);
   result_copy copy;
-  // Releasing values may run code that pushes entries: what is needed of
-  // the entry is read first.
-  const context_sub sub = cx->sub;
-  PMOP* const old_match = cx->old_match;
-  SV* const result = store ? light_scalar_result(sv, sub.sub, &copy) : sub_scalar_result(sv, sub.sub);
-  *slot = result;
+  const OP* const store = keep_result_copy(cx, sv, &copy);
+  *slot = store ? &TN_sv_undef : light_scalar_result(sv, cx->sub.sub);
   TN_argstack_top = slot;
-  if (!at_end) pp_block_pop_inline();
-  OP* next = light_finish(sub, old_match);
-  if (copy.kind != result_copy::NONE) {
+  OP* const next = AT_END ? light_finish(at_end) : light_pop_finish();
+  if (store) {
     if (store_result_copy(store, copy, slot)) return store->next->next;
     SV* const made = copy.kind == result_copy::INTEGER ? sv_new_integer(copy.iv) : sv_new_number(copy.nv);
     temps_push(made);
@@ -289,14 +341,11 @@ bool call_light_return(OP** next) {
   const int32_t mark = mark_pop();
   const int32_t top_offset = static_cast<int32_t>(TN_argstack_top - TN_argstack_base);
   if (cx->want == CXW_SCALAR && mark < top_offset) {
-    *next = light_leave_scalar(cx, TN_argstack_base[top_offset], false);
+    *next = light_leave_scalar<false>(cx, TN_argstack_base[top_offset]);
     return true;
   }
   return_results(cx, mark, top_offset);
-  const context_sub sub = cx->sub;
-  PMOP* const old_match = cx->old_match;
-  pp_block_pop_inline();
-  *next = light_finish(sub, old_match);
+  *next = light_pop_finish();
   return true;
 }
 
@@ -305,7 +354,7 @@ bool call_light_return_value(SV* value, OP** next) {
   context_entry* const cx = light_frame();
   if (!cx) return false;
   if (cx->want == CXW_SCALAR) {
-    *next = light_leave_scalar(cx, value, false);
+    *next = light_leave_scalar<false>(cx, value);
     return true;
   }
   SV** const top = argstack_room(TN_argstack_top, 1);
@@ -313,24 +362,18 @@ bool call_light_return_value(SV* value, OP** next) {
   TN_argstack_top = top + 1;
   const int32_t top_offset = static_cast<int32_t>(top + 1 - TN_argstack_base);
   return_results(cx, top_offset - 1, top_offset);
-  const context_sub sub = cx->sub;
-  PMOP* const old_match = cx->old_match;
-  pp_block_pop_inline();
-  *next = light_finish(sub, old_match);
+  *next = light_pop_finish();
   return true;
 }
 
-// Equals pp_leavesub for the end of a light call's body (the conditions of
-// call_light_return).
+// Equals pp_leavesub for the end of a light call's body with a scalar
+// result (the conditions of call_light_return).
 bool call_light_leave(OP** next) {
   context_entry* const cx = light_frame();
   if (!cx) return false;
-  const int32_t first = cx->argstack_offset + 1;
   SV** const top = TN_argstack_top;
-  if (cx->want == CXW_SCALAR && top >= TN_argstack_base + first) {
-    pp_block_pop_inline();
-    *next = light_leave_scalar(cx, *top, true);
-    return true;
-  }
-  return false;
+  if (cx->want != CXW_SCALAR || top <= TN_argstack_base + cx->argstack_offset) return false;
+  pp_block_pop_inline();
+  *next = light_leave_scalar<true>(cx, *top);
+  return true;
 }

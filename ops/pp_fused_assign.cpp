@@ -122,3 +122,5 @@ op_handler fused_assign_handler(const OP* o) {
     return fused_value_padsv_sassign;
   return nullptr;
 }
+
+bool fused_is_lexical_store(const OP* o) { return o->ppaddr == fused_padsv_sassign; }

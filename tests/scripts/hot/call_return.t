@@ -1,6 +1,6 @@
-# Returns from light calls: the fused `return EXPR` forms, the end of the
-# body and the caller's `$x = CALL` taking the result (each program also
-# runs under -Du, which takes the general path).
+# Returns from light calls: the fused `return VALUE` form, the end of the
+# body, recursing returns and the caller's `$x = CALL` taking the result
+# (each program also runs under -Du, which takes the general path).
 
 === each fused return form (lexical, constant, arithmetic, number, conditional, [ ], string, the end of the body, bare) in scalar, list and void context, and the caller storing or adding the results
 --- code
@@ -329,6 +329,86 @@ bb z b
 1.5
 ro: Modification of a read-only value attempted at prog.tn line 21.
 undef
+
+=== recursion releasing temporaries (DESTROY order), integer and number results at each depth, the end of a recursing body, `my $x = CALL` in a loop with closures, and a returned reference to a lexical
+--- code
+package D;
+sub new { my ($c, $n) = @_; return bless { n => $n }, $c }
+sub DESTROY { print "destroy $_[0]{n}\n" }
+package main;
+sub rec { my ($n) = @_; return $n ? (D->new($n) ? rec($n - 1) + 1 : 0) : 0 }
+my $r = rec(3); print "rec $r\n";
+sub tri { my ($n) = @_; return $n ? $n + tri($n - 1) : 0 }
+sub half { my ($n) = @_; return $n ? $n / 2 + half($n - 1) : 0 }
+sub mix { my ($n) = @_; return $n ? ($n % 2 ? 0.5 : 1) + mix($n - 1) : 0 }
+sub f2 { my ($n) = @_; $n < 2 ? $n : f2($n - 1) + f2($n - 2) }
+my @v = (tri(10), half(4), mix(5), f2(12));
+print "@v\n";
+my $t = tri(100); my $h = half(3); my $f = f2(10); print "$t $h $f\n";
+sub c5 { return 5 }
+sub arith { my ($i, $j) = @_; return $i + $j }
+my @c;
+for my $i (1 .. 3) { my $x = c5(); $x += $i; my $y = arith($i, 1); push @c, sub { "$x/$y" } }
+print join(" ", map { $_->() } @c), "\n";
+my $s = 0;
+for my $k (1 .. 5) { $s = arith($k, $s) }
+my $n = 1.5; $n = arith(1, 1); my $m = 2; $m = arith(0.25, 0.5);
+print "$s $n $m\n";
+sub keepref { my ($x) = @_; return \$x }
+my $p = keepref(4); my $q = keepref(5); $$p++; print "$$p $$q\n";
+--- stdout
+destroy 1
+destroy 2
+destroy 3
+rec 3
+55 5 3.5 144
+5050 3 55
+6/2 7/3 8/4
+15 2 0.75
+5 5
+
+=== recursion releasing temporaries (DESTROY order), integer and number results at each depth, the end of a recursing body, `my $x = CALL` in a loop with closures, and a returned reference to a lexical (general path)
+--- switches
+-Du
+--- code
+package D;
+sub new { my ($c, $n) = @_; return bless { n => $n }, $c }
+sub DESTROY { print "destroy $_[0]{n}\n" }
+package main;
+sub rec { my ($n) = @_; return $n ? (D->new($n) ? rec($n - 1) + 1 : 0) : 0 }
+my $r = rec(3); print "rec $r\n";
+sub tri { my ($n) = @_; return $n ? $n + tri($n - 1) : 0 }
+sub half { my ($n) = @_; return $n ? $n / 2 + half($n - 1) : 0 }
+sub mix { my ($n) = @_; return $n ? ($n % 2 ? 0.5 : 1) + mix($n - 1) : 0 }
+sub f2 { my ($n) = @_; $n < 2 ? $n : f2($n - 1) + f2($n - 2) }
+my @v = (tri(10), half(4), mix(5), f2(12));
+print "@v\n";
+my $t = tri(100); my $h = half(3); my $f = f2(10); print "$t $h $f\n";
+sub c5 { return 5 }
+sub arith { my ($i, $j) = @_; return $i + $j }
+my @c;
+for my $i (1 .. 3) { my $x = c5(); $x += $i; my $y = arith($i, 1); push @c, sub { "$x/$y" } }
+print join(" ", map { $_->() } @c), "\n";
+my $s = 0;
+for my $k (1 .. 5) { $s = arith($k, $s) }
+my $n = 1.5; $n = arith(1, 1); my $m = 2; $m = arith(0.25, 0.5);
+print "$s $n $m\n";
+sub keepref { my ($x) = @_; return \$x }
+my $p = keepref(4); my $q = keepref(5); $$p++; print "$$p $$q\n";
+--- stderr
+
+EXECUTING...
+
+--- stdout
+destroy 1
+destroy 2
+destroy 3
+rec 3
+55 5 3.5 144
+5050 3 55
+6/2 7/3 8/4
+15 2 0.75
+5 5
 
 === the op trace of fused returns and the caller's store is the chain's own
 --- switches
