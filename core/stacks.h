@@ -5,11 +5,12 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "compiler/op.h"
+#include "compiler/opcodes.h"
 #include "compiler/pad.h"
 #include "core/context.h"
 #include "values/sv.h"
 
-struct OP;
 
 // Argument stack: the element storage of the current level's array.
 extern SV** TN_argstack_base;   // first slot (slot 0 holds TN_sv_undef)
@@ -43,8 +44,25 @@ constexpr int32_t TEMPS_START_ENTRIES = 128;
 void cx_sub_clear_bound(OP* first);
 constexpr int32_t CALL_BOUND_MAX = 8;
 
+// Equals cx_sub_clear_bound where every lexical is a plain scalar only
+// the pad holds (the pad_clear_in_place case): each is forgotten in place.
+[[gnu::always_inline]] inline void cx_sub_clear_bound_inline(OP* first) {
+  constexpr uint32_t UNUSUAL = OBJECT | READONLY | ROK | SV_MAGICAL_BITS | OOK;
+  for (OP* o = first; o->type == OP_padsv; o = o->next) {
+    SV* const sv = TN_pad_slots[o->targ];
+    const uint32_t kind = sv_kind(sv);
+    if (sv->REFCNT != 1 || (sv->FLAGS & UNUSUAL) || kind == SVt_NULL || kind > SVt_PVLV) {
+      // Those cleared so far are seen by nothing: clearing them again is
+      // no change.
+      cx_sub_clear_bound(first);
+      return;
+    }
+    sv->FLAGS &= ~SV_FORGET_BITS;
+  }
+}
+
 inline void cx_sub_light_restore(const context_sub& sub) {
-  if (sub.bound_targets) cx_sub_clear_bound(sub.bound_targets);
+  if (sub.bound_targets) cx_sub_clear_bound_inline(sub.bound_targets);
   TN_current_pad = sub.old_pad;
   TN_pad_slots = sub.old_pad_slots;
   TN_temps_watermark = sub.old_temps_floor;

@@ -95,6 +95,8 @@ inline OP* assign_new_lexicals(OP* first, OP* assign, SV* const* values, int32_t
   return assign->next;
 }
 
+}  // namespace
+
 // Equals pushmark gv rv2av pushmark padsv(INTRO)... aassign in void
 // context for a plain array (no get magic on the elements assigned) and
 // plain new lexicals.
@@ -115,6 +117,8 @@ OP* pp_aassign_my_from_array() {
   }
   return assign_new_lexicals(first_target, o, b->ARRAY, count);
 }
+
+namespace {
 
 // A value the fused declaration reads itself: a constant or a lexical.
 bool is_plain_value(const OP* o) {
@@ -465,38 +469,4 @@ void aassign_fuse(OP* assign) {
   OP* mark = static_cast<LISTOP*>(values)->first;
   if (!mark || mark->type != OP_pushmark) return;
   if (!fuse_my_declaration(mark, assign) && !fuse_slice_copy(mark, assign)) fuse_array_copy(mark, assign);
-}
-
-// Equals the nextstate and the fused `my (LEXICALS) = @_;` that open a
-// sub body at stmt, run at once by the light call entry once @_ holds the
-// count arguments from args: the op after the assignment, or null, with
-// nothing changed, where the two must run as ops. The lexicals get no
-// pad_clear entries: *bound takes the first target, whose lexicals the
-// call's exit clears in their place.
-OP* aassign_args_prologue(OP* stmt, SV* const* args, int32_t count, OP** bound) {
-  OP* const mark = stmt->next;
-  if (stmt->type != OP_nextstate || !mark || mark->ppaddr != pp_aassign_my_from_array) return nullptr;
-  if (TN_taint_mode || TN_signal_pending) return nullptr;
-  OP* const gv = mark->next;
-  if (static_cast<GVOP*>(gv)->gv != TN_underscore_glob) return nullptr;
-  const AV* const av = sv_gv(TN_underscore_glob)->GP->AV;
-  if (!av || (av->FLAGS & SV_MAGICAL_BITS)) return nullptr;
-  OP* const first_target = gv->next->next->next;
-  OP* o = first_target;
-  int32_t i = 0;
-  for (; o->type == OP_padsv; o = o->next, ++i) {
-    if (i == CALL_BOUND_MAX || !aassign_plain_scalar_target(TN_pad_slots[o->targ])) return nullptr;
-    if (i < count && args[i] && (args[i]->FLAGS & GMG)) return nullptr;
-  }
-  TN_current_stmt = static_cast<COP*>(stmt);
-  pp_statement_reset();
-  *bound = first_target;
-  TN_current_op = o;
-  i = 0;
-  for (OP* t = first_target; t != o; t = t->next, ++i) {
-    SV* value = i < count ? args[i] : nullptr;
-    TN_expr_tainted = false;
-    sv_assign(TN_pad_slots[t->targ], value ? value : &TN_sv_undef);
-  }
-  return o->next;
 }

@@ -44,7 +44,9 @@ inline uint8_t pp_want_of_block() {
 // Takes the next context entry and fills its common part; offset is the
 // argument-stack position in slots from the base. The _inline form is
 // always inlined (the light call path); the other is left to the compiler.
-[[gnu::always_inline]] inline context_entry* pp_block_push_inline(uint32_t kind, int32_t offset, uint8_t want) {
+// The _untraced form is the _inline one without the -Dl line, for callers
+// that run only while no -D flag is set.
+[[gnu::always_inline]] inline context_entry* pp_block_push_untraced(uint32_t kind, int32_t offset, uint8_t want) {
   stack_record* rec = TN_current_stack_record;
   const int32_t index =
       rec->context_index < rec->context_max ? rec->context_index + 1 : context_array_grow();
@@ -58,8 +60,14 @@ inline uint8_t pp_want_of_block() {
   cx->scope_depth = TN_scope_depth;
   cx->old_match = TN_current_match;
   cx->want = want;
+  return cx;
+}
+
+[[gnu::always_inline]] inline context_entry* pp_block_push_inline(uint32_t kind, int32_t offset, uint8_t want) {
+  context_entry* cx = pp_block_push_untraced(kind, offset, want);
   if (TN_debug_flags & dbg::l)
-    debug_printf("Entering block %ld, type %s\n", static_cast<long>(index), TN_block_type_names[kind]);
+    debug_printf("Entering block %ld, type %s\n", static_cast<long>(TN_current_stack_record->context_index),
+                 TN_block_type_names[kind]);
   return cx;
 }
 

@@ -41,12 +41,10 @@ void warn_deep_recursion(CV* cv);
 // with the pad below, and an empty reifiable @_ in slot 0.
 void call_pad_for_depth(CV* cv, int32_t depth);
 
-// The light entry's step over a sub body that opens with `my (LEXICALS) =
-// @_;` (stmt is its nextstate): binds the count arguments from args as the
-// statement's ops would, but with no pad_clear entries (*bound gets the
-// first target op, see context_sub), and returns the op after the
-// statement; null, with nothing changed, where it must run as ops.
-OP* aassign_args_prologue(OP* stmt, SV* const* args, int32_t count, OP** bound);
+// The fused `my (LEXICALS) = @ARRAY;` (ops/pp_aassign_fused.cpp); on the
+// pushmark after a sub's first nextstate it marks the prologue the light
+// entry binds (ops/pp_call_prologue.h).
+OP* pp_aassign_my_from_array();
 
 // The fused handler for a named call starting at o (`gv entersub`, or
 // `pushmark` with lexical or constant arguments before them), or null.

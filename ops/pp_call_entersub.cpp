@@ -12,6 +12,7 @@
 #include "ops/pp.h"
 #include "ops/pp_block.h"
 #include "ops/pp_call.h"
+#include "ops/pp_call_prologue.h"
 #include "ops/pp_fused.h"
 #include "values/av.h"
 #include "values/gv.h"
@@ -242,6 +243,62 @@ OP* pp_entersub() {
   return call_script(cv, want);
 }
 
+namespace {
+
+// A sub the light entry can take: defined, written in script, with the pad
+// of its next depth already built and short of the deep-recursion warning.
+[[gnu::always_inline]] inline bool light_callable(const cv_body* b) {
+  AV* const padlist = reinterpret_cast<AV*>(b->PADLIST);
+  if (!b->ROOT || b->XSUB || !padlist) return false;
+  const int32_t depth = b->DEPTH + 1;
+  return depth == 1 || (depth != CALL_DEEP_RECURSION && depth <= sv_av(padlist)->FILL);
+}
+
+// The callee a glob names for the light entry, or null.
+[[gnu::always_inline]] inline CV* light_callee_of_glob(SV* glob) {
+  const GP* const gp = sv_gv(glob)->GP;
+  if (!gp || gp->CVGEN != 0 || !gp->CV) return nullptr;
+  CV* const cv = gp->CV;
+  return light_callable(sv_cv(cv)) ? cv : nullptr;
+}
+
+// Equals call_script once the callee is known to be light_callable, no -D
+// flag is set and the current op is the call (not a debugger call): the
+// context entry, not the save stack, keeps the caller's pad and
+// temporaries floor. mark is the call's mark (already taken off the mark
+// stack), the count arguments start at first and end just below top.
+[[gnu::always_inline]] inline OP* light_enter(CV* cv, OP* call, int32_t mark, SV** first, int32_t count) {
+  cv_body* const b = sv_cv(cv);
+  scope_enter();
+  const uint8_t want = pp_want_of_sub_call();
+  return_stack_push(call->next);
+  context_entry* const cx = pp_block_push_untraced(CXT_SUB, mark, want);
+  const uint8_t has_args = (call->flags & opf::STACKED) ? 1 : 0;
+  pp_block_fill_sub(cx, cv, has_args);
+  cx->sub.light = 1;
+  cx->sub.old_temps_floor = TN_temps_watermark;
+  cx->sub.old_pad = TN_current_pad;
+  cx->sub.old_pad_slots = TN_pad_slots;
+  TN_temps_watermark = TN_temps_top;
+  const int32_t depth = b->DEPTH + 1;
+  b->DEPTH = depth;
+  if (depth == 1) ++cv->REFCNT;
+  AV* const pad = static_cast<AV*>(sv_av(reinterpret_cast<AV*>(b->PADLIST))->ARRAY[depth]);
+  TN_current_pad = pad;
+  SV** const slots = sv_av(pad)->ARRAY;
+  TN_pad_slots = slots;
+  TN_argstack_top = first + count - 1;
+  OP* const start = b->START;
+  if (has_args) {
+    AV* const args = static_cast<AV*>(slots[0]);
+    fill_call_args(cx, args, first, count);
+    if (OP* after = call_bind_prologue(start, args, first, count, cx)) return after;
+  }
+  return start;
+}
+
+}  // namespace
+
 // Equals pp_entersub and call_script for a defined script sub named by a
 // glob, a code value or a plain code reference, with no -D flag and no
 // debugger, where the pad of the new depth already exists: the context
@@ -258,52 +315,24 @@ bool call_light_enter(OP** next) {
   switch (sv_kind(item)) {
     case SVt_PVCV:
       cv = static_cast<CV*>(item);
+      if (!light_callable(sv_cv(cv))) return false;
       break;
-    case SVt_PVGV: {
-      GP* gp = sv_gv(item)->GP;
-      if (!gp || gp->CVGEN != 0 || !gp->CV) return false;
-      cv = gp->CV;
+    case SVt_PVGV:
+      cv = light_callee_of_glob(item);
+      if (!cv) return false;
       break;
-    }
     case SVt_PVAV:
     case SVt_PVHV:
       return false;
     default:
       if ((item->FLAGS & (GMG | ROK)) != ROK || sv_kind(sv_RV(item)) != SVt_PVCV) return false;
       cv = static_cast<CV*>(sv_RV(item));
+      if (!light_callable(sv_cv(cv))) return false;
       break;
   }
-  cv_body* const b = sv_cv(cv);
-  AV* const padlist = reinterpret_cast<AV*>(b->PADLIST);
-  if (!b->ROOT || b->XSUB || !padlist) return false;
-  const int32_t depth = b->DEPTH + 1;
-  if (depth > 1 && (depth == CALL_DEEP_RECURSION || depth > sv_av(padlist)->FILL)) return false;
-
-  scope_enter();
-  const uint8_t want = pp_want_of_sub_call();
   const int32_t mark = mark_pop();
   const int32_t count = static_cast<int32_t>(top - TN_argstack_base) - mark - 1;
-  return_stack_push(op->next);
-  context_entry* const cx = pp_block_push_inline(CXT_SUB, mark, want);
-  const uint8_t has_args = (op->flags & opf::STACKED) ? 1 : 0;
-  pp_block_fill_sub(cx, cv, has_args);
-  cx->sub.light = 1;
-  cx->sub.old_temps_floor = TN_temps_watermark;
-  cx->sub.old_pad = TN_current_pad;
-  cx->sub.old_pad_slots = TN_pad_slots;
-  TN_temps_watermark = TN_temps_top;
-  b->DEPTH = depth;
-  if (depth == 1) ++cv->REFCNT;
-  AV* const pad = static_cast<AV*>(sv_av(padlist)->ARRAY[depth]);
-  TN_current_pad = pad;
-  TN_pad_slots = sv_av(pad)->ARRAY;
-  TN_argstack_top = top - 1;
-  *next = b->START;
-  if (has_args) {
-    SV** const first = TN_argstack_base + mark + 1;
-    fill_call_args(cx, static_cast<AV*>(TN_pad_slots[0]), first, count);
-    if (OP* after = aassign_args_prologue(b->START, first, count, &cx->sub.bound_targets)) *next = after;
-  }
+  *next = light_enter(cv, op, mark, TN_argstack_base + mark + 1, count);
   return true;
 }
 
@@ -323,11 +352,19 @@ constexpr int32_t MAX_PLAIN_ARGUMENTS = 8;
 OP* pp_gv_entersub() {
   OP* const gv = TN_current_op;
   if (fused_off()) return pp_gv();
+  OP* const call = gv->next;
+  SV* const glob = static_cast<GVOP*>(gv)->gv;
+  if (CV* cv = light_callee_of_glob(glob)) {
+    // call_light_enter with the glob known: it is not pushed.
+    TN_current_op = call;
+    const int32_t mark = mark_pop();
+    const int32_t count = static_cast<int32_t>(TN_argstack_top - TN_argstack_base) - mark;
+    return light_enter(cv, call, mark, TN_argstack_base + mark + 1, count);
+  }
   SV** const top = argstack_room(TN_argstack_top, 1);
-  top[1] = static_cast<GVOP*>(gv)->gv;
+  top[1] = glob;
   TN_argstack_top = top + 1;
-  TN_current_op = gv->next;
-  if (OP* next; call_light_enter(&next)) return next;
+  TN_current_op = call;
   return pp_entersub();
 }
 
@@ -338,21 +375,32 @@ OP* pp_pushmark_call() {
   if (fused_off()) return pp_pushmark();
   // Room for the longest such shape at once (spare room is not seen).
   SV** top = argstack_room(TN_argstack_top, MAX_PLAIN_ARGUMENTS + 1);
-  mark_push(top);
+  SV** const below = top;
   OP* o = mark->next;
   for (; o->type != OP_gv; o = o->next)
     *++top = fused_operand_value(o);
-  *++top = static_cast<GVOP*>(o)->gv;
+  OP* const call = o->next;
+  SV* const glob = static_cast<GVOP*>(o)->gv;
+  TN_current_op = call;
+  if (CV* cv = light_callee_of_glob(glob)) {
+    // call_light_enter with the glob known: neither it nor the mark is
+    // pushed (the entry records the mark stack as the mark's pop leaves it).
+    const int32_t count = static_cast<int32_t>(top - below);
+    return light_enter(cv, call, static_cast<int32_t>(below - TN_argstack_base), below + 1, count);
+  }
+  mark_push(below);
+  *++top = glob;
   TN_argstack_top = top;
-  TN_current_op = o->next;
-  if (OP* next; call_light_enter(&next)) return next;
   return pp_entersub();
 }
 
 }  // namespace
 
 op_handler call_fused_handler(const OP* o) {
-  if (o->type == OP_gv) return is_named_call(o) ? pp_gv_entersub : nullptr;
+  if (o->type == OP_gv) {
+    if (is_named_call(o)) return pp_gv_entersub;
+    return call_is_shift_my(o) ? pp_call_shift_my : nullptr;
+  }
   if (o->type != OP_pushmark) return nullptr;
   int32_t n = 0;
   for (o = o->next; o && fused_is_simple_operand(o); o = o->next)

@@ -70,6 +70,51 @@ inline void sv_assign(SV* dst, SV* src) {
   sv_assign_general(dst, src);
 }
 
+// Equals sv_assign for a dst that is a plain scalar (no magic, neither
+// read-only nor holding a reference) outside taint mode: an integer,
+// number, reference or undefined src of its own small kind is copied by
+// setting the body and flags as the general copy leaves them.
+[[gnu::always_inline]] inline void sv_assign_into_plain(SV* dst, SV* src) {
+  constexpr uint32_t LOOKED_AT = SV_KIND_MASK | SV_FORGET_BITS | SV_MAGICAL_BITS;
+  const uint32_t dkind = sv_kind(dst);
+  if (dst != src && !(dst->FLAGS & OOK)) {
+    switch (src->FLAGS & LOOKED_AT) {
+      case SVt_IV | SV_INT_PAIR:
+        if (dkind == SVt_IV || dkind == SVt_PVIV || dkind == SVt_PVNV) {
+          dst->FLAGS = (dst->FLAGS & ~SV_FORGET_BITS) | SV_INT_PAIR;
+          sv_IV(dst) = sv_IV(src);
+          return;
+        }
+        break;
+      case SVt_NV | SV_NUM_PAIR:
+        if (dkind == SVt_NV || dkind == SVt_PVNV) {
+          sv_NV(dst) = sv_NV(src);
+          dst->FLAGS = (dst->FLAGS & ~SV_FORGET_BITS) | SV_NUM_PAIR;
+          return;
+        }
+        break;
+      case SVt_RV | ROK:
+        if (dkind == SVt_RV) {
+          SV* target = sv_RV(src);
+          if (target) ++target->REFCNT;
+          sv_RV(dst) = target;
+          dst->FLAGS = (dst->FLAGS & ~SV_FORGET_BITS) | ROK;
+          return;
+        }
+        break;
+      case SVt_NULL:
+        if (dkind <= SVt_PVNV) {
+          dst->FLAGS &= ~SV_FORGET_BITS;
+          return;
+        }
+        break;
+      default:
+        break;
+    }
+  }
+  sv_assign(dst, src);
+}
+
 // Sets the string to len bytes (null bytes: the value becomes undefined).
 // The bytes may lie in the value's own buffer.
 void sv_set_bytes(SV* sv, const char* bytes, size_t len);
