@@ -50,8 +50,9 @@ constexpr int32_t CALL_BOUND_MAX = 8;
   constexpr uint32_t UNUSUAL = OBJECT | READONLY | ROK | SV_MAGICAL_BITS | OOK;
   for (OP* o = first; o->type == OP_padsv; o = o->next) {
     SV* const sv = TN_pad_slots[o->targ];
-    const uint32_t kind = sv_kind(sv);
-    if (sv->REFCNT != 1 || (sv->FLAGS & UNUSUAL) || kind == SVt_NULL || kind > SVt_PVLV) {
+    // Kinds SVt_IV to SVt_PVLV, as one unsigned compare.
+    const uint32_t kind_less_one = sv_kind(sv) - 1u;
+    if (sv->REFCNT != 1 || (sv->FLAGS & UNUSUAL) || kind_less_one >= SVt_PVLV) {
       // Those cleared so far are seen by nothing: clearing them again is
       // no change.
       cx_sub_clear_bound(first);
@@ -61,7 +62,7 @@ constexpr int32_t CALL_BOUND_MAX = 8;
   }
 }
 
-inline void cx_sub_light_restore(const context_sub& sub) {
+[[gnu::always_inline]] inline void cx_sub_light_restore(const context_sub& sub) {
   if (sub.bound_targets) cx_sub_clear_bound_inline(sub.bound_targets);
   TN_current_pad = sub.old_pad;
   TN_pad_slots = sub.old_pad_slots;

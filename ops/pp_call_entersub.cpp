@@ -270,7 +270,8 @@ namespace {
 [[gnu::always_inline]] inline OP* light_enter(CV* cv, OP* call, int32_t mark, SV** first, int32_t count) {
   cv_body* const b = sv_cv(cv);
   scope_enter();
-  const uint8_t want = pp_want_of_sub_call();
+  const int32_t flags_want = pp_want_of_flags(call->flags);
+  const uint8_t want = static_cast<uint8_t>(flags_want >= 0 ? flags_want : context_want_of_sub());
   return_stack_push(call->next);
   context_entry* const cx = pp_block_push_untraced(CXT_SUB, mark, want);
   const uint8_t has_args = (call->flags & opf::STACKED) ? 1 : 0;

@@ -481,3 +481,57 @@ print one(two(3, 4)), "\n";
 pp_nextstate pp_gv pp_rv2av pp_shift pp_padsv pp_sassign pp_nextstate pp_pushmark pp_padsv pp_const pp_add pp_return pp_leavesub
 pp_nextstate pp_pushmark pp_gv pp_rv2av pp_pushmark pp_padsv pp_padsv pp_aassign pp_nextstate pp_pushmark pp_padsv pp_padsv pp_multiply pp_return pp_leavesub
 13
+
+=== what the binding leaves alone: &sub sharing the caller's @_, another array, shift @_ written out, exit from a sub holding an object
+--- code
+sub first { my $x = shift; return (defined $x ? "x=$x" : "undef") . " rest=" . scalar(@_) . "(@_)" }
+sub outer { return &first }
+print outer(7, 8), " ", outer(), "\n";
+@other = (4, 5);
+sub from_other { my ($x) = @other; my $y = shift @other; return "$x $y " . scalar(@other) . " " . scalar(@_) }
+print from_other(1, 2), "\n";
+sub explicit { my $x = shift @_; return "$x:@_" }
+print explicit(1, 2, 3), "\n";
+package O;
+sub new { bless { n => $_[1] } }
+sub DESTROY { print "destroy $_[0]{n}\n" }
+package main;
+sub ex { my $o = shift; print "exiting with $o->{n}\n"; exit 3 }
+ex(O->new("e"));
+--- stdout
+x=7 rest=1(8) undef rest=0()
+4 4 1 2
+1:2 3
+exiting with e
+destroy e
+--- status 3
+
+=== what the binding leaves alone: &sub sharing the caller's @_, another array, shift @_ written out, exit from a sub holding an object (general path)
+--- switches
+-Du
+--- code
+sub first { my $x = shift; return (defined $x ? "x=$x" : "undef") . " rest=" . scalar(@_) . "(@_)" }
+sub outer { return &first }
+print outer(7, 8), " ", outer(), "\n";
+@other = (4, 5);
+sub from_other { my ($x) = @other; my $y = shift @other; return "$x $y " . scalar(@other) . " " . scalar(@_) }
+print from_other(1, 2), "\n";
+sub explicit { my $x = shift @_; return "$x:@_" }
+print explicit(1, 2, 3), "\n";
+package O;
+sub new { bless { n => $_[1] } }
+sub DESTROY { print "destroy $_[0]{n}\n" }
+package main;
+sub ex { my $o = shift; print "exiting with $o->{n}\n"; exit 3 }
+ex(O->new("e"));
+--- stderr
+
+EXECUTING...
+
+--- stdout
+x=7 rest=1(8) undef rest=0()
+4 4 1 2
+1:2 3
+exiting with e
+destroy e
+--- status 3
