@@ -205,6 +205,12 @@ inline SV* reusable_temp(uint32_t kind) {
   return quick ? quick_temp_copy(sv) : sv_temp_copy(sv);
 }
 
+// sv_release with its common case first: a count that is not the last.
+[[gnu::always_inline]] inline void drop_count(SV* sv) {
+  if (sv && sv->REFCNT > 1) --sv->REFCNT;
+  else sv_release(sv);
+}
+
 // The rest of leaving a light call once its results are in place and its
 // entry is popped: @_, the depth and the match put back, the scope left,
 // the caller's pad and floor back; returns the op to continue with. sub
@@ -215,7 +221,7 @@ inline SV* reusable_temp(uint32_t kind) {
     GP* gp = sv_gv(TN_underscore_glob)->GP;
     AV* mine = gp->AV;
     gp->AV = sub.caller_args;
-    sv_release(mine);
+    drop_count(mine);
     AV* const args = sub.call_args;
     av_body* const ab = sv_av(args);
     ab->FLAGS &= static_cast<uint8_t>(~AV_REAL);
@@ -230,7 +236,7 @@ inline SV* reusable_temp(uint32_t kind) {
   }
   CV* const cv = sub.sub;
   sv_cv(cv)->DEPTH = sub.saved_depth;
-  if (sub.saved_depth == 0) sv_release(cv);
+  if (sub.saved_depth == 0) drop_count(cv);
   TN_current_match = old_match;
   scope_exit();
   cx_sub_light_restore(sub);
