@@ -160,21 +160,6 @@ context_entry* light_frame() {
   return cx->type == CXT_SUB && cx->sub.light ? cx : nullptr;
 }
 
-// The caller's `$x = CALL` or `my $x = CALL` right after the call: the
-// fused padsv sassign of a lexical, else null.
-inline const OP* caller_lexical_store(const context_entry* cx) {
-  const OP* const var = TN_return_ops[cx->return_ops_depth - 1];
-  return var && fused_is_lexical_store(var) ? var : nullptr;
-}
-
-// A plain integer or number read before the call's scope is left, in
-// place of the new temporary copy sv_temp_copy would make of it.
-struct result_copy {
-  enum : uint8_t { INTEGER, NUMBER } kind;
-  IV iv;
-  NV nv;
-};
-
 // A plain integer or number, which sv_temp_copy copies into a fresh value
 // of its kind.
 inline bool quick_copy_value(const SV* sv) {
@@ -191,95 +176,53 @@ inline SV* reusable_temp(uint32_t kind) {
   return last && last->REFCNT == 1 && last->FLAGS == plain ? last : nullptr;
 }
 
-// sub_scalar_result where, in a recursing call, the newest of the
-// temporaries released first becomes the copy of a plain integer or
-// number when it is such a value of the same kind.
+// sv_temp_copy's own result for such a value (its quick step, inline).
+[[gnu::always_inline]] inline SV* quick_temp_copy(SV* sv) {
+  SV* const copy = sv_kind(sv) == SVt_IV ? sv_new_integer(sv_IV(sv)) : sv_new_number(sv_NV(sv));
+  temps_push(copy);
+  return copy;
+}
+
+// sub_scalar_result where a plain integer or number is copied by
+// sv_temp_copy's quick step inline and, in a recursing call, the newest of
+// the temporaries released first becomes that copy when it is such a
+// value of the same kind.
 [[gnu::always_inline]] inline SV* light_scalar_result(SV* sv, CV* cv) {
-  if (sv_cv(cv)->DEPTH <= 1 || (sv->FLAGS & TEMP) || TN_temps_top <= TN_temps_watermark ||
-      !quick_copy_value(sv))
-    return sub_scalar_result(sv, cv);
-  const uint32_t kind = sv_kind(sv);
-  SV* const reuse = reusable_temp(kind);
-  if (!reuse) return sub_scalar_result(sv, cv);
-  --TN_temps_top;
-  release_temps();
-  if (kind == SVt_IV) sv_IV(reuse) = sv_IV(sv);
-  else sv_NV(reuse) = sv_NV(sv);
-  temps_push(reuse);
-  return reuse;
-}
-
-// Keeps a plain integer or number result of a call that does not recurse
-// in *copy in place of the temporary sv_temp_copy would make, when the
-// caller's `$x = CALL` follows; returns that store's padsv, else null.
-[[gnu::always_inline]] inline const OP* keep_result_copy(const context_entry* cx, SV* sv, result_copy* copy) {
-  const OP* const store = caller_lexical_store(cx);
-  if (!store || (sv->FLAGS & TEMP) || sv_cv(cx->sub.sub)->DEPTH > 1 || !quick_copy_value(sv)) return nullptr;
-  if (sv_kind(sv) == SVt_IV) {
-    copy->kind = result_copy::INTEGER;
-    copy->iv = sv_IV(sv);
-  } else {
-    copy->kind = result_copy::NUMBER;
-    copy->nv = sv_NV(sv);
+  if (sv->FLAGS & TEMP) return sub_scalar_result(sv, cv);
+  const bool quick = quick_copy_value(sv);
+  if (sv_cv(cv)->DEPTH > 1 && TN_temps_top > TN_temps_watermark) {
+    const uint32_t kind = sv_kind(sv);
+    SV* const reuse = quick ? reusable_temp(kind) : nullptr;
+    if (reuse) --TN_temps_top;
+    release_temps();
+    if (reuse) {
+      if (kind == SVt_IV) sv_IV(reuse) = sv_IV(sv);
+      else sv_NV(reuse) = sv_NV(sv);
+      temps_push(reuse);
+      return reuse;
+    }
   }
-  return store;
+  return quick ? quick_temp_copy(sv) : sv_temp_copy(sv);
 }
 
-// Equals padsv sassign storing the fresh integer or number temporary that
-// copy stands for into a plain lexical (sv_assign's integer and number
-// cases): the store, with `my`'s clear entry; false when the lexical is
-// not such a destination.
-bool store_result_copy(const OP* var, const result_copy& copy, SV** slot) {
-  SV* const dst = TN_pad_slots[var->targ];
-  if (dst->FLAGS & (SV_WRITE_GUARD_BITS | OOK | SV_MAGICAL_BITS)) return false;
-  const uint32_t dkind = sv_kind(dst);
-  if (copy.kind == result_copy::INTEGER) {
-    if (dkind != SVt_IV && dkind != SVt_PVIV && dkind != SVt_PVNV) return false;
-    if (var->private_ & opp::INTRO) save_pad_clear(&TN_pad_slots[var->targ]);
-    dst->FLAGS = (dst->FLAGS & ~SV_FORGET_BITS) | SV_INT_PAIR;
-    sv_IV(dst) = copy.iv;
-  } else {
-    if (dkind != SVt_NV && dkind != SVt_PVNV) return false;
-    if (var->private_ & opp::INTRO) save_pad_clear(&TN_pad_slots[var->targ]);
-    sv_NV(dst) = copy.nv;
-    dst->FLAGS = (dst->FLAGS & ~SV_FORGET_BITS) | SV_NUM_PAIR;
-  }
-  *slot = dst;
-  return true;
-}
-
-// What leaving a light call needs of its entry, read at once: releasing
-// values may run code that pushes entries over the popped one.
-struct light_exit {
-  CV* cv;
-  AV* caller_args;
-  AV* call_args;
-  PMOP* old_match;
-  OP* bound_targets;
-  AV* old_pad;
-  SV** old_pad_slots;
-  int32_t old_temps_floor;
-  int32_t saved_depth;
-  uint8_t has_args;
-};
-
-[[gnu::always_inline]] inline light_exit light_exit_of(const context_entry* cx) {
-  const context_sub& sub = cx->sub;
-  return {sub.sub,       sub.caller_args,   sub.call_args,       cx->old_match,   sub.bound_targets,
-          sub.old_pad,   sub.old_pad_slots, sub.old_temps_floor, sub.saved_depth, sub.has_args};
+// sv_release with its common case first: a count that is not the last.
+[[gnu::always_inline]] inline void drop_count(SV* sv) {
+  if (sv && sv->REFCNT > 1) --sv->REFCNT;
+  else sv_release(sv);
 }
 
 // The rest of leaving a light call once its results are in place and its
 // entry is popped: @_, the depth and the match put back, the scope left,
-// the caller's pad and floor back (cx_sub_light_restore); returns the op
-// to continue with.
-[[gnu::always_inline]] inline OP* light_finish(const light_exit& e) {
-  if (e.has_args) {
+// the caller's pad and floor back; returns the op to continue with. sub
+// is a copy: releasing values may run code that pushes entries over the
+// popped one.
+[[gnu::always_inline]] inline OP* light_finish(const context_sub& sub, PMOP* old_match) {
+  if (sub.has_args) {
     GP* gp = sv_gv(TN_underscore_glob)->GP;
     AV* mine = gp->AV;
-    gp->AV = e.caller_args;
-    sv_release(mine);
-    AV* const args = e.call_args;
+    gp->AV = sub.caller_args;
+    drop_count(mine);
+    AV* const args = sub.call_args;
     av_body* const ab = sv_av(args);
     ab->FLAGS &= static_cast<uint8_t>(~AV_REAL);
     // av_empty of an array that owns no elements, inline for a plain one.
@@ -291,42 +234,101 @@ struct light_exit {
       ab->FILL = -1;
     }
   }
-  sv_cv(e.cv)->DEPTH = e.saved_depth;
-  if (e.saved_depth == 0) sv_release(e.cv);
-  TN_current_match = e.old_match;
+  CV* const cv = sub.sub;
+  sv_cv(cv)->DEPTH = sub.saved_depth;
+  if (sub.saved_depth == 0) drop_count(cv);
+  TN_current_match = old_match;
   scope_exit();
-  if (e.bound_targets) cx_sub_clear_bound(e.bound_targets);
-  TN_current_pad = e.old_pad;
-  TN_pad_slots = e.old_pad_slots;
-  TN_temps_watermark = e.old_temps_floor;
+  cx_sub_light_restore(sub);
   return return_stack_pop();
 }
 
 // Pops the light call's entry (its results in place) and leaves the call.
-[[gnu::always_inline]] inline OP* light_pop_finish() { return light_finish(light_exit_of(pp_block_pop_inline())); }
+[[gnu::always_inline]] inline OP* light_pop_finish() {
+  const context_entry* const cx = pp_block_pop_inline();
+  const context_sub sub = cx->sub;
+  return light_finish(sub, cx->old_match);
+}
 
-// Leaves the light call cx with one scalar-want result sv (return's last
-// value, or the last value at the end of the sub, whose entry AT_END was
-// popped before, as leavesub does). A plain integer or number result goes
-// straight into the caller's `$x = CALL` when that follows.
-template <bool AT_END>
+// The caller's `$x = CALL` or `my $x = CALL` right after the call: the
+// fused padsv sassign of a lexical, else null.
+inline const OP* caller_lexical_store(const context_entry* cx) {
+  const OP* const var = TN_return_ops[cx->return_ops_depth - 1];
+  return var && fused_is_lexical_store(var) ? var : nullptr;
+}
+
+// Equals padsv sassign storing the fresh integer (or number) temporary a
+// copy of value would be into a plain lexical (sv_assign's integer and
+// number cases), with `my`'s clear entry; false when the lexical is not
+// such a destination.
+bool store_quick_copy(const OP* var, bool integer, IV iv, NV nv, SV** slot) {
+  SV* const dst = TN_pad_slots[var->targ];
+  if (dst->FLAGS & (SV_WRITE_GUARD_BITS | OOK | SV_MAGICAL_BITS)) return false;
+  const uint32_t dkind = sv_kind(dst);
+  if (integer) {
+    if (dkind != SVt_IV && dkind != SVt_PVIV && dkind != SVt_PVNV) return false;
+    if (var->private_ & opp::INTRO) save_pad_clear(&TN_pad_slots[var->targ]);
+    dst->FLAGS = (dst->FLAGS & ~SV_FORGET_BITS) | SV_INT_PAIR;
+    sv_IV(dst) = iv;
+  } else {
+    if (dkind != SVt_NV && dkind != SVt_PVNV) return false;
+    if (var->private_ & opp::INTRO) save_pad_clear(&TN_pad_slots[var->targ]);
+    sv_NV(dst) = nv;
+    dst->FLAGS = (dst->FLAGS & ~SV_FORGET_BITS) | SV_NUM_PAIR;
+  }
+  *slot = dst;
+  return true;
+}
+
+// Leaves a light call whose plain integer or number result sv, of a call
+// that does not recurse, goes to the caller's `$x = CALL` (store): the
+// value is read before the scope is left, in place of the temporary copy,
+// and stored once the caller's pad is back (or made the temporary then,
+// for a destination the store does not take).
+[[gnu::noinline]] OP* light_leave_into_store(const OP* store, SV* sv, SV** slot, const context_sub* popped,
+                                             PMOP* popped_match) {
+  const bool integer = sv_kind(sv) == SVt_IV;
+  const IV iv = integer ? sv_IV(sv) : 0;
+  const NV nv = integer ? 0 : sv_NV(sv);
+  *slot = &TN_sv_undef;
+  TN_argstack_top = slot;
+  OP* const next = popped ? light_finish(*popped, popped_match) : light_pop_finish();
+  if (store_quick_copy(store, integer, iv, nv, slot)) return store->next->next;
+  SV* const made = integer ? sv_new_integer(iv) : sv_new_number(nv);
+  temps_push(made);
+  *slot = made;
+  return next;
+}
+
+// Leaves the light call cx with one scalar-want result sv: return's last
+// value (the entry still in place).
 [[gnu::always_inline]] inline OP* light_leave_scalar(context_entry* cx, SV* sv) {
   TN_expr_tainted = false;
   SV** const slot = TN_argstack_base + cx->argstack_offset + 1;
-  light_exit at_end{};
-  if constexpr (AT_END) at_end = light_exit_of(cx);
-  result_copy copy;
-  const OP* const store = keep_result_copy(cx, sv, &copy);
-  *slot = store ? &TN_sv_undef : light_scalar_result(sv, cx->sub.sub);
-  TN_argstack_top = slot;
-  OP* const next = AT_END ? light_finish(at_end) : light_pop_finish();
-  if (store) {
-    if (store_result_copy(store, copy, slot)) return store->next->next;
-    SV* const made = copy.kind == result_copy::INTEGER ? sv_new_integer(copy.iv) : sv_new_number(copy.nv);
-    temps_push(made);
-    *slot = made;
+  if (const OP* const store = caller_lexical_store(cx)) [[unlikely]] {
+    if (!(sv->FLAGS & TEMP) && sv_cv(cx->sub.sub)->DEPTH <= 1 && quick_copy_value(sv))
+      return light_leave_into_store(store, sv, slot, nullptr, nullptr);
   }
-  return next;
+  *slot = light_scalar_result(sv, cx->sub.sub);
+  TN_argstack_top = slot;
+  return light_pop_finish();
+}
+
+// The same for the last value at the end of the sub, whose entry cx was
+// popped before, as leavesub does: the entry is read first, before
+// anything can run code.
+[[gnu::always_inline]] inline OP* light_leave_scalar_popped(const context_entry* cx, SV* sv) {
+  TN_expr_tainted = false;
+  SV** const slot = TN_argstack_base + cx->argstack_offset + 1;
+  const context_sub popped = cx->sub;
+  PMOP* const popped_match = cx->old_match;
+  if (const OP* const store = caller_lexical_store(cx)) [[unlikely]] {
+    if (!(sv->FLAGS & TEMP) && sv_cv(popped.sub)->DEPTH <= 1 && quick_copy_value(sv))
+      return light_leave_into_store(store, sv, slot, &popped, popped_match);
+  }
+  *slot = light_scalar_result(sv, popped.sub);
+  TN_argstack_top = slot;
+  return light_finish(popped, popped_match);
 }
 
 }  // namespace
@@ -341,7 +343,7 @@ bool call_light_return(OP** next) {
   const int32_t mark = mark_pop();
   const int32_t top_offset = static_cast<int32_t>(TN_argstack_top - TN_argstack_base);
   if (cx->want == CXW_SCALAR && mark < top_offset) {
-    *next = light_leave_scalar<false>(cx, TN_argstack_base[top_offset]);
+    *next = light_leave_scalar(cx, TN_argstack_base[top_offset]);
     return true;
   }
   return_results(cx, mark, top_offset);
@@ -354,7 +356,7 @@ bool call_light_return_value(SV* value, OP** next) {
   context_entry* const cx = light_frame();
   if (!cx) return false;
   if (cx->want == CXW_SCALAR) {
-    *next = light_leave_scalar<false>(cx, value);
+    *next = light_leave_scalar(cx, value);
     return true;
   }
   SV** const top = argstack_room(TN_argstack_top, 1);
@@ -373,7 +375,6 @@ bool call_light_leave(OP** next) {
   if (!cx) return false;
   SV** const top = TN_argstack_top;
   if (cx->want != CXW_SCALAR || top <= TN_argstack_base + cx->argstack_offset) return false;
-  pp_block_pop_inline();
-  *next = light_leave_scalar<true>(cx, *top);
+  *next = light_leave_scalar_popped(pp_block_pop_inline(), *top);
   return true;
 }

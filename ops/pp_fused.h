@@ -29,10 +29,6 @@ op_handler fused_unstack_handler(const OP* o);
 op_handler fused_hash_count_handler(const OP* o);
 op_handler fused_return_handler(const OP* o);
 
-// True when o starts a fused `padsv sassign` (`$x = VALUE`, `my $x =
-// VALUE` into a lexical, the value already on the stack).
-bool fused_is_lexical_store(const OP* o);
-
 inline op_handler fused_handler_for(const OP* o) {
   if (op_handler h = fused_defined_handler(o)) return h;
   if (op_handler h = fused_anon_handler(o)) return h;
@@ -99,3 +95,7 @@ const OP* fused_element_read_end(const OP* o);
 // Runs such a read starting at the current op as its own fused handler
 // does (op by op for anything unusual).
 OP* fused_element_read_run();
+
+// True when o starts a fused `padsv sassign` (`$x = VALUE` or `my $x =
+// VALUE` into a lexical, the value already on the stack).
+bool fused_is_lexical_store(const OP* o);
