@@ -22,6 +22,29 @@ inline void sv_give_head(SV* sv) {
   --TN_live_sv_count;
 }
 
+// sv_release's inline free of lone plain integers, many in a row: the
+// free lists are held here and stored back by store(), which must run
+// before anything else takes or gives a head or an integer body.
+struct sv_free_lists {
+  SV* heads = TN_sv_free_heads;
+  void* bodies = TN_iv_body_free;
+  int32_t freed = 0;
+
+  void give_integer(SV* sv) {
+    body_slot_give<offsetof(pviv_body, IV)>(bodies, sv->body);
+    sv->REFCNT = 0;
+    sv->body = heads;
+    sv->FLAGS = SV_FREE_KIND;
+    heads = sv;
+    ++freed;
+  }
+  void store() {
+    TN_sv_free_heads = heads;
+    TN_iv_body_free = bodies;
+    TN_live_sv_count -= freed;
+  }
+};
+
 // Drops one count (null: nothing); frees the value when none is left.
 // The immortals are never freed. A plain value of the small kinds that
 // owns nothing but its body is freed here directly.
