@@ -179,27 +179,14 @@ void leave_scope(int32_t base) {
   while (TN_save_top > base && TN_save_top > 0) {
     // The common kinds first, undone as undo_one does once the entry's
     // words are known to be there.
-    int32_t at = TN_save_top;
+    const int32_t at = TN_save_top;
     const save_word* const entries = TN_save_entries;
     switch (static_cast<save_kind>(entries[at - 1].i32)) {
       case save_kind::pad_clear:
         if (at >= 2) {
-          // A run of clears of plain scalars runs no code: each forgets
-          // its value in place, the stack top is stored once.
-          SV** const pad = TN_pad_slots;
-          for (;;) {
-            const intptr_t index = entries[at - 2].iv;
-            at -= 2;
-            if (!pad_clear_in_place(pad[index])) {
-              TN_save_top = at;
-              save_restore_pad_clear(index);
-              break;
-            }
-            if (at <= base || at < 2 || entries[at - 1].i32 != static_cast<int32_t>(save_kind::pad_clear)) {
-              TN_save_top = at;
-              break;
-            }
-          }
+          TN_save_top = at - 2;
+          const intptr_t index = entries[at - 2].iv;
+          if (!pad_clear_in_place(TN_pad_slots[index])) save_restore_pad_clear(index);
           continue;
         }
         break;

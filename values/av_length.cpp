@@ -47,26 +47,31 @@ void av_empty(AV* av) {
   if (b->MAX < 0) return;
   if (b->FLAGS & AV_REAL) {
     // Newest first, FILL kept right while a release may run code. A lone
-    // plain integer is freed as sv_release frees it, with nothing to run.
+    // plain integer is freed as sv_release frees it, with nothing to run
+    // (its head and body go to the free lists, held here meanwhile).
     constexpr uint32_t NOT_PLAIN_INTEGER = SV_KIND_MASK | TEMP | READONLY | ROK;
     const bool quick = !(TN_debug_flags & dbg::D);
     SV** array = b->ARRAY;
     int32_t i = b->FILL;
     while (i >= 0) {
+      if (quick) {
+        sv_free_lists lists;
+        for (; i >= 0; --i) {
+          SV* elem = array[i];
+          const bool placeholder = !elem || elem == &TN_sv_undef;
+          if (!placeholder && (elem->REFCNT != 1 || (elem->FLAGS & NOT_PLAIN_INTEGER) != SVt_IV)) break;
+          array[i] = &TN_sv_undef;
+          if (!placeholder) lists.give_integer(elem);
+        }
+        lists.store();
+        if (i < 0) break;
+      }
       SV* elem = array[i];
       array[i] = &TN_sv_undef;
-      if (!elem || elem == &TN_sv_undef) {
-        --i;
-      } else if (quick && elem->REFCNT == 1 && (elem->FLAGS & NOT_PLAIN_INTEGER) == SVt_IV) {
-        body_iv_give(elem->body);
-        sv_give_head(elem);
-        --i;
-      } else {
-        b->FILL = i - 1;
-        av_release_element(elem);
-        array = b->ARRAY;
-        i = b->FILL;
-      }
+      b->FILL = i - 1;
+      av_release_element(elem);
+      array = b->ARRAY;
+      i = b->FILL;
     }
   }
   // Take back the slots shifted off the front.

@@ -12,15 +12,28 @@ extern int32_t TN_object_count;
 // The release of everything the inline path below does not handle.
 void sv_release_general(SV* sv);
 
-// The last step of the inline free: a head whose body is given back goes
-// to the free heads.
-inline void sv_give_head(SV* sv) {
-  sv->REFCNT = 0;
-  sv->body = TN_sv_free_heads;
-  sv->FLAGS = SV_FREE_KIND;
-  TN_sv_free_heads = sv;
-  --TN_live_sv_count;
-}
+// sv_release's inline free (below) of lone plain integers, many in a row: the
+// free lists are held here and stored back by store(), which must run
+// before anything else takes or gives a head or an integer body.
+struct sv_free_lists {
+  SV* heads = TN_sv_free_heads;
+  void* bodies = TN_iv_body_free;
+  int32_t freed = 0;
+
+  void give_integer(SV* sv) {
+    body_slot_give<offsetof(pviv_body, IV)>(bodies, sv->body);
+    sv->REFCNT = 0;
+    sv->body = heads;
+    sv->FLAGS = SV_FREE_KIND;
+    heads = sv;
+    ++freed;
+  }
+  void store() {
+    TN_sv_free_heads = heads;
+    TN_iv_body_free = bodies;
+    TN_live_sv_count -= freed;
+  }
+};
 
 // Drops one count (null: nothing); frees the value when none is left.
 // The immortals are never freed. A plain value of the small kinds that
@@ -34,13 +47,17 @@ inline void sv_release(SV* sv) {
   }
   constexpr uint32_t not_plain = (SV_KIND_MASK & ~uint32_t{3}) | TEMP | READONLY | ROK;
   if (count == 1 && (sv->FLAGS & not_plain) == 0 && !(TN_debug_flags & dbg::D)) {
+    sv->REFCNT = 0;
     switch (sv->FLAGS & 3) {
       case SVt_IV: body_iv_give(sv->body); break;
       case SVt_NV: body_nv_give(sv->body); break;
       case SVt_RV: body_rv_give(sv->body); break;
       default: break;
     }
-    sv_give_head(sv);
+    sv->body = TN_sv_free_heads;
+    sv->FLAGS = SV_FREE_KIND;
+    TN_sv_free_heads = sv;
+    --TN_live_sv_count;
     return;
   }
   sv_release_general(sv);
