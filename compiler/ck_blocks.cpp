@@ -16,6 +16,21 @@
 #include "values/sv_new.h"
 #include "values/sv_pending.h"
 
+namespace {
+
+// Cuts every link to target from the ops of the tree under root. A walk
+// of the tree, not of the chain: a loop that is left only by `last` makes
+// the chain a cycle that never reaches the block's end.
+void cut_links_to(OP* root, OP* target) {
+  op_walk_level level;
+  for (OP* k = op_first_kid(root); k; k = k->sibling) {
+    if (k->next == target) k->next = nullptr;
+    cut_links_to(k, target);
+  }
+}
+
+}  // namespace
+
 OP* ck_sort_block(OP* o) {
   ck_set_locale_private(o);
   if (!(o->flags & opf::STACKED)) return o;
@@ -36,12 +51,7 @@ OP* ck_sort_block(OP* o) {
     op_make_null(block);
     block->next = block;
     // Cut the body's link back to the nulled leave.
-    for (OP* k = static_cast<LISTOP*>(block)->first->next; k; k = k->next) {
-      if (k->next == block) {
-        k->next = nullptr;
-        break;
-      }
-    }
+    cut_links_to(block, block);
     start = static_cast<LISTOP*>(block)->first;
   } else {
     block->next = nullptr;
@@ -62,8 +72,16 @@ OP* ck_grep(OP* o) {
   if (o->flags & opf::STACKED) {
     o = ck_sort_block(o);
     OP* kid = ck_first_arg(o);
-    block_end = kid;
-    for (OP* k = kid->next; k; k = k->next) block_end = k;
+    // The block's chain ends at the block op, which ck_sort_block left
+    // without a next (found without walking the chain, which a loop left
+    // only by `last` makes a cycle).
+    OP* block = op_first_kid(kid);
+    if (block && (block->type == OP_scope || block->type == OP_leave) && !block->next) {
+      block_end = block;
+    } else {
+      block_end = kid;
+      for (OP* k = kid->next; k; k = k->next) block_end = k;
+    }
     gwop = static_cast<LOGOP*>(op_alloc(type, op_record_size(type, sizeof(LOGOP))));
     block_end->next = gwop;
     o->flags &= static_cast<uint8_t>(~opf::STACKED);

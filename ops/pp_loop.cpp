@@ -89,21 +89,44 @@ bool range_numeric_ends(SV* start, SV* end, int32_t* from_out, int32_t* to_out) 
   return true;
 }
 
-OP* pp_enterloop() {
-  const LOOP* op = static_cast<const LOOP*>(TN_current_op);
-  const uint8_t want = pp_want_of_sub_call();
-  const int32_t here = static_cast<int32_t>(TN_argstack_top - TN_argstack_base);
-  // Light: the entry alone, with the save-stack height each pass goes
-  // back to (what the two scopes would give).
-  if (loop_may_be_light()) {
-    context_entry* cx = pp_block_push(CXT_LOOP, here, want);
-    loop_fill(cx, op, here, nullptr, TN_save_top);
-    return op->next;
-  }
+namespace {
+
+// pp_enterloop with the loop's two scopes (any -D flag, or temporaries
+// above the floor).
+[[gnu::noinline]] OP* enterloop_with_scopes(const LOOP* op, uint8_t want, int32_t here) {
   loop_outer_scope_enter(kSourceName, __LINE__);
   loop_scope_enter(kSourceName, __LINE__);
   context_entry* cx = pp_block_push(CXT_LOOP, here, want);
   loop_fill(cx, op, here, nullptr, -1);
+  return op->next;
+}
+
+// The rest of pp_leaveloop: results copied, values released, scopes left.
+[[gnu::noinline]] OP* leaveloop_rest(const context_entry* cx) {
+  // Copies of what is used: copying results and releasing values may run
+  // code that pushes entries over this one.
+  const context_loop loop = cx->loop;
+  PMOP* const old_match = cx->old_match;
+  if (!loop_results_dropped(cx->argstack_offset, loop.reset_offset, TN_current_op))
+    cx_copy_results(cx->argstack_offset, loop.reset_offset, cx->want, false);
+  loop_release(loop);
+  TN_current_match = old_match;
+  loop_scopes_exit(kSourceName, __LINE__, loop.pass_floor);
+  return TN_current_op->next;
+}
+
+}  // namespace
+
+OP* pp_enterloop() {
+  const LOOP* op = static_cast<const LOOP*>(TN_current_op);
+  const uint8_t want = pp_want_of_sub_call();
+  const int32_t here = static_cast<int32_t>(TN_argstack_top - TN_argstack_base);
+  if (!loop_may_be_light()) [[unlikely]]
+    return enterloop_with_scopes(op, want, here);
+  // Light: the entry alone, with the save-stack height each pass goes
+  // back to (what the two scopes would give).
+  context_entry* cx = pp_block_push(CXT_LOOP, here, want);
+  loop_fill(cx, op, here, nullptr, TN_save_top);
   return op->next;
 }
 
@@ -160,14 +183,16 @@ OP* pp_enteriter() {
 
 OP* pp_leaveloop() {
   const context_entry* cx = pp_block_pop();
-  // Copies of what is used: copying results and releasing values may run
-  // code that pushes entries over this one.
-  const context_loop loop = cx->loop;
-  PMOP* const old_match = cx->old_match;
-  if (!loop_results_dropped(cx->argstack_offset, loop.reset_offset, TN_current_op))
-    cx_copy_results(cx->argstack_offset, loop.reset_offset, cx->want, false);
-  loop_release(loop);
-  TN_current_match = old_match;
-  loop_scopes_exit(kSourceName, __LINE__, loop.pass_floor);
-  return TN_current_op->next;
+  const context_loop& loop = cx->loop;
+  // A light loop holding no values whose results are dropped (a while
+  // loop in void context): only what its last pass saved is undone, as
+  // leaveloop_rest would.
+  if (loop.pass_floor >= 0 && !loop.iter_var && !loop.iter_lvalue && !loop.iter_array &&
+      loop_results_dropped(cx->argstack_offset, loop.reset_offset, TN_current_op)) {
+    const int32_t pass_floor = loop.pass_floor;
+    TN_current_match = cx->old_match;
+    if (TN_save_top > pass_floor) leave_scope(pass_floor);
+    return TN_current_op->next;
+  }
+  return leaveloop_rest(cx);
 }

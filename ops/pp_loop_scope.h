@@ -144,9 +144,9 @@ inline void loop_scopes_exit(const char* file, int line, int32_t pass_floor) {
 
 // A loop may be entered light (no scopes of its own, pass_floor set)
 // while no -D flag is on and no temporaries are above the floor (so the
-// loop keeps the floor it finds). A light loop's variable slot is put back
-// by cx_loop_release alone, which a sort comparison that drops its blocks
-// unreleased would skip: not inside a sort.
+// loop keeps the floor it finds). A light foreach's variable slot is put
+// back by cx_loop_release alone, which a sort comparison that drops its
+// blocks unreleased would skip: pp_enteriter is not light inside a sort.
 inline bool loop_may_be_light() {
   return !TN_debug_flags && TN_temps_top == TN_temps_watermark;
 }

@@ -629,3 +629,47 @@ no
 j3
 1!1 22 3!3
 1 2 3
+
+=== sort, grep and map blocks holding a loop that only last leaves compile and run
+--- code
+my @m = map { while (1) { last } $_ * 2 } 1, 2;
+print "@m\n";
+my @g = grep { my $n = 0; until (0) { last if ++$n > $_ } $n == 3 } 1, 2, 3;
+print "@g\n";
+my @s = sort { for (;;) { last } $b <=> $a } 1, 3, 2;
+print "@s\n";
+my @t = sort { while (1) { last } $a <=> $b } 3, 1, 2;
+print "@t\n";
+my @d = map { do { while (1) { last } }; $_ + 1 } 1, 2;
+print "@d\n";
+--- stdout
+2 4
+2
+3 2 1
+1 2 3
+2 3
+
+=== sort, grep and map blocks holding a loop that only last leaves compile and run (general path, -DH)
+--- switches
+-DH
+--- code
+my @m = map { while (1) { last } $_ * 2 } 1, 2;
+print "@m\n";
+my @g = grep { my $n = 0; until (0) { last if ++$n > $_ } $n == 3 } 1, 2, 3;
+print "@g\n";
+my @s = sort { for (;;) { last } $b <=> $a } 1, 3, 2;
+print "@s\n";
+my @t = sort { while (1) { last } $a <=> $b } 3, 1, 2;
+print "@t\n";
+my @d = map { do { while (1) { last } }; $_ + 1 } 1, 2;
+print "@d\n";
+--- stderr
+
+EXECUTING...
+
+--- stdout
+2 4
+2
+3 2 1
+1 2 3
+2 3
