@@ -80,7 +80,12 @@ OP* fused_hash_count() {
   }
   HV* hv = static_cast<HV*>(container);
   uint32_t hash = 0;
-  hash_entry* entry = hv_plain_find(hv, key, len, &hash);
+  bool more_bytes = false;
+  if constexpr (SUBSTR) {
+    SV* string = fused_operand_value(key_op);
+    more_bytes = key + len < sv_PV(string) + sv_CUR(string);
+  }
+  hash_entry* entry = hv_plain_find(hv, key, len, &hash, more_bytes);
   SV* elem;
   if (entry) {
     elem = entry->value;

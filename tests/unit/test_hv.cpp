@@ -16,6 +16,7 @@
 #include "core/memory.h"
 #include "tests/unit/value_test_support.h"
 #include "values/hv.h"
+#include "values/hv_internal.h"
 #include "values/sv.h"
 #include "values/sv_convert.h"
 #include "values/sv_free.h"
@@ -124,6 +125,19 @@ TEST(HashFunction, BytesAreSignedAndArithmeticWraps) {
   // Keys that differ only in a byte of 128 or more hash apart by 256
   // times a power of 33, with the byte taken as negative.
   EXPECT_EQ(hash_function("\x81", 1) - hash_function("\x01", 1), 0xffffff80u);
+}
+
+TEST(HashKeyBytes, EveryLengthAndEveryDifferingByteIsSeen) {
+  for (int32_t n = 0; n <= 40; ++n) {
+    std::string a(static_cast<size_t>(n), 'x');
+    for (int32_t i = 0; i < n; ++i) a[static_cast<size_t>(i)] = static_cast<char>('a' + i % 26);
+    EXPECT_TRUE(hv_bytes_equal(a.data(), std::string(a).data(), n)) << n;
+    for (int32_t i = 0; i < n; ++i) {
+      std::string b = a;
+      b[static_cast<size_t>(i)] = static_cast<char>(0x80 | i);
+      EXPECT_FALSE(hv_bytes_equal(a.data(), b.data(), n)) << n << " bytes, differing at " << i;
+    }
+  }
 }
 
 TEST(HashFunction, EveryLengthMatchesTheByteByByteSum) {

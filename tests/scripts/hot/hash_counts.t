@@ -1,6 +1,6 @@
 # Counting into hashes: $h{KEY}++ and $h{KEY} += N on lexical hashes and
 # references, with lexical, constant and substr keys. Each program also runs
-# under -DH, where every op runs its own handler, with the same output.
+# under -Du, where every op runs its own handler, with the same output.
 
 === counting substrings, lexical and constant keys and += into lexical hashes and references: keys order, values, flags
 --- code
@@ -44,9 +44,9 @@ TTACAGATTACA,ATTACAGATTACA,ACA,GATTACA,AGATTACA,TACA,CAGATTACA,GATTACAGATTACA,AC
 1=2,2=2,3=2,x=3 6060006
 5050005 1
 
-=== counting substrings, lexical and constant keys and += into lexical hashes and references: keys order, values, flags (every op on its own, -DH)
+=== counting substrings, lexical and constant keys and += into lexical hashes and references: keys order, values, flags (every op on its own, -Du)
 --- switches
--DH
+-Du
 --- code
 use B;
 sub fl { sprintf "%x", B::svref_2object(\$_[0])->FLAGS & 0x70700ff }
@@ -125,9 +125,9 @@ s=2,u=2,f=2.5,i=9,new=2
 6060006 6060006 6060006 6060006 6060006
 6 1
 
-=== counting onto present strings, numbers, undef, references and the top integer; += with a string, undef and a new key; use integer (every op on its own, -DH)
+=== counting onto present strings, numbers, undef, references and the top integer; += with a string, undef and a new key; use integer (every op on its own, -Du)
 --- switches
--DH
+-Du
 --- code
 use B;
 sub fl { sprintf "%x", B::svref_2object(\$_[0])->FLAGS & 0x70700ff }
@@ -236,9 +236,9 @@ SFETCH
 died: fetch died
 ok a 3
 
-=== counting into a tied hash and a tied element, with a match variable and a tied string as the key source, dying from FETCH and STORE (every op on its own, -DH)
+=== counting into a tied hash and a tied element, with a match variable and a tied string as the key source, dying from FETCH and STORE (every op on its own, -Du)
 --- switches
--DH
+-Du
 --- code
 package TH;
 sub TIEHASH { return bless {}, $_[0] }
@@ -361,9 +361,9 @@ warn: Use of uninitialized value at prog.tn line 26.
 ''=1,'23'=1,'A'=1,'BC'=1,'C'=1
 ''=2,'AB'=1
 
-=== substr keys outside the string, negative positions and lengths, non-integer operands and a raised array base, with and without warnings (every op on its own, -DH)
+=== substr keys outside the string, negative positions and lengths, non-integer operands and a raised array base, with and without warnings (every op on its own, -Du)
 --- switches
--DH
+-Du
 --- code
 $SIG{__WARN__} = sub { print "warn: $_[0]" };
 my $s = "ABCDEF";
@@ -470,9 +470,9 @@ p,q,r,s,t,u,v p=11,q=11,r=11,s=11,t=11,u=11,v=11
 ff01=1,80=1,01=2,e980=1,e9=2,74=1,74e9=1,e974=1,ff=1,80ff=1
 300 k230,k5,k231,k150,k6,k232,k151,k7,k233,k152,k8,k234,k153,k9,k235,k154,k236,k155,k237,k156,k238 112
 
-=== local elements, autovivified references, counting during each, high-bit bytes and a growing hash (every op on its own, -DH)
+=== local elements, autovivified references, counting during each, high-bit bytes and a growing hash (every op on its own, -Du)
 --- switches
--DH
+-Du
 --- code
 my %h = (a => 1, b => 2);
 my $ka = "a";
@@ -531,6 +531,64 @@ ok
 p,q,r,s,t,u,v p=11,q=11,r=11,s=11,t=11,u=11,v=11
 ff01=1,80=1,01=2,e980=1,e9=2,74=1,74e9=1,e974=1,ff=1,80ff=1
 300 k230,k5,k231,k150,k6,k232,k151,k7,k233,k152,k8,k234,k153,k9,k235,k154,k236,k155,k237,k156,k238 112
+
+=== counting the substrings of a long sequence into hashes of thousands of keys, up to past its end
+--- code
+my $s = 7;
+my $seq = "";
+for (1 .. 9000) {
+  $s = ($s * 3877 + 29573) % 139968;
+  $seq .= substr("ACGT", int($s * 4 / 139968), 1);
+}
+for my $k (7, 9) {
+  my %count;
+  my $last = length($seq) - $k + 2;
+  for my $i (0 .. $last) {
+    $count{substr($seq, $i, $k)}++;
+  }
+  my @k = keys %count;
+  my $sum = 0;
+  $sum += $_ for values %count;
+  print "$k: ", scalar(@k), " $sum ", join(",", @k[0 .. 9], @k[-10 .. -1]), "\n";
+  print join(",", map { "$_=$count{$_}" } grep { length($_) < $k } sort keys %count), "\n";
+}
+--- stdout
+7: 6952 8996 CGAAGGG,TATTCAA,GTTTGGT,GTGGGCT,CGTACCC,CCGCTCA,TATTCAG,GAAGTAC,ACTTGAT,TCTAATG,GTTTGGG,ATCCGCT,TCATCCG,GCCCAAG,GTGGGCG,ACTTGAG,CGAAGGA,CGAAGGC,CCATTGG,AGGAAGG
+ATAGT=1,TATAGT=1
+9: 8855 8994 GAAATATGG,GCCGCGTAT,AACGAAGTA,AACCATTTG,CACCCTACG,TCACATAAA,ATCGGTTCC,CTGGCACGA,CTAACCTAA,CAGTGGGAA,ACGTGGTGC,AATGAGCCA,TCTTCTGCT,CGTCTTGAC,ATGGTGACT,GTGGTGGGG,GCAGGCGCT,ACTACCTTT,GTCTACACA,TTCTAAGTA
+CTATAGT=1,GCTATAGT=1
+
+=== counting the substrings of a long sequence into hashes of thousands of keys, up to past its end (every op on its own, -Du)
+--- switches
+-Du
+--- code
+my $s = 7;
+my $seq = "";
+for (1 .. 9000) {
+  $s = ($s * 3877 + 29573) % 139968;
+  $seq .= substr("ACGT", int($s * 4 / 139968), 1);
+}
+for my $k (7, 9) {
+  my %count;
+  my $last = length($seq) - $k + 2;
+  for my $i (0 .. $last) {
+    $count{substr($seq, $i, $k)}++;
+  }
+  my @k = keys %count;
+  my $sum = 0;
+  $sum += $_ for values %count;
+  print "$k: ", scalar(@k), " $sum ", join(",", @k[0 .. 9], @k[-10 .. -1]), "\n";
+  print join(",", map { "$_=$count{$_}" } grep { length($_) < $k } sort keys %count), "\n";
+}
+--- stderr
+
+EXECUTING...
+
+--- stdout
+7: 6952 8996 CGAAGGG,TATTCAA,GTTTGGT,GTGGGCT,CGTACCC,CCGCTCA,TATTCAG,GAAGTAC,ACTTGAT,TCTAATG,GTTTGGG,ATCCGCT,TCATCCG,GCCCAAG,GTGGGCG,ACTTGAG,CGAAGGA,CGAAGGC,CCATTGG,AGGAAGG
+ATAGT=1,TATAGT=1
+9: 8855 8994 GAAATATGG,GCCGCGTAT,AACGAAGTA,AACCATTTG,CACCCTACG,TCACATAAA,ATCGGTTCC,CTGGCACGA,CTAACCTAA,CAGTGGGAA,ACGTGGTGC,AATGAGCCA,TCTTCTGCT,CGTCTTGAC,ATGGTGACT,GTGGTGGGG,GCAGGCGCT,ACTACCTTT,GTCTACACA,TTCTAAGTA
+CTATAGT=1,GCTATAGT=1
 
 === -Dt traces every op of the counting statements
 --- switches
