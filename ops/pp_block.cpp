@@ -2,6 +2,7 @@
 // shaped by the wanted context.
 #include "ops/pp.h"
 #include "ops/pp_block.h"
+#include "ops/pp_loop_scope.h"  // loop_leave_to
 #include "values/sv_new.h"
 
 // The name the scope trace gives for this file.
@@ -9,6 +10,16 @@ constexpr const char kSourceName[] = "pp_block.cpp";
 
 OP* pp_enter() {
   const uint8_t want = pp_want_of_block();
+  if (!TN_debug_flags) {
+    // pp_scope_with_floor without the out-of-line -Dl scope step. The
+    // floor is saved even when unchanged: the save-stack height shows in
+    // the pattern trace.
+    scope_enter();
+    save_int_slot(&TN_temps_watermark);
+    TN_temps_watermark = TN_temps_top;
+    pp_block_push_untraced(CXT_BLOCK, static_cast<int32_t>(TN_argstack_top - TN_argstack_base), want);
+    return TN_current_op->next;
+  }
   pp_scope_with_floor(kSourceName, __LINE__);
   pp_block_push(CXT_BLOCK, static_cast<int32_t>(TN_argstack_top - TN_argstack_base), want);
   return TN_current_op->next;
@@ -55,6 +66,13 @@ OP* pp_leave() {
   }
   TN_argstack_top = top;
   TN_current_match = old_match;
-  scope_exit_at(kSourceName, __LINE__);
+  if (TN_debug_flags) [[unlikely]] {
+    scope_exit_at(kSourceName, __LINE__);
+    return TN_current_op->next;
+  }
+  // scope_exit with the common entries undone inline.
+  if (TN_scope_depth <= 0) scope_stack_underflow();
+  const int32_t mark = TN_scope_marks[--TN_scope_depth];
+  if (TN_save_top > mark) loop_leave_to(mark);
   return TN_current_op->next;
 }
