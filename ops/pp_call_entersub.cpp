@@ -348,6 +348,31 @@ bool is_named_call(const OP* gv) {
 
 constexpr int32_t MAX_PLAIN_ARGUMENTS = 8;
 
+// An array element as an argument, `$a[i]` or `$r->[i]` with a lexical or
+// constant subscript (padav INDEX aelem, padsv rv2av INDEX aelem): the
+// aelem ending it, or null. The aelem is the deferred one a sub argument
+// gets (a present element is pushed itself) or a plain read; no `local`.
+const OP* element_argument_end(const OP* o) {
+  const OP* index_op;
+  if (o->type == OP_padav && o->targ != 0 && (o->flags & opf::REF) && !(o->private_ & opp::INTRO)) {
+    index_op = o->next;
+  } else if (o->type == OP_padsv && o->targ != 0 && !(o->private_ & opp::INTRO)) {
+    const OP* deref = o->next;
+    if (!deref || deref->type != OP_rv2av || !(deref->flags & opf::REF) || (deref->private_ & opp::INTRO))
+      return nullptr;
+    index_op = deref->next;
+  } else {
+    return nullptr;
+  }
+  if (!fused_is_simple_operand(index_op)) return nullptr;
+  const OP* elem = index_op->next;
+  if (!elem || elem->type != OP_aelem) return nullptr;
+  const uint8_t bits = elem->private_ & (opp::INTRO | opp::LVAL_DEFER | opp::DEREF_MASK);
+  const bool deferred = bits == opp::LVAL_DEFER && (elem->flags & opf::MOD);
+  const bool plain = bits == 0 && !(elem->flags & opf::MOD);
+  return deferred || plain ? elem : nullptr;
+}
+
 // Equals gv entersub: the glob, then the call (the sub is looked up
 // through the glob at each call, as entersub does).
 OP* pp_gv_entersub() {
@@ -369,8 +394,10 @@ OP* pp_gv_entersub() {
   return pp_entersub();
 }
 
-// Equals pushmark (padsv|const)... gv entersub: the mark, the arguments
-// and the glob pushed as those ops push them, then the call.
+// Equals pushmark (padsv|const|ELEMENT)... gv entersub: the mark, the
+// arguments and the glob pushed as those ops push them, then the call.
+// ELEMENTS is set when some argument is an element.
+template <bool ELEMENTS>
 OP* pp_pushmark_call() {
   OP* const mark = TN_current_op;
   if (fused_off()) return pp_pushmark();
@@ -378,8 +405,23 @@ OP* pp_pushmark_call() {
   SV** top = argstack_room(TN_argstack_top, MAX_PLAIN_ARGUMENTS + 1);
   SV** const below = top;
   OP* o = mark->next;
-  for (; o->type != OP_gv; o = o->next)
-    *++top = fused_operand_value(o);
+  for (; o->type != OP_gv; o = o->next) {
+    if (!ELEMENTS || o->type == OP_const || (o->type == OP_padsv && o->next->type != OP_rv2av)) {
+      *++top = fused_operand_value(o);
+      continue;
+    }
+    // An element argument: pushed itself when present in a plain array,
+    // as aelem pushes it; anything else runs the ops from the mark (what
+    // was written above the stack top so far is not seen).
+    SV* const held = TN_pad_slots[o->targ];
+    SV* const av = o->type == OP_padav ? held : plain_referent(held);
+    if (o->type != OP_padav) o = o->next;
+    o = o->next;
+    SV* const elem = av ? plain_array_element(av, fused_operand_value(o)) : nullptr;
+    if (!elem) return pp_pushmark();
+    *++top = elem;
+    o = o->next;
+  }
   OP* const call = o->next;
   SV* const glob = static_cast<GVOP*>(o)->gv;
   TN_current_op = call;
@@ -404,7 +446,18 @@ op_handler call_fused_handler(const OP* o) {
   }
   if (o->type != OP_pushmark) return nullptr;
   int32_t n = 0;
-  for (o = o->next; o && fused_is_simple_operand(o); o = o->next)
+  bool elements = false;
+  for (o = o->next; o;) {
+    if (fused_is_simple_operand(o) && !(o->next && o->next->type == OP_rv2av)) {
+      o = o->next;
+    } else if (const OP* elem = element_argument_end(o)) {
+      o = elem->next;
+      elements = true;
+    } else {
+      break;
+    }
     if (++n > MAX_PLAIN_ARGUMENTS) return nullptr;
-  return o && is_named_call(o) ? pp_pushmark_call : nullptr;
+  }
+  if (!o || !is_named_call(o)) return nullptr;
+  return elements ? pp_pushmark_call<true> : pp_pushmark_call<false>;
 }
