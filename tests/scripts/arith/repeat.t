@@ -62,12 +62,19 @@ abab
 
 === an alarm during a long string repetition runs its handler inside it
 --- e
-$SIG{ALRM} = sub { $seen = length $x; die "timeout\n" };
+# A rare alarm lands between two statements (before or after a whole
+# repetition): the handler then arms the alarm again.
+$SIG{ALRM} = sub {
+  $seen = length $x;
+  die "timeout\n" if $seen > 2 && $seen < 2e8;
+  die "never inside ($seen)\n" if ++$tries > 4;
+  alarm 1;
+};
 my $t = time;
 eval { alarm 1; while (1) { $x = "ab"; $x x= 1e8 } };
 print "caught: $@";
 print $seen > 2 && $seen < 2e8 ? "inside\n" : "between ($seen)\n";
-print time - $t < 8 ? "in time\n" : "late\n";
+print time - $t < 12 ? "in time\n" : "late\n";
 $x = "ab"; $x x= 3; print "$x\n";
 --- stdout
 caught: timeout
