@@ -6,6 +6,7 @@
 #include "core/stacks.h"
 #include "core/startup.h"
 #include "ops/pp_ctl.h"
+#include "ops/pp_loop_scope.h"
 #include "sys/io_services.h"
 #include "values/av.h"
 #include "values/gv.h"
@@ -47,21 +48,7 @@ void unwind_sub(const context_entry& cx) {
 
 }  // namespace
 
-void cx_loop_release(const context_loop& loop) {
-  // Every field is read first: a release may run code that pushes entries
-  // over the one the fields come from.
-  SV* const lvalue = loop.iter_lvalue;
-  SV** const var = loop.iter_var;
-  SV* const saved = loop.iter_saved;
-  SV* const array = loop.iter_array;
-  if (lvalue) sv_release(lvalue);
-  if (var) {
-    SV* current = *var;
-    *var = saved;
-    sv_release(current);
-  }
-  if (array && array != TN_current_argstack) sv_release(array);
-}
+void cx_loop_release(const context_loop& loop) { loop_release(loop); }
 
 void context_unwind_to(int32_t index) {
   stack_record* rec = TN_current_stack_record;

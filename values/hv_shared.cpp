@@ -134,27 +134,38 @@ hash_key* shared_key_acquire(const char* bytes, int32_t len, uint32_t hash) {
   return found->key;
 }
 
-void shared_key_release(const char* bytes, int32_t len, uint32_t hash) {
-  if (hash == 0) hash = hash_function(bytes, len);
+namespace {
+
+// Drops one count of the shared table's entry for hash that matches;
+// the entry goes when its count reaches 0. False when none matches.
+template <class Match>
+bool shared_entry_release(uint32_t hash, Match matches) {
   HV* table = TN_shared_strings;
   hv_body* b = table ? sv_hv(table) : nullptr;
-  if (b && b->ARRAY) {
-    hash_entry** head = hv_bucket_head(b, hash);
-    for (hash_entry** link = head; *link; link = &(*link)->next) {
-      hash_entry* entry = *link;
-      if (!hv_key_matches(entry->key, hash, bytes, len)) continue;
-      const uintptr_t count = share_count(entry) - 1;
-      set_share_count(entry, count);
-      if (count == 0) {
-        *link = entry->next;
-        if (link == head && !*head) --b->FILL;
-        shared_table_entry_free(entry);
-        --b->KEYS;
-      }
-      return;
+  if (!b || !b->ARRAY) return false;
+  hash_entry** head = hv_bucket_head(b, hash);
+  for (hash_entry** link = head; *link; link = &(*link)->next) {
+    hash_entry* entry = *link;
+    if (!matches(entry)) continue;
+    const uintptr_t count = share_count(entry) - 1;
+    set_share_count(entry, count);
+    if (count == 0) {
+      *link = entry->next;
+      if (link == head && !*head) --b->FILL;
+      shared_table_entry_free(entry);
+      --b->KEYS;
     }
+    return true;
   }
-  warn_message("Attempt to free non-existent shared string");
+  return false;
+}
+
+}  // namespace
+
+void shared_key_release(const char* bytes, int32_t len, uint32_t hash) {
+  if (hash == 0) hash = hash_function(bytes, len);
+  if (!shared_entry_release(hash, [&](const hash_entry* e) { return hv_key_matches(e->key, hash, bytes, len); }))
+    warn_message("Attempt to free non-existent shared string");
 }
 
 void hash_key_release_shared(hash_key* key) {
@@ -162,23 +173,6 @@ void hash_key_release_shared(hash_key* key) {
   // is the one a match of the bytes finds, found without reading the
   // records of the chain.
   const uint32_t hash = static_cast<uint32_t>(key->hash);
-  HV* table = TN_shared_strings;
-  hv_body* b = table ? sv_hv(table) : nullptr;
-  if (b && b->ARRAY) {
-    hash_entry** head = hv_bucket_head(b, hash);
-    for (hash_entry** link = head; *link; link = &(*link)->next) {
-      hash_entry* entry = *link;
-      if (entry->key != key) continue;
-      const uintptr_t count = share_count(entry) - 1;
-      set_share_count(entry, count);
-      if (count == 0) {
-        *link = entry->next;
-        if (link == head && !*head) --b->FILL;
-        shared_table_entry_free(entry);
-        --b->KEYS;
-      }
-      return;
-    }
-  }
-  shared_key_release(hash_key_bytes(key), key->len, hash);
+  if (!shared_entry_release(hash, [key](const hash_entry* e) { return e->key == key; }))
+    shared_key_release(hash_key_bytes(key), key->len, hash);
 }
