@@ -99,7 +99,7 @@ void scope_exit_at(const char* file, int line);
 // ---- Pushing ----
 
 // Grows the stack to capacity * 3 / 2 + 4 words.
-void save_stack_extend();
+[[gnu::cold, gnu::noinline]] void save_stack_extend();
 
 // Room for `words` more words (data and kind).
 inline void save_reserve(int32_t words) {

@@ -85,16 +85,16 @@ stack_record* alloc_stack_record(int32_t slots, int32_t contexts);
 
 // Makes room for n more items above position; returns the new top, which
 // replaces the caller's (the stack may move). Aborts when re-entered.
-SV** argstack_extend(SV** top, SV** position, int32_t n);
+[[gnu::cold, gnu::noinline]] SV** argstack_extend(SV** top, SV** position, int32_t n);
 
 // Grows the mark stack by half; called when a push made top reach limit.
-void mark_stack_extend();
+[[gnu::cold, gnu::noinline]] void mark_stack_extend();
 
 // Grows the current level's context array by half; returns the index of
 // the entry to use (the current index plus one).
-int32_t context_array_grow();
+[[gnu::cold, gnu::noinline]] int32_t context_array_grow();
 
-void return_stack_grow();
+[[gnu::cold, gnu::noinline]] void return_stack_grow();
 inline void return_stack_push(OP* op) {
   if (TN_return_ops_top == TN_return_ops_capacity) return_stack_grow();
   TN_return_ops[TN_return_ops_top++] = op;

@@ -14,7 +14,7 @@
 // ---- Temporaries ----
 
 // Grows the temporaries stack by 128 entries, or by 512 once it holds 512.
-void temps_extend();
+[[gnu::cold, gnu::noinline]] void temps_extend();
 
 // Puts a value on the temporaries stack, which takes over one count.
 inline void temps_push(SV* sv) {
