@@ -61,6 +61,7 @@ void push_eval_entry(uint8_t want) {
                                                               : context_array_grow();
   rec->context_index = index;
   context_entry& cx = rec->contexts[index];
+  TN_innermost_context = &cx;
   cx.type = CXT_EVAL;
   cx.argstack_offset = static_cast<int32_t>(TN_argstack_top - TN_argstack_base);
   cx.old_stmt = TN_current_stmt;
@@ -83,6 +84,7 @@ void push_eval_entry(uint8_t want) {
 void pop_eval_entry() {
   stack_record* rec = TN_current_stack_record;
   const int32_t index = rec->context_index--;
+  context_innermost_sync();
   const context_entry& cx = rec->contexts[index];
   TN_current_stmt = cx.old_stmt;
   TN_mark_top = TN_mark_base + cx.mark_offset;

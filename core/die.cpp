@@ -95,6 +95,7 @@ OP* die_unwind_to_eval(const char* message) {
 
   // Pop the EVAL entry; later pushes may reuse its slot, so copy it.
   const int32_t popped = rec->context_index--;
+  context_innermost_sync();
   const context_entry cx = rec->contexts[popped];
   TN_current_stmt = cx.old_stmt;
   TN_mark_top = TN_mark_base + cx.mark_offset;

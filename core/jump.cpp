@@ -94,7 +94,7 @@ void exit_unwind_jump() {
     if (rec->context_index > 0) context_unwind_to(0);
     // Pop the outermost block, restoring its common part.
     const context_entry& cx = rec->contexts[0];
-    rec->context_index = -1;
+    context_index_set(rec, -1);
     TN_current_stmt = cx.old_stmt;
     TN_mark_top = TN_mark_base + cx.mark_offset;
     TN_scope_depth = cx.scope_depth;

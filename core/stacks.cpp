@@ -36,6 +36,8 @@ int32_t TN_return_ops_top = 0;
 int32_t TN_return_ops_capacity = 0;
 
 stack_record* TN_current_stack_record = nullptr;
+context_entry TN_no_context{};
+context_entry* TN_innermost_context = &TN_no_context;
 
 const char* const TN_block_type_names[CXT_KIND_COUNT] = {
     "NULL", "SUB", "EVAL", "LOOP", "SUBST", "BLOCK",
@@ -80,6 +82,7 @@ void alloc_stacks() {
   stack_record* main_level = alloc_stack_record(SR_MAIN_ARG_SLOTS, SR_MAIN_CONTEXTS);
   main_level->kind = SR_MAIN;
   TN_current_stack_record = main_level;
+  TN_innermost_context = &TN_no_context;
   TN_current_argstack = main_level->argstack;
   TN_main_argstack = main_level->argstack;
   av_body* b = sv_av(TN_current_argstack);
@@ -120,6 +123,7 @@ void free_stacks() {
     rec = below;
   }
   TN_current_stack_record = nullptr;
+  TN_innermost_context = &TN_no_context;
   TN_current_argstack = nullptr;
   TN_main_argstack = nullptr;
   TN_argstack_base = TN_argstack_top = TN_argstack_limit = nullptr;
@@ -168,6 +172,7 @@ int32_t context_array_grow() {
   TN_ASSERT(rec->context_max >= 2);
   rec->context_max = static_cast<int32_t>(static_cast<int64_t>(rec->context_max) * 3 / 2);
   rec->contexts = realloc_array(rec->contexts, static_cast<int64_t>(rec->context_max) + 1);
+  context_innermost_sync();
   return rec->context_index + 1;
 }
 

@@ -69,6 +69,25 @@ constexpr int32_t CALL_BOUND_MAX = 8;
   TN_temps_watermark = sub.old_temps_floor;
 }
 
+// The innermost context entry of the current level, or TN_no_context
+// (argument-stack offset 0) when the level has none: the base a statement
+// boundary cuts the argument stack back to, read in one load. Every change
+// of the current level, of its context index or of its context array
+// sets it again (context_innermost_sync, or the entry just pushed).
+extern context_entry* TN_innermost_context;
+extern context_entry TN_no_context;
+
+inline void context_innermost_sync() {
+  stack_record* rec = TN_current_stack_record;
+  TN_innermost_context = rec->context_index >= 0 ? &rec->contexts[rec->context_index] : &TN_no_context;
+}
+
+// Sets the current level's context index (entries above it are left).
+inline void context_index_set(stack_record* rec, int32_t index) {
+  rec->context_index = index;
+  context_innermost_sync();
+}
+
 // Return-op stack: where to continue after a sub or eval returns.
 extern OP** TN_return_ops;
 extern int32_t TN_return_ops_top;  // number of entries
@@ -144,6 +163,7 @@ inline void stack_level_push(int32_t kind) {
   TN_argstack_top = TN_argstack_base + nb->FILL;
   TN_current_argstack = next->argstack;
   TN_current_stack_record = next;
+  TN_innermost_context = &TN_no_context;
   next->mark_base = TN_mark_top;
 }
 
@@ -159,4 +179,5 @@ inline void stack_level_pop() {
   TN_argstack_top = TN_argstack_base + pb->FILL;
   TN_current_argstack = prev->argstack;
   TN_current_stack_record = prev;
+  context_innermost_sync();
 }

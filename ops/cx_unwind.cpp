@@ -58,7 +58,7 @@ void context_unwind_to(int32_t index) {
     if (TN_debug_flags & dbg::l)
       debug_printf("Unwinding block %ld, type %s\n", static_cast<long>(top),
                    TN_block_type_names[type < CXT_KIND_COUNT ? type : 0]);
-    rec->context_index = top - 1;
+    context_index_set(rec, top - 1);
     switch (type) {
       case CXT_SUBST:
         subst_state_free(&rec->contexts[top].subst.saved_state);

@@ -63,7 +63,7 @@ OP* pp_substcont() {
       pp_set_magic(target);
       if (TN_taint_mode && TN_expr_tainted) sv_mark_tainted(target);
       leave_scope(sc.save_floor);
-      --rec->context_index;
+      context_index_set(rec, rec->context_index - 1);
       subst_state_free(&sc.saved_state);
       return pm->next;
     }

@@ -92,7 +92,7 @@ inline OP* assign_new_lexicals(OP* first, OP* assign, SV* const* values, int32_t
     TN_expr_tainted = false;
     sv_assign(pad[o->targ], value ? value : &TN_sv_undef);
   }
-  return assign->next;
+  return statement_then_next(assign->next);
 }
 
 }  // namespace
@@ -187,7 +187,7 @@ OP* pp_aassign_my_from_n_values() {
   TN_save_top += 2 * N;
   TN_expr_tainted = false;
   for (int k = 0; k < N; ++k) assign_plain_value(*slots[k], values[k]);
-  return o->next;
+  return statement_then_next(o->next);
 }
 
 // The aassign when the new lexicals from o up to it are the whole left
@@ -284,7 +284,7 @@ OP* pp_aassign_slice_copy() {
     TN_expr_tainted = false;
     sv_assign(targets[i], i < n ? &copies[i].head : &TN_sv_undef);
   }
-  return assign->next;
+  return statement_then_next(assign->next);
 }
 
 // ---- @a[I, J] = @a[J, I]; ----
@@ -357,7 +357,7 @@ OP* pp_aassign_slice_swap() {
           // values' aslice, targets' pushmark, targets' aslice, aassign
           OP* assign = mark->sibling->next->sibling->next;
           TN_current_op = assign;
-          return assign->next;
+          return statement_then_next(assign->next);
         }
       }
     }
@@ -436,7 +436,7 @@ OP* pp_aassign_array_copy() {
         OP* assign = into_op->next;
         TN_current_op = assign;
         aassign_fill_plain_array(static_cast<AV*>(into), b->ARRAY, count, nullptr);
-        return assign->next;
+        return statement_then_next(assign->next);
       }
     }
   }

@@ -52,6 +52,7 @@ inline uint8_t pp_want_of_block() {
       rec->context_index < rec->context_max ? rec->context_index + 1 : context_array_grow();
   rec->context_index = index;
   context_entry* cx = &rec->contexts[index];
+  TN_innermost_context = cx;
   cx->type = kind;
   cx->argstack_offset = offset;
   cx->old_stmt = TN_current_stmt;
@@ -114,6 +115,7 @@ bool call_light_leave(OP** next);
   stack_record* rec = TN_current_stack_record;
   const int32_t index = rec->context_index--;
   context_entry* cx = &rec->contexts[index];
+  TN_innermost_context = index > 0 ? cx - 1 : &TN_no_context;
   TN_current_stmt = cx->old_stmt;
   TN_mark_top = TN_mark_base + cx->mark_offset;
   TN_scope_depth = cx->scope_depth;

@@ -8,6 +8,7 @@
 #include "ops/pp.h"
 #include "ops/pp_conventions.h"
 #include "ops/pp_fused.h"
+#include "ops/pp_hot_reset.h"
 #include "ops/pp_number_fast.h"
 #include "values/sv_set.h"
 
@@ -35,7 +36,7 @@ OP* fused_padsv_sassign() {
   if (fused_off() || TN_taint_mode) return pp_padsv();
   SV** top = TN_argstack_top;
   *top = assign_into_lexical(var, *top);
-  return var->next->next;
+  return statement_then_next(var->next->next);
 }
 
 // const|padsv padsv sassign: the value is the first op's.
@@ -47,7 +48,7 @@ OP* fused_value_padsv_sassign() {
   SV** top = argstack_room(TN_argstack_top, 1);
   *++top = dst;
   TN_argstack_top = top;
-  return var->next->next;
+  return statement_then_next(var->next->next);
 }
 
 // add|subtract|multiply|divide padsv sassign: the operator computed in
@@ -59,7 +60,7 @@ OP* fused_numeric_sassign() {
   OP* var = TN_current_op->next;
   SV** top = TN_argstack_top;
   *top = assign_into_lexical(var, *top);
-  return var->next->next;
+  return statement_then_next(var->next->next);
 }
 
 struct numeric_entry {
@@ -84,7 +85,7 @@ OP* fused_padsv_incdec() {
   *++top = TN_pad_slots[var->targ];
   TN_argstack_top = top;
   TN_current_op = var->next;
-  return OPERATOR();
+  return statement_then_next(OPERATOR());
 }
 
 struct incdec_entry {

@@ -9,6 +9,7 @@
 #include "ops/pp_conventions.h"
 #include "ops/pp_elem.h"
 #include "ops/pp_fused.h"
+#include "ops/pp_hot_reset.h"
 #include "values/av.h"
 #include "values/hv.h"
 #include "values/sv_set.h"
@@ -50,7 +51,7 @@ inline OP* store_into(SV* dst, OP* assign) {
     sv_assign(dst, src);
     pp_set_magic(dst);
   }
-  return assign->next;
+  return statement_then_next(assign->next);
 }
 
 // ---- padav index aelem [sassign] ----

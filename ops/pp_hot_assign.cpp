@@ -4,6 +4,7 @@
 
 #include "ops/pp.h"
 #include "ops/pp_conventions.h"
+#include "ops/pp_hot_reset.h"
 #include "values/sv_coerce.h"
 #include "values/sv_new.h"
 #include "values/sv_set.h"
@@ -69,7 +70,7 @@ inline bool append_in_place(SV* left, SV* right) {
 OP* pp_concat() {
   SV* left = TN_argstack_top[-1];
   SV* right = TN_argstack_top[0];
-  if (append_in_place(left, right)) return TN_current_op->next;
+  if (append_in_place(left, right)) return statement_then_next(TN_current_op->next);
   SV* targ = pp_target_or_left(left);
   if (pp_overload_binary(ovl_op::CONCAT)) return TN_current_op->next;
 

@@ -50,7 +50,7 @@ inline void loop_unwind_to(stack_record* rec, int32_t found) {
     int32_t i = rec->context_index;
     while (i > found && rec->contexts[i].type == CXT_BLOCK) --i;
     if (i == found) {
-      rec->context_index = found;
+      context_index_set(rec, found);
       return;
     }
   }
@@ -91,7 +91,7 @@ OP* last_over_blocks(stack_record* rec, int32_t found) {
   const int32_t base = rec->contexts[innermost].argstack_offset;
   if (!loop_results_dropped(base, cx->loop.reset_offset, cx->loop.last_op))
     cx_copy_results(base, cx->loop.reset_offset, cx->want, false);
-  rec->context_index = found - 1;
+  context_index_set(rec, found - 1);
   TN_current_stmt = cx->old_stmt;
   TN_mark_top = TN_mark_base + cx->mark_offset;
   TN_scope_depth = cx->scope_depth;

@@ -199,7 +199,7 @@ int sort_compare_by_block(SV* a, SV* b) {
   leave_scope(old_save_top);
   // Blocks the comparison entered and never left (a body whose exit op
   // was cut off) end with it.
-  TN_current_stack_record->context_index = old_context_index;
+  context_index_set(TN_current_stack_record, old_context_index);
   return value < 0 ? -1 : (value > 0 ? 1 : 0);
 }
 

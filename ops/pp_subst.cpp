@@ -212,6 +212,7 @@ OP* pp_subst() {
           rec->context_index < rec->context_max ? rec->context_index + 1 : context_array_grow();
       rec->context_index = index;
       context_entry* cx = &rec->contexts[index];
+      TN_innermost_context = cx;
       cx->type = CXT_SUBST;
       subst_context& sc = cx->subst;
       sc.iterations = 0;

@@ -68,7 +68,7 @@ class PadOpsFixture : public IsolatedValues {
     pad_ = nullptr;
     std::vector<AV*> argstacks;
     for (stack_record* rec = TN_current_stack_record; rec; rec = rec->previous) argstacks.push_back(rec->argstack);
-    TN_current_stack_record->context_index = -1;
+    context_index_set(TN_current_stack_record, -1);
     TN_current_pad = saved_pad_;
     TN_pad_slots = saved_slots_;
     TN_current_stmt = saved_stmt_;
@@ -87,9 +87,9 @@ class PadOpsFixture : public IsolatedValues {
   // Opens one BLOCK context entry at index 0.
   static void open_block() {
     stack_record* rec = TN_current_stack_record;
-    rec->context_index = 0;
     rec->contexts[0] = context_entry{};
     rec->contexts[0].type = CXT_BLOCK;
+    context_index_set(rec, 0);
   }
 
   // A zeroed op record of the class T, of the type, with its handler.
