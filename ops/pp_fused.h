@@ -28,8 +28,11 @@ op_handler fused_operand_binop_handler(const OP* o);
 op_handler fused_unstack_handler(const OP* o);
 op_handler fused_hash_count_handler(const OP* o);
 op_handler fused_return_handler(const OP* o);
+op_handler fused_test_branch_handler(const OP* o);
 
 inline op_handler fused_handler_for(const OP* o) {
+  // Before the families whose sequences a test and branch contains.
+  if (op_handler h = fused_test_branch_handler(o)) return h;
   if (op_handler h = fused_defined_handler(o)) return h;
   if (op_handler h = fused_anon_handler(o)) return h;
   if (op_handler h = fused_operand_binop_handler(o)) return h;
@@ -87,6 +90,39 @@ inline OP* fused_fallback(OP* first) { return TN_op_handlers[first->type](); }
 inline SV* plain_referent(SV* ref) {
   return (ref->FLAGS & (ROK | SV_MAGICAL_BITS)) == ROK ? sv_RV(ref) : nullptr;
 }
+
+// Operands of the fused operators and tests: a lexical or constant
+// (SIMPLE), an element read (ELEMENT, padav index aelem or padsv rv2av
+// index aelem with a lexical or constant index) or the value already on
+// the stack (STACK).
+namespace fused_operands {
+
+enum operand_kind { STACK, SIMPLE, ELEMENT };
+
+// The value of a SIMPLE or ELEMENT operand starting at o (null for an
+// element that is not a plain present one); *after gets the op after it.
+template <int KIND>
+[[gnu::always_inline]] inline SV* operand_value(const OP* o, const OP** after) {
+  if constexpr (KIND == SIMPLE) {
+    *after = o->next;
+    return fused_operand_value(o);
+  } else {
+    SV* container;
+    const OP* index_op;
+    if (o->type == OP_padav) {
+      container = TN_pad_slots[o->targ];
+      index_op = o->next;
+    } else {
+      container = plain_referent(TN_pad_slots[o->targ]);
+      if (!container) return nullptr;
+      index_op = o->next->next;
+    }
+    *after = index_op->next->next;
+    return plain_array_element(container, fused_operand_value(index_op));
+  }
+}
+
+}  // namespace fused_operands
 
 // The aelem op ending a plain read of an array element that starts at o
 // (padav index aelem, padsv rv2av index aelem, with a lexical or constant

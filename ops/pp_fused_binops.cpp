@@ -137,30 +137,8 @@ OP* fused_compare_branch() {
 // else runs the first operand as its own fused handler (or op) would, and
 // the chain goes on from there.
 
-enum operand_kind { STACK, SIMPLE, ELEMENT };
+using namespace fused_operands;
 enum branch_kind { NO_BRANCH, THEN_AND, THEN_OR };
-
-// The value of an operand starting at o; *after gets the op after it.
-template <int KIND>
-[[gnu::always_inline]] inline SV* operand_value(const OP* o, const OP** after) {
-  if constexpr (KIND == SIMPLE) {
-    *after = o->next;
-    return fused_operand_value(o);
-  } else {
-    SV* container;
-    const OP* index_op;
-    if (o->type == OP_padav) {
-      container = TN_pad_slots[o->targ];
-      index_op = o->next;
-    } else {
-      container = plain_referent(TN_pad_slots[o->targ]);
-      if (!container) return nullptr;
-      index_op = o->next->next;
-    }
-    *after = index_op->next->next;
-    return plain_array_element(container, fused_operand_value(index_op));
-  }
-}
 
 // The result with integers read through their conversion, out of line.
 template <uint16_t TYPE>

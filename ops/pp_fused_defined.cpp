@@ -35,15 +35,16 @@ inline answer element_defined(SV* container, SV* index) {
 }
 
 // Goes on after the defined op as its and/or (when TEST) would with the
-// answer pushed; without TEST the answer is pushed.
-template <bool TEST>
+// answer pushed; without TEST the answer is pushed. With VOID the and/or is
+// in void context: the answer it would leave is not pushed.
+template <bool TEST, bool VOID = false>
 inline OP* finish(OP* defined_op, bool yes) {
   if constexpr (TEST) {
     auto* logop = static_cast<LOGOP*>(defined_op->next);
     // and: a true value is popped and the other branch runs; or: a false one.
     const bool take_other = (logop->type == OP_and) == yes;
     if (take_other) return logop->other;
-    *++TN_argstack_top = yes ? &TN_sv_yes : &TN_sv_no;
+    if constexpr (!VOID) *++TN_argstack_top = yes ? &TN_sv_yes : &TN_sv_no;
     return logop->next;
   } else {
     *++TN_argstack_top = yes ? &TN_sv_yes : &TN_sv_no;
@@ -56,15 +57,15 @@ inline bool has_room() { return TN_argstack_limit - TN_argstack_top >= 1; }
 
 // ---- padsv rv2av index aelem defined [and|or] ----
 
-template <bool TEST>
+template <bool TEST, bool VOID>
 OP* fused_rv2av_defined() {
   OP* first = TN_current_op;
-  if (!fused_off() && has_room()) {
+  if (!fused_off() && (VOID || has_room())) {
     SV* ref = TN_pad_slots[first->targ];
     if ((ref->FLAGS & (ROK | SV_MAGICAL_BITS)) == ROK) {
       OP* index_op = first->next->next;
       const answer a = element_defined(sv_RV(ref), fused_operand_value(index_op));
-      if (a != answer::unsure) return finish<TEST>(index_op->next->next, a == answer::yes);
+      if (a != answer::unsure) return finish<TEST, VOID>(index_op->next->next, a == answer::yes);
     }
   }
   return pp_padsv();
@@ -72,13 +73,13 @@ OP* fused_rv2av_defined() {
 
 // ---- padav index aelem defined [and|or] ----
 
-template <bool TEST>
+template <bool TEST, bool VOID>
 OP* fused_padav_defined() {
   OP* first = TN_current_op;
-  if (!fused_off() && has_room()) {
+  if (!fused_off() && (VOID || has_room())) {
     OP* index_op = first->next;
     const answer a = element_defined(TN_pad_slots[first->targ], fused_operand_value(index_op));
-    if (a != answer::unsure) return finish<TEST>(index_op->next->next, a == answer::yes);
+    if (a != answer::unsure) return finish<TEST, VOID>(index_op->next->next, a == answer::yes);
   }
   return pp_padav();
 }
@@ -96,6 +97,11 @@ bool tests_answer(const OP* defined_op) {
   const OP* logop = defined_op->next;
   return logop && (logop->type == OP_and || logop->type == OP_or) &&
          !op_handler_unbuilt(TN_op_handlers[logop->type]);
+}
+
+// The and/or after the defined op leaves a value nothing reads.
+bool answer_unused(const OP* defined_op) {
+  return (defined_op->next->flags & opf::WANT_MASK) == opf::WANT_VOID;
 }
 
 }  // namespace
@@ -117,7 +123,9 @@ op_handler fused_defined_handler(const OP* o) {
     return nullptr;
   }
   if (!fused_is_simple_operand(index_op) || !defined_of_element(index_op->next)) return nullptr;
-  const bool test = tests_answer(index_op->next->next);
-  if (deref) return test ? fused_rv2av_defined<true> : fused_rv2av_defined<false>;
-  return test ? fused_padav_defined<true> : fused_padav_defined<false>;
+  const OP* defined_op = index_op->next->next;
+  const bool test = tests_answer(defined_op);
+  if (test && answer_unused(defined_op)) return deref ? fused_rv2av_defined<true, true> : fused_padav_defined<true, true>;
+  if (deref) return test ? fused_rv2av_defined<true, false> : fused_rv2av_defined<false, false>;
+  return test ? fused_padav_defined<true, false> : fused_padav_defined<false, false>;
 }
