@@ -102,8 +102,7 @@ inline void pp_block_fill_sub(context_entry* cx, CV* cv, uint8_t has_args) {
 // debugger, a script sub): false when the general handler must run, else
 // true with the next op in *next.
 bool call_light_enter(OP** next);
-bool call_light_return(OP** next);
-// call_light_return for `return VALUE` with the value not pushed and no
+// The light return for `return VALUE` with the value not pushed and no
 // mark; pp_leavesub's light form.
 bool call_light_return_value(SV* value, OP** next);
 bool call_light_leave(OP** next);

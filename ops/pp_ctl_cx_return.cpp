@@ -89,8 +89,10 @@ void return_results(const context_entry* cx, int32_t mark, int32_t top_offset) {
 
 }  // namespace
 
-OP* pp_return() {
-  if (OP* next; call_light_return(&next)) return next;
+namespace {
+
+// pp_return's general path: any return that the light path does not take.
+[[gnu::noinline]] OP* return_general() {
   const int32_t mark = mark_pop();
   SV** const top = TN_argstack_top;
   const int32_t top_offset = static_cast<int32_t>(top - TN_argstack_base);
@@ -145,8 +147,6 @@ OP* pp_return() {
   if (is_sub && cx.sub.light) cx_sub_light_restore(cx.sub);
   return return_stack_pop();
 }
-
-namespace {
 
 // The innermost entry when it is a light call that return and the end of
 // the sub may leave on the light path (no -D flag, outside taint mode and
@@ -211,18 +211,49 @@ inline SV* reusable_temp(uint32_t kind) {
   else sv_release(sv);
 }
 
-// The rest of leaving a light call once its results are in place and its
-// entry is popped: @_, the depth and the match put back, the scope left,
-// the caller's pad and floor back; returns the op to continue with. sub
-// is a copy: releasing values may run code that pushes entries over the
-// popped one.
-[[gnu::always_inline]] inline OP* light_finish(const context_sub& sub, PMOP* old_match) {
-  if (sub.has_args) {
+// What leaving a light call needs of its entry once the entry is popped.
+struct light_exit {
+  OP* next;             // the return op
+  CV* cv;
+  AV* call_args;        // null when the call has no @_ of its own
+  AV* caller_args;
+  OP* bound_targets;
+  AV* old_pad;
+  SV** old_pad_slots;
+  int32_t saved_depth;
+  int32_t save_floor;   // the save-stack height the call's scope goes back to
+  int32_t old_temps_floor;
+};
+
+// Pops the light call's entry cx: pp_block_pop_inline with the match put
+// back, and the call's return op (return_stack_pop) and scope mark
+// (scope_exit's) taken at once, the call having pushed both just before
+// its entry. The rest is read into the result: releasing values may run
+// code that pushes entries over the popped one.
+[[gnu::always_inline]] inline light_exit light_pop(const context_entry* cx) {
+  --TN_current_stack_record->context_index;
+  TN_current_stmt = cx->old_stmt;
+  TN_mark_top = TN_mark_base + cx->mark_offset;
+  TN_current_match = cx->old_match;
+  const int32_t ops_depth = cx->return_ops_depth - 1;
+  TN_return_ops_top = ops_depth;
+  const int32_t scope_depth = cx->scope_depth - 1;
+  TN_scope_depth = scope_depth;
+  const context_sub& sub = cx->sub;
+  return light_exit{TN_return_ops[ops_depth], sub.sub, sub.has_args ? sub.call_args : nullptr,
+                    sub.caller_args, sub.bound_targets, sub.old_pad, sub.old_pad_slots,
+                    sub.saved_depth, TN_scope_marks[scope_depth], sub.old_temps_floor};
+}
+
+// The rest of leaving a light call, in the order the general return takes:
+// @_ and the depth put back, the scope left, the bound lexicals cleared,
+// the caller's pad and floor back; returns the op to continue with.
+[[gnu::always_inline]] inline OP* light_finish(const light_exit& e) {
+  if (AV* const args = e.call_args) {
     GP* gp = sv_gv(TN_underscore_glob)->GP;
     AV* mine = gp->AV;
-    gp->AV = sub.caller_args;
+    gp->AV = e.caller_args;
     drop_count(mine);
-    AV* const args = sub.call_args;
     av_body* const ab = sv_av(args);
     ab->FLAGS &= static_cast<uint8_t>(~AV_REAL);
     // av_empty of an array that owns no elements, inline for a plain one.
@@ -234,34 +265,21 @@ inline SV* reusable_temp(uint32_t kind) {
       ab->FILL = -1;
     }
   }
-  CV* const cv = sub.sub;
-  sv_cv(cv)->DEPTH = sub.saved_depth;
-  if (sub.saved_depth == 0) drop_count(cv);
-  TN_current_match = old_match;
-  scope_exit();
-  cx_sub_light_restore(sub);
-  return return_stack_pop();
-}
-
-// Pops the light call's entry (its results in place) and leaves the call.
-[[gnu::always_inline]] inline OP* light_pop_finish() {
-  const context_entry* const cx = pp_block_pop_inline();
-  const context_sub sub = cx->sub;
-  return light_finish(sub, cx->old_match);
-}
-
-// The caller's `$x = CALL` or `my $x = CALL` right after the call: the
-// fused padsv sassign of a lexical, else null.
-inline const OP* caller_lexical_store(const context_entry* cx) {
-  const OP* const var = TN_return_ops[cx->return_ops_depth - 1];
-  return var && fused_is_lexical_store(var) ? var : nullptr;
+  sv_cv(e.cv)->DEPTH = e.saved_depth;
+  if (e.saved_depth == 0) drop_count(e.cv);
+  if (TN_save_top > e.save_floor) leave_scope(e.save_floor);
+  if (e.bound_targets) cx_sub_clear_bound_inline(e.bound_targets);
+  TN_current_pad = e.old_pad;
+  TN_pad_slots = e.old_pad_slots;
+  TN_temps_watermark = e.old_temps_floor;
+  return e.next;
 }
 
 // Equals padsv sassign storing the fresh integer (or number) temporary a
 // copy of value would be into a plain lexical (sv_assign's integer and
 // number cases), with `my`'s clear entry; false when the lexical is not
 // such a destination.
-bool store_quick_copy(const OP* var, bool integer, IV iv, NV nv, SV** slot) {
+[[gnu::always_inline]] inline bool store_quick_copy(const OP* var, bool integer, IV iv, NV nv, SV** slot) {
   SV* const dst = TN_pad_slots[var->targ];
   if (dst->FLAGS & (SV_WRITE_GUARD_BITS | OOK | SV_MAGICAL_BITS)) return false;
   const uint32_t dkind = sv_kind(dst);
@@ -280,101 +298,95 @@ bool store_quick_copy(const OP* var, bool integer, IV iv, NV nv, SV** slot) {
   return true;
 }
 
-// Leaves a light call whose plain integer or number result sv, of a call
-// that does not recurse, goes to the caller's `$x = CALL` (store): the
-// value is read before the scope is left, in place of the temporary copy,
-// and stored once the caller's pad is back (or made the temporary then,
-// for a destination the store does not take).
-[[gnu::noinline]] OP* light_leave_into_store(const OP* store, SV* sv, SV** slot, const context_sub* popped,
-                                             PMOP* popped_match) {
-  const bool integer = sv_kind(sv) == SVt_IV;
-  const IV iv = integer ? sv_IV(sv) : 0;
-  const NV nv = integer ? 0 : sv_NV(sv);
-  *slot = &TN_sv_undef;
-  TN_argstack_top = slot;
-  OP* const next = popped ? light_finish(*popped, popped_match) : light_pop_finish();
-  if (store_quick_copy(store, integer, iv, nv, slot)) return store->next->next;
+// The temporary copy of an integer or number result the caller's store
+// did not take.
+[[gnu::noinline]] void push_quick_result(bool integer, IV iv, NV nv, SV** slot) {
   SV* const made = integer ? sv_new_integer(iv) : sv_new_number(nv);
   temps_push(made);
   *slot = made;
-  return next;
 }
 
-// Leaves the light call cx with one scalar-want result sv: return's last
-// value (the entry still in place).
-[[gnu::always_inline]] inline OP* light_leave_scalar(context_entry* cx, SV* sv) {
+// Leaves the light call cx with one scalar-want result sv (return's last
+// value, the entry still in place; with POPPED the end of the body, whose
+// entry leavesub pops before anything can run code). A plain integer or
+// number of a call that does not recurse going to the caller's `$x = CALL`
+// is read before the scope is left, in place of the temporary copy, and
+// stored once the caller's pad is back (or made the temporary then, for a
+// destination the store does not take).
+template <bool POPPED>
+[[gnu::always_inline]] inline OP* light_leave_scalar(const context_entry* cx, SV* sv) {
   TN_expr_tainted = false;
   SV** const slot = TN_argstack_base + cx->argstack_offset + 1;
-  if (const OP* const store = caller_lexical_store(cx)) [[unlikely]] {
-    if (!(sv->FLAGS & TEMP) && sv_cv(cx->sub.sub)->DEPTH <= 1 && quick_copy_value(sv))
-      return light_leave_into_store(store, sv, slot, nullptr, nullptr);
+  CV* const cv = cx->sub.sub;
+  const OP* const store = TN_return_ops[cx->return_ops_depth - 1];
+  const bool into_store = !(sv->FLAGS & TEMP) && sv_cv(cv)->DEPTH <= 1 && quick_copy_value(sv) && store &&
+                          fused_is_lexical_store(store);
+  if (into_store) [[unlikely]] {
+    const bool integer = sv_kind(sv) == SVt_IV;
+    const IV iv = integer ? sv_IV(sv) : 0;
+    const NV nv = integer ? 0 : sv_NV(sv);
+    *slot = &TN_sv_undef;
+    TN_argstack_top = slot;
+    OP* const next = light_finish(light_pop(cx));
+    if (store_quick_copy(store, integer, iv, nv, slot)) return store->next->next;
+    push_quick_result(integer, iv, nv, slot);
+    return next;
   }
-  *slot = light_scalar_result(sv, cx->sub.sub);
+  if (POPPED) {
+    const light_exit e = light_pop(cx);
+    *slot = light_scalar_result(sv, cv);
+    TN_argstack_top = slot;
+    return light_finish(e);
+  }
+  *slot = light_scalar_result(sv, cv);
   TN_argstack_top = slot;
-  return light_pop_finish();
+  return light_finish(light_pop(cx));
 }
 
-// The same for the last value at the end of the sub, whose entry cx was
-// popped before, as leavesub does: the entry is read first, before
-// anything can run code.
-[[gnu::always_inline]] inline OP* light_leave_scalar_popped(const context_entry* cx, SV* sv) {
-  TN_expr_tainted = false;
-  SV** const slot = TN_argstack_base + cx->argstack_offset + 1;
-  const context_sub popped = cx->sub;
-  PMOP* const popped_match = cx->old_match;
-  if (const OP* const store = caller_lexical_store(cx)) [[unlikely]] {
-    if (!(sv->FLAGS & TEMP) && sv_cv(popped.sub)->DEPTH <= 1 && quick_copy_value(sv))
-      return light_leave_into_store(store, sv, slot, &popped, popped_match);
-  }
-  *slot = light_scalar_result(sv, popped.sub);
-  TN_argstack_top = slot;
-  return light_finish(popped, popped_match);
+// A return from a light call other than one scalar-want value: the
+// results shaped by return_results, then the call left.
+[[gnu::noinline]] OP* light_return_results(const context_entry* cx, int32_t mark, int32_t top_offset) {
+  return_results(cx, mark, top_offset);
+  return light_finish(light_pop(cx));
 }
 
 }  // namespace
 
-// Equals pp_return for a return from a light call that is the innermost
+// The light path, for a return from a light call that is the innermost
 // entry (no loop or block left open inside the sub), with no -D flag,
-// outside a sort comparison and taint mode. False, with nothing changed,
-// for every other return.
-bool call_light_return(OP** next) {
-  context_entry* const cx = light_frame();
-  if (!cx) return false;
+// outside a sort comparison and taint mode, equals return_general.
+OP* pp_return() {
+  const context_entry* const cx = light_frame();
+  if (!cx) [[unlikely]] return return_general();
   const int32_t mark = mark_pop();
-  const int32_t top_offset = static_cast<int32_t>(TN_argstack_top - TN_argstack_base);
-  if (cx->want == CXW_SCALAR && mark < top_offset) {
-    *next = light_leave_scalar(cx, TN_argstack_base[top_offset]);
-    return true;
-  }
-  return_results(cx, mark, top_offset);
-  *next = light_pop_finish();
-  return true;
+  SV** const top = TN_argstack_top;
+  if (cx->want == CXW_SCALAR && TN_argstack_base + mark < top) return light_leave_scalar<false>(cx, *top);
+  return light_return_results(cx, mark, static_cast<int32_t>(top - TN_argstack_base));
 }
 
 // The same for `return VALUE` whose one value was not pushed (and no mark).
 bool call_light_return_value(SV* value, OP** next) {
-  context_entry* const cx = light_frame();
+  const context_entry* const cx = light_frame();
   if (!cx) return false;
   if (cx->want == CXW_SCALAR) {
-    *next = light_leave_scalar(cx, value);
+    *next = light_leave_scalar<false>(cx, value);
     return true;
   }
   SV** const top = argstack_room(TN_argstack_top, 1);
   top[1] = value;
   TN_argstack_top = top + 1;
   const int32_t top_offset = static_cast<int32_t>(top + 1 - TN_argstack_base);
-  return_results(cx, top_offset - 1, top_offset);
-  *next = light_pop_finish();
+  *next = light_return_results(cx, top_offset - 1, top_offset);
   return true;
 }
 
 // Equals pp_leavesub for the end of a light call's body with a scalar
-// result (the conditions of call_light_return).
+// result (the conditions of the light return).
 bool call_light_leave(OP** next) {
-  context_entry* const cx = light_frame();
+  const context_entry* const cx = light_frame();
   if (!cx) return false;
   SV** const top = TN_argstack_top;
   if (cx->want != CXW_SCALAR || top <= TN_argstack_base + cx->argstack_offset) return false;
-  *next = light_leave_scalar_popped(pp_block_pop_inline(), *top);
+  *next = light_leave_scalar<true>(cx, *top);
   return true;
 }
