@@ -104,8 +104,8 @@ inline bool lone_temporary_reference(const SV* sv) {
 
 // Such an item taken over, or copied at its second place in the list
 // (where the first one took it over): a copy of a reference runs no code.
-inline SV* adopt_or_copy_reference(SV* item) {
-  if (item->FLAGS & TEMP) return sv_adopt(item);
+inline SV* adopt_or_copy_reference(SV* item, temps_mover& mover) {
+  if (item->FLAGS & TEMP) return mover.move(item);
   SV* copy = sv_create(0);
   sv_assign(copy, item);
   return copy;
@@ -122,11 +122,12 @@ AV* av_create_from_plain_items(SV** items, int32_t count) {
   }
   AV* av = av_create_unfilled(count);
   SV** slots = sv_av(av)->ARRAY;
+  temps_mover mover;
   for (int32_t i = 0; i < count; ++i) {
     SV* item = items[i];
     // An item taken over earlier in this list has lost its TEMP flag.
     if (((adoptable >> i) & 1) && (item->FLAGS & TEMP)) {
-      slots[i] = sv_adopt(item);
+      slots[i] = mover.move(item);
     } else if (sv_kind(item) == SVt_NULL) {
       SV* copy = sv_head_take();
       copy->body = nullptr;
@@ -140,6 +141,7 @@ AV* av_create_from_plain_items(SV** items, int32_t count) {
       slots[i] = copy;
     }
   }
+  mover.done();
   return av;
 }
 
@@ -169,7 +171,14 @@ AV* av_create_from_stack(int64_t first, int32_t count) {
     if (lone == count) {
       AV* av = av_create_unfilled(count);
       SV** slots = sv_av(av)->ARRAY;
-      for (int32_t i = 0; i < count; ++i) slots[i] = adopt_or_copy_reference(items[i]);
+      temps_mover mover;
+      if (mover.move_newest(items, count)) {
+        for (int32_t i = 0; i < count; ++i) slots[i] = items[i];
+        TN_temps_top = mover.top;
+        return av;
+      }
+      for (int32_t i = 0; i < count; ++i) slots[i] = adopt_or_copy_reference(items[i], mover);
+      mover.done();
       return av;
     }
   }

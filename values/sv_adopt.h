@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "core/debug.h"
+#include "core/stacks.h"
 #include "values/sv.h"
 #include "values/sv_convert.h"
 
@@ -47,6 +48,96 @@ inline SV* sv_adopt(SV* sv) {
   sv->FLAGS &= ~TEMP;
   return sv;
 }
+
+// ---- Moving a lone temporary in, off the temporaries stack ----
+
+// How many of the newest entries above the floor are searched for a lone
+// temporary's own entry: the items of a list just made sit there.
+constexpr int32_t TEMPS_MOVE_REACH = 8;
+
+// True when freeing the array av runs no code of its own and none of its
+// elements' (which are plain scalars, or references to plain arrays only
+// they hold): it may go at once when nothing refers to it any more.
+inline bool av_frees_quietly(const SV* av) {
+  if (av->FLAGS != SVt_PVAV) return false;
+  const av_body* b = sv_body_as<av_body>(av);
+  if (!(b->FLAGS & AV_REAL) || b->MAGIC || b->ARYLEN) return false;
+  // Slots of a REAL array are never null (empty ones hold the placeholder).
+  for (SV* const* p = b->ARRAY + b->FILL; p >= b->ARRAY; --p) {
+    const uint32_t f = (*p)->FLAGS;
+    if (!(f & (SV_MAGICAL_BITS | OBJECT | ROK)) && (f & SV_KIND_MASK) <= SVt_PVNV) continue;
+    if ((f & (SV_MAGICAL_BITS | OBJECT | ROK | SV_KIND_MASK)) != (ROK | SVt_RV)) return false;
+    const SV* target = sv_RV(*p);
+    if (target->REFCNT != 1 || target->FLAGS != SVt_PVAV) return false;
+  }
+  return true;
+}
+
+// Takes over the adoptable values of one new container (`[ ... ]`,
+// `{ ... }`) that holds them from now on. A value's entry on the
+// temporaries stack, when among the newest, is cleared, so the container
+// holds its only count and the value goes with the container (as the copy
+// would). A reference made by `[ ... ]` just before also takes over its
+// array's entry right below its own when the array frees quietly: the
+// array then lives as long as the reference. A value whose entry is not
+// found is adopted (the entry stays and drops the extra count later).
+// The stack's top is held here meanwhile: nothing that pushes or releases
+// temporaries may run between the first move and done(), which stores it
+// back without the cleared entries at the top.
+struct temps_mover {
+  SV** const temps = TN_temps;
+  const int32_t floor = TN_temps_watermark + 1;
+  int32_t top = TN_temps_top;
+
+  // The usual shape first: the count items are the newest entries, in
+  // order, each reference item's array right below it. True, with every
+  // item moved in (and those arrays' entries taken over when each frees
+  // quietly); false, with nothing changed, otherwise.
+  bool move_newest(SV* const* items, int32_t count) {
+    int32_t t = top;
+    uint32_t arrays = 0;
+    for (int32_t i = count - 1; i >= 0; --i) {
+      SV* const sv = items[i];
+      if (t < floor || temps[t] != sv) return false;
+      --t;
+      if ((sv->FLAGS & ROK) && t >= floor && temps[t] == sv_RV(sv)) {
+        SV* const target = sv_RV(sv);
+        if (target->REFCNT != 2 || !av_frees_quietly(target)) return false;
+        arrays |= uint32_t{1} << i;
+        --t;
+      }
+    }
+    for (int32_t i = 0; i < count; ++i) {
+      SV* const sv = items[i];
+      sv->FLAGS &= ~TEMP;
+      if ((arrays >> i) & 1) sv_RV(sv)->REFCNT = 1;
+    }
+    top = t;
+    return true;
+  }
+
+  SV* move(SV* sv) {
+    const int32_t low = top - TEMPS_MOVE_REACH + 1 > floor ? top - TEMPS_MOVE_REACH + 1 : floor;
+    int32_t at = top;
+    while (at >= low && temps[at] != sv) --at;
+    if (at < low) return sv_adopt(sv);
+    temps[at] = nullptr;
+    const uint32_t flags = sv->FLAGS & ~TEMP;
+    sv->FLAGS = flags;
+    if ((flags & ROK) && at > floor) {
+      SV* const target = sv_RV(sv);
+      if (temps[at - 1] == target && target->REFCNT == 2 && av_frees_quietly(target)) {
+        temps[at - 1] = nullptr;
+        target->REFCNT = 1;
+      }
+    }
+    return sv;
+  }
+  void done() {
+    while (top >= floor && !temps[top]) --top;
+    TN_temps_top = top;
+  }
+};
 
 // A value the caller owns (count 1) equal to item: item itself when it is
 // adoptable, else a new copy of it (which may run its get magic).

@@ -190,59 +190,21 @@ inline void free_plain_scalar(SV* sv, uint32_t flags) {
   plain_head_back(sv);
 }
 
-// The values being freed, outermost first: a reference whose referent is
-// being freed (it is finished once the referent is), or an array whose
-// elements are being released newest first. One stack serves every pass
-// (a pass started by code that a release runs works above the one that
-// ran it); its depth within a pass is the nesting the recursive free would
-// have, so release_depth counts it.
+// The arrays being freed, outermost first, each releasing its elements
+// newest first. One stack serves every pass (a pass started by code that
+// a release runs works above the one that ran it). release_depth counts
+// the nesting the recursive free would have: two levels for an array
+// reached through a reference (the reference, then the array), one for an
+// array the pass starts from.
 SV** tree_frames = nullptr;
 int32_t tree_frames_top = 0;
 int32_t tree_frames_capacity = 0;
 
-[[gnu::noinline]] void grow_tree_frames() {
+[[gnu::cold, gnu::noinline]] void grow_tree_frames() {
   const int32_t grown = tree_frames_capacity ? tree_frames_capacity * 2 : 256;
   tree_frames = static_cast<SV**>(
       guarded_realloc(tree_frames, static_cast<ptrdiff_t>(grown) * static_cast<ptrdiff_t>(sizeof(SV*))));
   tree_frames_capacity = grown;
-}
-
-inline void push_tree_frame(SV* sv) {
-  if (tree_frames_top == tree_frames_capacity) grow_tree_frames();
-  tree_frames[tree_frames_top++] = sv;
-  ++release_depth;
-}
-
-// A value whose last count went and which this pass frees: a reference
-// gets a frame and its referent loses a count; an array gets a frame.
-void enter_plain_node(SV* sv);
-
-// Drops one count on a referent or element: a plain node or scalar whose
-// last count goes is freed here; anything else, and everything past the
-// nesting limit (which sv_release_general queues), takes sv_release at the
-// nesting the recursive free would have reached.
-inline void release_in_tree(SV* sv) {
-  if (sv->REFCNT == 1 && release_depth < RELEASE_NESTING_LIMIT) {
-    const uint32_t flags = sv->FLAGS;
-    if (plain_reference(flags) || plain_array(sv)) {
-      sv->REFCNT = 0;
-      enter_plain_node(sv);
-      return;
-    }
-    if (plain_scalar(flags)) {
-      sv->REFCNT = 0;
-      free_plain_scalar(sv, flags);
-      return;
-    }
-  }
-  sv_release(sv);
-}
-
-void enter_plain_node(SV* sv) {
-  push_tree_frame(sv);
-  if ((sv->FLAGS & SV_KIND_MASK) == SVt_RV) {
-    if (SV* target = sv_RV(sv)) release_in_tree(target);
-  }
 }
 
 // True when sv_release drops a count without running anything: another
@@ -277,39 +239,154 @@ inline bool free_plain_node_alone(SV* sv) {
   return true;
 }
 
-// Equals free_value, run on each plain node in the order of the recursive
-// free (a referent before its reference, an array's elements newest first
-// before the array; the array consistent while a release runs code), for
-// a plain reference or array whose count went, without native recursion.
+// One pass of free_plain_tree: the frame stack's top, the nesting and the
+// free lists of heads and reference bodies are held here (the stores of
+// the pass could alias the globals); sync() stores them back before
+// anything out of line runs, reload() takes them up again after.
+struct tree_pass {
+  int32_t top = tree_frames_top;
+  int32_t depth = release_depth;
+  SV* heads = TN_sv_free_heads;
+  void* rv_bodies = TN_rv_body_free;
+  int32_t freed = 0;
+
+  void sync() {
+    tree_frames_top = top;
+    release_depth = depth;
+    TN_sv_free_heads = heads;
+    TN_rv_body_free = rv_bodies;
+    TN_live_sv_count -= freed;
+    freed = 0;
+  }
+  void reload() {
+    top = tree_frames_top;
+    depth = release_depth;
+    heads = TN_sv_free_heads;
+    rv_bodies = TN_rv_body_free;
+  }
+  // plain_head_back on the held list.
+  void head_back(SV* sv) {
+    sv->body = heads;
+    sv->FLAGS = SV_FREE_KIND;
+    heads = sv;
+    ++freed;
+  }
+  void push(SV* av, int32_t levels) {
+    if (top == tree_frames_capacity) {
+      sync();
+      grow_tree_frames();
+    }
+    tree_frames[top++] = av;
+    depth += levels;
+  }
+  // sv_release at levels below the current nesting.
+  void release_out_of_line(SV* sv, int32_t levels) {
+    depth += levels;
+    sync();
+    sv_release(sv);
+    reload();
+    depth -= levels;
+  }
+
+  // Drops the count an array being freed held on elem (its slot already
+  // cleared): what the recursive free does, with the plain kinds freed in
+  // place. A reference to a plain array that goes with it gives its head
+  // and body back first (nothing can see them) and the array becomes the
+  // next frame; anything that may run code takes sv_release.
+  [[gnu::always_inline]] void release_element(SV* elem) {
+    const uint32_t count = elem->REFCNT;
+    if (count > 1) {
+      elem->REFCNT = count - 1;
+      return;
+    }
+    const uint32_t flags = elem->FLAGS;
+    if (count == 1 && depth < RELEASE_NESTING_LIMIT) {
+      // sv_release's inline free of the small kinds.
+      constexpr uint32_t not_small = (SV_KIND_MASK & ~uint32_t{3}) | TEMP | READONLY | ROK;
+      if (!(flags & not_small)) {
+        switch (flags & 3) {
+          case SVt_IV: body_iv_give(elem->body); break;
+          case SVt_NV: body_nv_give(elem->body); break;
+          case SVt_RV: body_slot_give<0>(rv_bodies, elem->body); break;
+          default: break;
+        }
+        elem->REFCNT = 0;
+        head_back(elem);
+        return;
+      }
+      if (plain_reference(flags)) {
+        SV* const target = sv_RV(elem);
+        elem->REFCNT = 0;
+        body_slot_give<0>(rv_bodies, elem->body);
+        head_back(elem);
+        if (!target) return;
+        if (target->REFCNT == 1 && depth + 1 < RELEASE_NESTING_LIMIT && plain_array(target)) {
+          target->REFCNT = 0;
+          push(target, 2);
+          return;
+        }
+        // The referent's release at the reference's level.
+        release_out_of_line(target, 1);
+        return;
+      }
+      if (plain_scalar(flags)) {
+        elem->REFCNT = 0;
+        give_scalar_parts(elem, flags);
+        head_back(elem);
+        return;
+      }
+    }
+    release_out_of_line(elem, 0);
+  }
+};
+
+// Equals free_value run on each plain node in the order of the recursive
+// free (an array's elements newest first before the array, a referent
+// before its reference's own release returns; the array consistent while
+// a release runs code), for a plain reference or array whose count went,
+// without native recursion.
 void free_plain_tree(SV* root) {
   const int32_t base = tree_frames_top;
   const int32_t base_depth = release_depth;
+  const int32_t root_levels = (root->FLAGS & SV_KIND_MASK) == SVt_RV ? 2 : 1;
   try {
-    enter_plain_node(root);
-    while (tree_frames_top > base) {
-      SV* sv = tree_frames[tree_frames_top - 1];
-      if ((sv->FLAGS & SV_KIND_MASK) == SVt_PVAV) {
-        av_body* b = sv_av(sv);
-        if (b->FILL >= 0) {
-          SV* elem = b->ARRAY[b->FILL];
-          b->ARRAY[b->FILL] = &TN_sv_undef;
-          --b->FILL;
-          if (elem && elem != &TN_sv_undef) release_in_tree(elem);
-          continue;
-        }
-        give_array_storage(b);
-      } else {
-        body_rv_give(sv->body);
+    tree_pass pass;
+    if (root_levels == 2) {
+      // The root reference: its referent loses the count as an element's would.
+      root->REFCNT = 1;
+      pass.release_element(root);
+    } else {
+      pass.push(root, 1);
+    }
+    while (pass.top > base) {
+      SV* const sv = tree_frames[pass.top - 1];
+      av_body* const b = sv_av(sv);
+      const int32_t frames = pass.top;
+      // Release elements until the array is empty or an element's array
+      // becomes the next frame.
+      int32_t fill = b->FILL;
+      SV** const slots = b->ARRAY;
+      while (fill >= 0 && pass.top == frames) {
+        SV* const elem = slots[fill];
+        slots[fill] = &TN_sv_undef;
+        b->FILL = --fill;
+        if (elem != &TN_sv_undef) pass.release_element(elem);
+        // Code run by a release may not change a value being freed, but
+        // read the array again all the same.
+        fill = b->FILL;
       }
-      --tree_frames_top;
-      --release_depth;
+      if (pass.top != frames) continue;
+      give_array_storage(b);
+      --pass.top;
+      pass.depth -= pass.top == base ? root_levels : 2;
       if (sv->REFCNT == 0) {
-        plain_head_back(sv);
+        pass.head_back(sv);
       } else {
         sv->body = nullptr;
         sv->FLAGS = SV_FREE_KIND;
       }
     }
+    pass.sync();
   } catch (const tarn_jump&) {
     tree_frames_top = base;
     release_depth = base_depth;
