@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "core/savestack.h"
 #include "values/sv.h"
 
 // Scalar restore: saved (holding the entry's count) goes back into slot.
@@ -30,4 +31,16 @@ inline bool pad_clear_in_place(SV* sv) {
   if (sv->REFCNT > 1 || (flags & (kUnusual | SV_KIND_MASK)) - 1 >= SVt_PVLV) return false;
   sv->FLAGS = flags & ~SV_FORGET_BITS;
   return true;
+}
+
+// The pad_clear entries on top of the save stack (w[top - 1] down to
+// floor) undone by pad_clear_in_place, one after another as leave_scope
+// undoes them, stopping at the first other entry or value; the new top
+// (TN_save_top is left for the caller to set: nothing here runs code).
+inline int32_t pad_clears_in_place(const save_word* w, int32_t top, int32_t floor) {
+  SV** const pad = TN_pad_slots;
+  while (top - floor >= 2 && w[top - 1].iv == static_cast<intptr_t>(save_kind::pad_clear) &&
+         pad_clear_in_place(pad[w[top - 2].iv]))
+    top -= 2;
+  return top;
 }
