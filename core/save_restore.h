@@ -39,8 +39,9 @@ inline bool pad_clear_in_place(SV* sv) {
 // (TN_save_top is left for the caller to set: nothing here runs code).
 inline int32_t pad_clears_in_place(const save_word* w, int32_t top, int32_t floor) {
   SV** const pad = TN_pad_slots;
-  while (top - floor >= 2 && w[top - 1].iv == static_cast<intptr_t>(save_kind::pad_clear) &&
-         pad_clear_in_place(pad[w[top - 2].iv]))
-    top -= 2;
-  return top;
+  const save_word* p = w + top;
+  const save_word* const last = w + floor + 2;  // the lowest top an entry fits under
+  while (p >= last && p[-1].iv == static_cast<intptr_t>(save_kind::pad_clear) && pad_clear_in_place(pad[p[-2].iv]))
+    p -= 2;
+  return static_cast<int32_t>(p - w);
 }

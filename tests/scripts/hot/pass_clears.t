@@ -3,7 +3,8 @@
 # cleared at the end of each pass; closures and references that keep a
 # pass's value; DESTROY at pass end; local in the body; die out of a loop
 # caught outside; labelled next, last and redo; tied and captured values;
-# arrays and hashes declared per pass. Each program also runs under -DH,
+# arrays and hashes declared per pass;
+# array copies into per-pass arrays. Each program also runs under -DH,
 # which takes the general path, and must give the same output.
 
 === per-pass scalars are fresh, closures and references keep theirs, objects go at pass end, local comes back
@@ -305,3 +306,137 @@ EXECUTING...
 untie v0
 untie v1
 died: stop x2 6|died: stop x2 6|zundefs|zundefs|zundefS|i1|zundefs|i2|zundefs|v0v0:c0:7:2|v1v1:c1:7:2|3/0/k0|3/0/k1|3/0/k2|kept 11 2 3 1|f=1
+
+=== copies into per-pass arrays: integer runs, mixed values, long copies, tied and captured sources
+--- code
+package TA;
+sub TIEARRAY { my ($c, @v) = @_; return bless [@v], $c }
+sub FETCH { $_[0][$_[1]] }
+sub FETCHSIZE { scalar @{$_[0]} }
+sub STORE { $_[0][$_[1]] = $_[2] }
+sub STORESIZE { $#{$_[0]} = $_[1] - 1 }
+sub CLEAR { @{$_[0]} = () }
+sub EXTEND {}
+package main;
+my @out;
+# copies of integer arrays into a per-pass array, kept or not past the pass
+my @p = (0 .. 6);
+my @kept;
+my $n = 0;
+while ($n < 4) {
+  my @q = @p;
+  push @out, join("", @q) . "/" . scalar(@q);
+  $q[0] = "x";
+  push @kept, \@q if $n == 2;
+  @p[0, 1] = @p[1, 0];
+  $n++;
+}
+push @out, "kept @{$kept[0]}";
+# integers then other values: strings, numbers, references, undef, negatives
+my @m = (1, -2, 3, "s", 2.5, [7], undef, 9);
+for (my $i = 0; $i < 2; $i++) {
+  my @c = @m;
+  push @out, join(",", map { defined $_ ? (ref $_ ? "r$$_[0]" : $_) : "u" } @c);
+  $c[5][0]++;
+}
+push @out, "shared $m[5][0]";
+# a long copy, a copy over a longer and a shorter array, the copy changed afterwards
+my @long = (1 .. 3000);
+my $sum = 0;
+for my $round (1 .. 2) {
+  my @l = @long;
+  $sum += $_ for @l;
+  $l[$_] += 1 for 0 .. 9;
+}
+push @out, "sum $sum $long[0]";
+my @t = (5, 6, 7, 8, 9);
+my @s = (1, 2);
+@t = @s;
+push @out, "t @t";
+@s = (1 .. 4);
+my @u = ("a");
+@u = @s;
+push @out, "u @u";
+# a tied source and a capture among the values
+tie my @tied, 'TA', 4, 5, 6;
+my $k = 0;
+while ($k < 2) {
+  my @w = @tied;
+  "z$k" =~ /(\d)/;
+  my @v = (1, $1);
+  push @out, "@w|@v";
+  $k++;
+}
+print join(" ", @out), "\n";
+--- stdout
+0123456/7 1023456/7 0123456/7 1023456/7 kept x 1 2 3 4 5 6 1,-2,3,s,2.5,r7,u,9 1,-2,3,s,2.5,r8,u,9 shared 9 sum 9003000 1 t 1 2 u 1 2 3 4 4 5 6|1 0 4 5 6|1 1
+
+=== copies into per-pass arrays: integer runs, mixed values, long copies, tied and captured sources (general path, -DH)
+--- switches
+-DH
+--- code
+package TA;
+sub TIEARRAY { my ($c, @v) = @_; return bless [@v], $c }
+sub FETCH { $_[0][$_[1]] }
+sub FETCHSIZE { scalar @{$_[0]} }
+sub STORE { $_[0][$_[1]] = $_[2] }
+sub STORESIZE { $#{$_[0]} = $_[1] - 1 }
+sub CLEAR { @{$_[0]} = () }
+sub EXTEND {}
+package main;
+my @out;
+# copies of integer arrays into a per-pass array, kept or not past the pass
+my @p = (0 .. 6);
+my @kept;
+my $n = 0;
+while ($n < 4) {
+  my @q = @p;
+  push @out, join("", @q) . "/" . scalar(@q);
+  $q[0] = "x";
+  push @kept, \@q if $n == 2;
+  @p[0, 1] = @p[1, 0];
+  $n++;
+}
+push @out, "kept @{$kept[0]}";
+# integers then other values: strings, numbers, references, undef, negatives
+my @m = (1, -2, 3, "s", 2.5, [7], undef, 9);
+for (my $i = 0; $i < 2; $i++) {
+  my @c = @m;
+  push @out, join(",", map { defined $_ ? (ref $_ ? "r$$_[0]" : $_) : "u" } @c);
+  $c[5][0]++;
+}
+push @out, "shared $m[5][0]";
+# a long copy, a copy over a longer and a shorter array, the copy changed afterwards
+my @long = (1 .. 3000);
+my $sum = 0;
+for my $round (1 .. 2) {
+  my @l = @long;
+  $sum += $_ for @l;
+  $l[$_] += 1 for 0 .. 9;
+}
+push @out, "sum $sum $long[0]";
+my @t = (5, 6, 7, 8, 9);
+my @s = (1, 2);
+@t = @s;
+push @out, "t @t";
+@s = (1 .. 4);
+my @u = ("a");
+@u = @s;
+push @out, "u @u";
+# a tied source and a capture among the values
+tie my @tied, 'TA', 4, 5, 6;
+my $k = 0;
+while ($k < 2) {
+  my @w = @tied;
+  "z$k" =~ /(\d)/;
+  my @v = (1, $1);
+  push @out, "@w|@v";
+  $k++;
+}
+print join(" ", @out), "\n";
+--- stderr
+
+EXECUTING...
+
+--- stdout
+0123456/7 1023456/7 0123456/7 1023456/7 kept x 1 2 3 4 5 6 1,-2,3,s,2.5,r7,u,9 1,-2,3,s,2.5,r8,u,9 shared 9 sum 9003000 1 t 1 2 u 1 2 3 4 4 5 6|1 0 4 5 6|1 1
