@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "core/savestack.h"
 #include "values/sv.h"
 
 // Scalar restore: saved (holding the entry's count) goes back into slot.
@@ -30,4 +31,17 @@ inline bool pad_clear_in_place(SV* sv) {
   if (sv->REFCNT > 1 || (flags & (kUnusual | SV_KIND_MASK)) - 1 >= SVt_PVLV) return false;
   sv->FLAGS = flags & ~SV_FORGET_BITS;
   return true;
+}
+
+// The pad_clear entries on top of the save stack (w[top - 1] down to
+// floor) undone by pad_clear_in_place, one after another as leave_scope
+// undoes them, stopping at the first other entry or value; the new top
+// (TN_save_top is left for the caller to set: nothing here runs code).
+inline int32_t pad_clears_in_place(const save_word* w, int32_t top, int32_t floor) {
+  SV** const pad = TN_pad_slots;
+  const save_word* p = w + top;
+  const save_word* const last = w + floor + 2;  // the lowest top an entry fits under
+  while (p >= last && p[-1].iv == static_cast<intptr_t>(save_kind::pad_clear) && pad_clear_in_place(pad[p[-2].iv]))
+    p -= 2;
+  return static_cast<int32_t>(p - w);
 }

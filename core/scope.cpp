@@ -184,6 +184,11 @@ void leave_scope(int32_t base) {
     switch (static_cast<save_kind>(entries[at - 1].i32)) {
       case save_kind::pad_clear:
         if (at >= 2) {
+          // A run of plain scalars at once, the rest one by one.
+          if (const int32_t top = pad_clears_in_place(entries, at, base > 0 ? base : 0); top != at) {
+            TN_save_top = top;
+            continue;
+          }
           TN_save_top = at - 2;
           const intptr_t index = entries[at - 2].iv;
           if (!pad_clear_in_place(TN_pad_slots[index])) save_restore_pad_clear(index);

@@ -304,6 +304,44 @@ SV* array_element_from(SV* old, SV* value) {
   return elem;
 }
 
+#ifndef TARN_POISON_FREED
+// sv_new_integer for a run of new elements, the head and body free lists
+// held in locals meanwhile (nothing in between allocates or frees); an
+// empty list is refilled by sv_new_integer itself. Outside taint mode
+// only (sv_new_integer's taint rule has nothing to do there).
+struct integer_run {
+  SV* heads = TN_sv_free_heads;
+  void* bodies = TN_iv_body_free;
+  int32_t taken = 0;
+
+  SV* make(IV iv) {
+    SV* sv = heads;
+    void* slot = bodies;
+    if (!sv || !slot) [[unlikely]] {
+      store();
+      SV* fresh = sv_new_integer(iv);
+      heads = TN_sv_free_heads;
+      bodies = TN_iv_body_free;
+      return fresh;
+    }
+    heads = static_cast<SV*>(sv->body);
+    bodies = *static_cast<void**>(slot);
+    ++taken;
+    sv->body = static_cast<char*>(slot) - offsetof(pviv_body, IV);
+    sv->REFCNT = 1;
+    sv->FLAGS = SVt_IV | SV_INT_PAIR;
+    sv_IV(sv) = iv;
+    return sv;
+  }
+  void store() {
+    TN_sv_free_heads = heads;
+    TN_iv_body_free = bodies;
+    TN_live_sv_count += taken;
+    taken = 0;
+  }
+};
+#endif
+
 }  // namespace
 
 bool aassign_plain_array_target(AV* av) {
@@ -332,6 +370,23 @@ void aassign_fill_plain_array(AV* av, SV* const* values, int64_t count, SV** mad
   // Past the old elements: new ones only (making them runs no code), an
   // integer as sv_new_integer makes it (what sv_create and sv_assign give).
   SV** array = b->ARRAY;
+#ifndef TARN_POISON_FREED
+  // A run of plain integers (the loop below's sv_new_integer branch) made
+  // with the free lists in registers.
+  if (!TN_taint_mode && i < filled) {
+    const int32_t start = i;
+    integer_run run;
+    for (; i < filled; ++i) {
+      SV* value = values[i];
+      if ((value->FLAGS & (SV_KIND_MASK | IOK)) != (SVt_IV | IOK)) break;
+      SV* elem = run.make(sv_IV(value));
+      array[i] = elem;
+      if (made) made[i] = elem;
+    }
+    run.store();
+    if (i > start) b->FILL = i - 1;
+  }
+#endif
   for (; i < filled; ++i) {
     SV* value = values[i];
     SV* elem = (value->FLAGS & (SV_KIND_MASK | IOK)) == (SVt_IV | IOK) ? sv_new_integer(sv_IV(value))

@@ -110,7 +110,9 @@ bool call_light_leave(OP** next);
 // Pops the innermost entry, restoring the statement, the mark top, the
 // scope depth and the return-op depth from it. The entry stays readable
 // until the next push. The _inline form is always inlined.
-[[gnu::always_inline]] inline context_entry* pp_block_pop_inline() {
+// The _untraced form leaves out the -Dl line (callers that run only while
+// no -D flag is set).
+[[gnu::always_inline]] inline context_entry* pp_block_pop_untraced() {
   stack_record* rec = TN_current_stack_record;
   const int32_t index = rec->context_index--;
   context_entry* cx = &rec->contexts[index];
@@ -119,8 +121,13 @@ bool call_light_leave(OP** next);
   TN_mark_top = TN_mark_base + cx->mark_offset;
   TN_scope_depth = cx->scope_depth;
   TN_return_ops_top = cx->return_ops_depth;
+  return cx;
+}
+
+[[gnu::always_inline]] inline context_entry* pp_block_pop_inline() {
+  context_entry* cx = pp_block_pop_untraced();
   if (TN_debug_flags & dbg::l)
-    debug_printf("Leaving block %ld, type %s\n", static_cast<long>(index),
+    debug_printf("Leaving block %ld, type %s\n", static_cast<long>(TN_current_stack_record->context_index + 1),
                  TN_block_type_names[cx->type < CXT_KIND_COUNT ? cx->type : 0]);
   return cx;
 }

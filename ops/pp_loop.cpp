@@ -93,7 +93,17 @@ namespace {
 
 // pp_enterloop with the loop's two scopes (any -D flag, or temporaries
 // above the floor).
-[[gnu::noinline]] OP* enterloop_with_scopes(const LOOP* op, uint8_t want, int32_t here) {
+// pp_enterloop: a light loop (the entry alone, with the save-stack height
+// each pass goes back to, what the two scopes would give) or, under any
+// -D flag or with temporaries above the floor, one with its two scopes.
+[[gnu::noinline]] OP* enterloop_general(const LOOP* op) {
+  const uint8_t want = pp_want_of_sub_call();
+  const int32_t here = static_cast<int32_t>(TN_argstack_top - TN_argstack_base);
+  if (loop_may_be_light()) {
+    context_entry* cx = pp_block_push(CXT_LOOP, here, want);
+    loop_fill(cx, op, here, nullptr, TN_save_top);
+    return op->next;
+  }
   loop_outer_scope_enter(kSourceName, __LINE__);
   loop_scope_enter(kSourceName, __LINE__);
   context_entry* cx = pp_block_push(CXT_LOOP, here, want);
@@ -115,17 +125,23 @@ namespace {
   return TN_current_op->next;
 }
 
+// pp_leaveloop under a -D flag: the pop with its -Dl line, then the rest.
+[[gnu::noinline]] OP* leaveloop_traced() { return leaveloop_rest(pp_block_pop()); }
+
 }  // namespace
 
 OP* pp_enterloop() {
   const LOOP* op = static_cast<const LOOP*>(TN_current_op);
-  const uint8_t want = pp_want_of_sub_call();
+  const int32_t want = pp_want_of_flags(op->flags);
+  const stack_record* rec = TN_current_stack_record;
+  // Anything that calls out (a want asked of the enclosing sub, a context
+  // array to grow) or needs the scopes goes to the general entry, which
+  // keeps this one free of saved registers.
+  if (!loop_may_be_light() || want < 0 || rec->context_index >= rec->context_max) [[unlikely]]
+    return enterloop_general(op);
+  // enterloop_general's light entry, with no -D flag on (no -Dl line).
   const int32_t here = static_cast<int32_t>(TN_argstack_top - TN_argstack_base);
-  if (!loop_may_be_light()) [[unlikely]]
-    return enterloop_with_scopes(op, want, here);
-  // Light: the entry alone, with the save-stack height each pass goes
-  // back to (what the two scopes would give).
-  context_entry* cx = pp_block_push(CXT_LOOP, here, want);
+  context_entry* cx = pp_block_push_untraced(CXT_LOOP, here, static_cast<uint8_t>(want));
   loop_fill(cx, op, here, nullptr, TN_save_top);
   return op->next;
 }
@@ -182,7 +198,9 @@ OP* pp_enteriter() {
 }
 
 OP* pp_leaveloop() {
-  const context_entry* cx = pp_block_pop();
+  if (TN_debug_flags) [[unlikely]]
+    return leaveloop_traced();
+  const context_entry* cx = pp_block_pop_untraced();
   const context_loop& loop = cx->loop;
   // A light loop holding no values whose results are dropped (a while
   // loop in void context): only what its last pass saved is undone, as
@@ -191,7 +209,7 @@ OP* pp_leaveloop() {
       loop_results_dropped(cx->argstack_offset, loop.reset_offset, TN_current_op)) {
     const int32_t pass_floor = loop.pass_floor;
     TN_current_match = cx->old_match;
-    if (TN_save_top > pass_floor) leave_scope(pass_floor);
+    if (TN_save_top > pass_floor) loop_leave_to(pass_floor);
     return TN_current_op->next;
   }
   return leaveloop_rest(cx);

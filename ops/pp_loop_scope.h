@@ -8,6 +8,7 @@
 #include "compiler/op.h"
 #include "core/debug.h"
 #include "core/runloop.h"
+#include "core/save_restore.h"
 #include "core/savestack.h"
 #include "core/stacks.h"
 #include "ops/pp_ctl.h"
@@ -78,12 +79,20 @@ inline void loop_release(const context_loop& loop) {
   if (array && array != TN_current_argstack) sv_release(array);
 }
 
-// leave_scope(mark) with its common entries (integer and pointer slots)
-// undone inline, as leave_scope does them; anything else goes to it.
+// leave_scope(mark) with its common entries (integer and pointer slots,
+// clears of plain `my` scalars) undone inline, as leave_scope does them;
+// anything else goes to it.
 inline void loop_leave_to(int32_t mark) {
   save_word* const w = TN_save_entries;
   int32_t top = TN_save_top;
-  while (top - mark >= 3) {
+  while (top - mark >= 2) {
+    if (w[top - 1].iv == static_cast<intptr_t>(save_kind::pad_clear)) {
+      const int32_t below = pad_clears_in_place(w, top, mark);
+      if (below == top) break;
+      top = below;
+      continue;
+    }
+    if (top - mark < 3) break;
     switch (static_cast<save_kind>(w[top - 1].i32)) {
       case save_kind::int_slot:
       case save_kind::i32_slot:
