@@ -160,10 +160,24 @@ const char* bm_search(const char* big_chars, const char* big_end_chars, SV* litt
     return nullptr;
   }
 
+  if (len == 0) {
+    for (ptrdiff_t p = 0; p <= text_len; ++p) {
+      if (big[p] != little[0]) continue;
+      if (!tail || p == text_len || big[p] == '\n') return as_chars(big + p);
+    }
+    return nullptr;
+  }
   if (len <= 2) {
-    for (ptrdiff_t p = 0; p <= text_len - len; ++p) {
-      if (big[p] != little[0] || (len == 2 && big[p + 1] != little[1])) continue;
-      if (!tail || p == text_len - len || big[p + len] == '\n') return as_chars(big + p);
+    // Candidates are the places of the first byte, found by memchr.
+    ptrdiff_t p = 0;
+    while (p <= text_len - len) {
+      const void* hit = std::memchr(big + p, little[0], static_cast<size_t>(text_len - len - p + 1));
+      if (!hit) return nullptr;
+      p = static_cast<const uchar*>(hit) - big;
+      if ((len == 1 || big[p + 1] == little[1]) &&
+          (!tail || p == text_len - len || big[p + len] == '\n'))
+        return as_chars(big + p);
+      ++p;
     }
     return nullptr;
   }

@@ -170,6 +170,7 @@ regexp* re_compile(char* start, char* end, PMOP* pm) {
   rx->start_class = nullptr;
   rx->expensive = c.expense_score >= 10 ? 1 : 0;
   re_optimise(rx);
+  re_find_first_bytes(rx);
   rx->group_start = static_cast<char**>(guarded_malloc(c.next_group * static_cast<ptrdiff_t>(sizeof(char*))));
   rx->group_end = static_cast<char**>(guarded_malloc(c.next_group * static_cast<ptrdiff_t>(sizeof(char*))));
   for (int32_t i = 0; i < c.next_group; ++i) rx->group_start[i] = rx->group_end[i] = nullptr;

@@ -105,6 +105,17 @@ char* search_range(char* lo, char* hi, char* strend, SV* str) {
   return bm_search(lo, hi, str);
 }
 
+// The groups as an attempt begins: none set.
+void clear_groups(regexp* rx) {
+  rx->last_group = 0;
+  if (rx->group_count) {
+    for (uint32_t p = 0; p <= rx->group_count; ++p) {
+      rx->group_start[p] = nullptr;
+      rx->group_end[p] = nullptr;
+    }
+  }
+}
+
 // Records the match in the pattern: subject bounds, locale use and,
 // where the groups could outlive the caller's string, a private copy.
 void record_success(regexp* rx, char* strend, char* strbeg, uint32_t flags) {
@@ -358,6 +369,25 @@ int re_execute(regexp* rx, char* stringarg, char* strend, char* strbeg, int32_t 
     }
     if (minlen && dontbother < minlen) dontbother = minlen - 1;
     char* const limit = strend - dontbother;
+    if (rx->has_first_bytes && !st.narrate) {
+      // The loop below, trying only positions whose byte can begin a match:
+      // an attempt anywhere else fails at its first byte.
+      const unsigned char* set = rx->first_bytes;
+      auto can_begin = [set, strend](const char* p) {
+        return p < strend && re_anyof_test(set, static_cast<unsigned char>(*p));
+      };
+      for (;;) {
+        while (s < limit && !re_anyof_test(set, static_cast<unsigned char>(*s))) ++s;
+        if (!can_begin(s)) break;  // s is the last position
+        if (re_try_at(rx, s)) goto got_it;
+        if (s >= limit) return 0;
+        ++s;
+      }
+      // The last position was passed over: leave the groups as its failed
+      // attempt would have.
+      clear_groups(rx);
+      return 0;
+    }
     for (;;) {
       if (re_try_at(rx, s)) goto got_it;
       if (s >= limit) break;
@@ -409,12 +439,7 @@ int re_try_at(regexp* rx, char* position) {
   }
 
   st.data = rx->data_slots;
-  if (rx->group_count) {
-    for (uint32_t p = 0; p <= rx->group_count; ++p) {
-      rx->group_start[p] = nullptr;
-      rx->group_end[p] = nullptr;
-    }
-  }
+  clear_groups(rx);
 
   if (st.narrate)
     std::fprintf(stderr, "  Setting an EVAL scope, savestack=%i\n", static_cast<int>(TN_save_top));

@@ -183,8 +183,11 @@ static_assert(alignof(pattern_node) <= 8);
 
 // Opcodes whose link is their 32-bit argument instead of node_next.
 inline bool re_op_links_by_arg(uint8_t op) {
-  return op == rop::IFMATCH || op == rop::UNLESSM || op == rop::SUSPEND || op == rop::IFTHEN ||
-         op == rop::LONGJMP || op == rop::BRANCHJ || op == rop::RENUM;
+  constexpr uint64_t by_arg = (uint64_t{1} << rop::IFMATCH) | (uint64_t{1} << rop::UNLESSM) |
+                              (uint64_t{1} << rop::SUSPEND) | (uint64_t{1} << rop::IFTHEN) |
+                              (uint64_t{1} << rop::LONGJMP) | (uint64_t{1} << rop::BRANCHJ) |
+                              (uint64_t{1} << rop::RENUM);
+  return op < 64 && ((by_arg >> op) & 1) != 0;
 }
 
 inline uint8_t re_family(uint8_t op) { return op < rop::COUNT ? TN_regex_node_family[op] : op; }
@@ -332,6 +335,10 @@ struct regexp {
   ::substr_info* substr_info;
   ::data_slots* data_slots;
   int32_t program_units;  // units after node 0
+  // Bytes a match can begin with, when the program shows every way it can
+  // begin (has_first_bytes); the start loop skips positions outside it.
+  bool has_first_bytes;
+  unsigned char first_bytes[32];
 };
 
 // Node 0 (the magic unit); the program proper starts at node 1.
