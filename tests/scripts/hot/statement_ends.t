@@ -1,6 +1,7 @@
 # Statement ends: a fused statement (a store into a lexical or an element,
-# an increment, `my (...) = (...)`, a slice swap, `.=`) that runs the
-# nextstate after it itself. Line numbers of die and warn inside such a
+# `my (...) = (...)`, a slice swap, an array copy, `.=`) that runs the
+# nextstate or loop-pass end after it itself, beside increments that leave
+# it to the run loop. Line numbers of die and warn inside such a
 # statement and the next one, caller lines, frees at the boundary, loops
 # left by last/next, sort blocks and tie methods (other levels) around
 # such statements, die caught by eval in a list, signals delivered in a
@@ -650,3 +651,48 @@ EXECUTING...
 (prog.tn:6)	leave
 --- stdout
 2
+
+=== an array copy and new lexicals from an array end their statement too
+--- code
+my @p = (1, 2, 3);
+my @q;
+@q = @p;
+warn "copied @q";
+my @r = @q;
+@ARGV = (4, 5);
+my ($u, $v) = @ARGV;
+warn "from args $u $v";
+my @w = (6, 7);
+my ($s, $t) = ($w[0], $w[1]);
+my @e = eval { my @f = @w; die "in copy\n"; 1 };
+print "@r $s $t ", scalar(@e), " $@";
+--- stderr
+copied 1 2 3 at prog.tn line 4.
+from args 4 5 at prog.tn line 8.
+--- stdout
+1 2 3 6 7 0 in copy
+
+=== an array copy and new lexicals from an array end their statement too (general path, -DH)
+--- switches
+-DH
+--- code
+my @p = (1, 2, 3);
+my @q;
+@q = @p;
+warn "copied @q";
+my @r = @q;
+@ARGV = (4, 5);
+my ($u, $v) = @ARGV;
+warn "from args $u $v";
+my @w = (6, 7);
+my ($s, $t) = ($w[0], $w[1]);
+my @e = eval { my @f = @w; die "in copy\n"; 1 };
+print "@r $s $t ", scalar(@e), " $@";
+--- stderr
+
+EXECUTING...
+
+copied 1 2 3 at prog.tn line 4.
+from args 4 5 at prog.tn line 8.
+--- stdout
+1 2 3 6 7 0 in copy
