@@ -14,7 +14,6 @@
 #include "values/sv_free.h"
 #include "values/sv_set.h"
 
-uint32_t TN_debug_flags = 0;
 uint32_t* TN_op_profile = nullptr;
 
 int debug_printf_args(const char* fmt, const fmt_arg* args, size_t nargs) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "core/fmt_args.h"
+#include "core/runloop.h"
 
 // One bit per letter of "psltocPmfrxuLHXD", in that order; any -D also
 // sets the top bit.
@@ -28,7 +29,7 @@ constexpr uint32_t ANY = 0x80000000;
 }  // namespace dbg
 constexpr const char TN_debug_letters[] = "psltocPmfrxuLHXD";
 
-extern uint32_t TN_debug_flags;
+inline constexpr uint32_t& TN_debug_flags = TN_run_loop_watch.debug_flags;
 
 // Writes "(%s:%ld)\t" with the current statement's file and line, then the
 // formatted message, to standard error; adds no newline.

@@ -1,6 +1,8 @@
 // The run loop.
 #include "core/runloop.h"
 
+#include <cstring>
+
 #include "compiler/op.h"
 #include "core/debug.h"
 #include "core/messages.h"
@@ -8,6 +10,7 @@
 
 int (*TN_run_loop)() = op_dispatch_loop;
 OP* TN_current_op = nullptr;
+run_loop_watch TN_run_loop_watch{};
 bool TN_expr_tainted = false;
 
 namespace {
@@ -33,7 +36,9 @@ int op_dispatch_loop() {
   }
   do {
     // One test per op covers both the debug flags and pending signals.
-    if ((TN_debug_flags | static_cast<uint32_t>(TN_signal_pending)) != 0) [[unlikely]] {
+    uint64_t watch;
+    std::memcpy(&watch, &TN_run_loop_watch, sizeof watch);
+    if (watch != 0) [[unlikely]] {
       run_loop_slow_step();
       if (!TN_current_op) break;
     }

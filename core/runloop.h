@@ -10,9 +10,22 @@
 // context is op_flags & opf::WANT_MASK (0: that of the enclosing sub).
 #pragma once
 
+#include <csignal>
 #include <cstdint>
 
 struct OP;
+
+// The -D flags and the pending-signal word side by side, so that the run
+// loop tests both with one load. Each word is written by one side only (the
+// flags by the program, the pending word by the signal handler and the
+// dispatcher), so a signal landing between a read and a write of the flags
+// loses nothing. Read as TN_debug_flags and TN_signal_pending.
+struct alignas(8) run_loop_watch {
+  uint32_t debug_flags;
+  volatile sig_atomic_t signal_pending;
+};
+static_assert(sizeof(run_loop_watch) == 8);
+extern run_loop_watch TN_run_loop_watch;
 
 extern int (*TN_run_loop)();   // every place that runs ops calls through it
 extern OP* TN_current_op;      // the op being executed

@@ -85,7 +85,7 @@ OP* fused_padsv_incdec() {
   *++top = TN_pad_slots[var->targ];
   TN_argstack_top = top;
   TN_current_op = var->next;
-  return statement_then_next(OPERATOR());
+  return OPERATOR();
 }
 
 struct incdec_entry {

@@ -1,11 +1,9 @@
 // The reset that the statement and loop-iteration boundaries share.
 #pragma once
 
-#include "core/debug.h"
 #include "core/runloop.h"
 #include "core/stacks.h"
 #include "ops/pp.h"
-#include "values/sv_convert.h"
 
 // Clears the expression taint flag, cuts the argument stack back to the
 // base of the innermost context entry and frees the temporaries above the
@@ -16,19 +14,23 @@ inline void pp_statement_reset() {
   if (TN_temps_top > TN_temps_watermark) release_temps();
 }
 
-// The end of a fused statement: when the op after it is a nextstate and
-// no -D flag or taint mode is on, that nextstate's work is done here and
-// the op after it is returned (the same as pp_nextstate running next; a
-// pending signal waits for the run loop's next op test). Otherwise next.
+// The fused handler of unstack followed by nextstate (the loop-pass end).
+OP* fused_unstack_nextstate();
+
+// A nextstate, or an unstack fused with the nextstate after it, run from
+// the end of the statement before it: the same as running it as the next
+// op (a pending signal waits for the run loop's next op test). Under a -D
+// flag (or, for the nextstate, taint mode) it is returned to run as its
+// own op. Out of line, so that a fused handler ends with a jump to it.
+[[gnu::noinline]] OP* statement_folded_next(OP* nextstate);
+[[gnu::noinline]] OP* loop_pass_folded_next(OP* unstack);
+
+// The end of a fused statement: the op after it, or what running it as
+// above gives when it is a nextstate or a loop-pass end.
 [[gnu::always_inline]] inline OP* statement_then_next(OP* next) {
-  if (!next || next->ppaddr != pp_nextstate || TN_debug_flags != 0 || TN_taint_mode) return next;
-  TN_current_stmt = static_cast<COP*>(next);
-  TN_expr_tainted = false;
-  TN_argstack_top = TN_argstack_base + TN_innermost_context->argstack_offset;
-  if (TN_temps_top > TN_temps_watermark) {
-    // Frees may run code that looks at the current op.
-    TN_current_op = next;
-    release_temps();
+  if (next) {
+    if (next->ppaddr == pp_nextstate) return statement_folded_next(next);
+    if (next->ppaddr == fused_unstack_nextstate) return loop_pass_folded_next(next);
   }
-  return next->next;
+  return next;
 }

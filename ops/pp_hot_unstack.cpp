@@ -17,11 +17,11 @@ inline bool unstack_undo() {
   return true;
 }
 
-// unstack then the nextstate of a while loop's condition. Equals
-// pp_unstack then pp_nextstate: the second statement reset changes
-// nothing when the pass saved nothing (nothing ran in between).
-OP* fused_unstack_nextstate() {
-  if (fused_off()) return pp_unstack();
+// unstack then the nextstate of a while loop's condition, the current op
+// being the unstack. Equals pp_unstack then pp_nextstate: the second
+// statement reset changes nothing when the pass saved nothing (nothing
+// ran in between).
+inline OP* unstack_nextstate_run() {
   pp_statement_reset();
   OP* const stmt = TN_current_op->next;
   TN_current_stmt = static_cast<COP*>(stmt);
@@ -30,6 +30,17 @@ OP* fused_unstack_nextstate() {
 }
 
 }  // namespace
+
+OP* fused_unstack_nextstate() {
+  if (fused_off()) return pp_unstack();
+  return unstack_nextstate_run();
+}
+
+OP* loop_pass_folded_next(OP* unstack) {
+  if (fused_off()) return unstack;
+  TN_current_op = unstack;
+  return unstack_nextstate_run();
+}
 
 OP* pp_unstack() {
   pp_statement_reset();

@@ -6,8 +6,6 @@
 
 #include "core/runloop.h"
 
-volatile sig_atomic_t TN_signal_pending = 0;
-
 bool signal_retry_interrupted(FILE* stream) {
   if (!std::ferror(stream) || errno != EINTR || !TN_signal_pending) return false;
   std::clearerr(stream);

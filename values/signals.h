@@ -5,10 +5,12 @@
 #include <csignal>
 #include <cstdio>
 
+#include "core/runloop.h"
+
 struct OP;
 
 // Non-zero while a caught signal waits for its script handler.
-extern volatile sig_atomic_t TN_signal_pending;
+inline constexpr volatile sig_atomic_t& TN_signal_pending = TN_run_loop_watch.signal_pending;
 
 // Runs the script handlers of the pending signals; returns the op to run
 // next (normally next itself).

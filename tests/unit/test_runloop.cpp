@@ -12,6 +12,7 @@
 #include "core/memory.h"
 #include "core/runloop.h"
 #include "core/stacks.h"
+#include "values/signals.h"
 #include "stacks_fixture.h"
 
 namespace {
@@ -156,6 +157,20 @@ TEST_F(RunLoopTest, HandlersThatPushPastTheLimitGetAGrownStack) {
   EXPECT_EQ(TN_argstack_top - TN_argstack_base, 300);
   EXPECT_GE(TN_argstack_limit - TN_argstack_base, 300);
   for (SV* sv : stack_items()) ASSERT_EQ(sv, &TN_sv_yes);
+}
+
+TEST_F(RunLoopTest, TheFlagsAndThePendingWordAreTheTwoHalvesOfTheWatchedWord) {
+  EXPECT_EQ(static_cast<void*>(&TN_debug_flags), static_cast<void*>(&TN_run_loop_watch.debug_flags));
+  EXPECT_EQ(const_cast<sig_atomic_t*>(&TN_signal_pending), &TN_run_loop_watch.signal_pending);
+  // Each is written whole and alone: a store into one leaves the other.
+  TN_debug_flags = dbg::t | dbg::ANY;
+  TN_signal_pending = 1;
+  TN_debug_flags = 0;
+  EXPECT_EQ(TN_signal_pending, 1);
+  TN_debug_flags = dbg::l;
+  TN_signal_pending = 0;
+  EXPECT_EQ(TN_debug_flags, dbg::l);
+  TN_debug_flags = 0;
 }
 
 TEST_F(RunLoopTest, NullCurrentOpWarnsAndReturns) {

@@ -244,6 +244,30 @@ TEST_F(StacksTest, LevelsAreCreatedOnceAndReusedWhenEnteredAgain) {
   EXPECT_EQ(sort_level->next, nullptr);
 }
 
+TEST_F(StacksTest, TheInnermostEntryFollowsTheIndexTheLevelAndTheArray) {
+  stack_record* main_level = TN_current_stack_record;
+  EXPECT_EQ(TN_innermost_context, &TN_no_context);
+  EXPECT_EQ(TN_no_context.argstack_offset, 0);
+  context_index_set(main_level, 2);
+  EXPECT_EQ(TN_innermost_context, &main_level->contexts[2]);
+
+  // A new level has no entries; leaving it gives the one below back.
+  stack_level_push(SR_TIE_METHOD);
+  EXPECT_EQ(TN_innermost_context, &TN_no_context);
+  context_index_set(TN_current_stack_record, 0);
+  EXPECT_EQ(TN_innermost_context, &TN_current_stack_record->contexts[0]);
+  stack_level_pop();
+  EXPECT_EQ(TN_innermost_context, &main_level->contexts[2]);
+
+  // Growing the array moves the entries: it points into the new array.
+  context_index_set(main_level, main_level->context_max);
+  const int32_t innermost = main_level->context_index;
+  context_array_grow();
+  EXPECT_EQ(TN_innermost_context, &main_level->contexts[innermost]);
+  context_index_set(main_level, -1);
+  EXPECT_EQ(TN_innermost_context, &TN_no_context);
+}
+
 TEST_F(StacksTest, GrowingAnUpperLevelKeepsItAcrossSwitches) {
   stack_level_push(SR_SIGNAL);
   stack_record* level = TN_current_stack_record;

@@ -1,6 +1,7 @@
 # Statement ends: a fused statement (a store into a lexical or an element,
-# an increment, `my (...) = (...)`, a slice swap, `.=`) that runs the
-# nextstate after it itself. Line numbers of die and warn inside such a
+# `my (...) = (...)`, a slice swap, an array copy, `.=`) that runs the
+# nextstate or loop-pass end after it itself, beside increments that leave
+# it to the run loop. Line numbers of die and warn inside such a
 # statement and the next one, caller lines, frees at the boundary, loops
 # left by last/next, sort blocks and tie methods (other levels) around
 # such statements, die caught by eval in a list, signals delivered in a
@@ -495,3 +496,203 @@ EXECUTING...
 1,2,3,5,6
 125x
 18
+
+=== loop passes ending in a fused statement: per-pass my and local, next, signals, a tied lexical, a C-style for
+--- code
+my $i = 0;
+my @subs;
+$g = "outer";
+my $trail = "";
+while ($i < 3) {
+  local $g = "pass$i";
+  my $v = $i;
+  push @subs, sub { "$v/$g" };
+  $trail .= $g;
+  $i++;
+}
+print join(",", map { $_->() } @subs), " $g $trail\n";
+my ($n, $m) = (0, 0);
+while ($n < 10) { $n++; next if $n % 3; $m += $n; $m++ }
+print "n $n m $m\n";
+my $count = 0;
+$SIG{USR1} = sub { $count++ };
+my $k = 0;
+while ($k < 4) { kill 'USR1', $$; $k++ }
+my $spin = 0;
+while ($count < 6) { kill "USR1", $$ if $spin % 3 == 0; $spin++ }
+print "count $count spin $spin\n";
+package TS;
+sub TIESCALAR { my $v = $_[1]; return bless \$v, $_[0] }
+sub FETCH { my ($self) = @_; return $$self }
+sub STORE { my ($self, $v) = @_; my $w = $v; $w .= "!"; $$self = $w }
+package main;
+tie my $t, 'TS', 0;
+my $j = 0;
+my $seen = "";
+while ($j < 3) { $seen .= $t; $t = $j; $j++ }
+print "tied $seen $t\n";
+for (my $x = 0; $x < 3; $x++) { my $y = $x; $y *= 2; $seen .= $y }
+print "for $seen\n";
+--- stdout
+0/outer,1/outer,2/outer outer pass0pass1pass2
+n 10 m 21
+count 6 spin 4
+tied 00!1! 2!
+for 00!1!024
+
+=== loop passes ending in a fused statement: per-pass my and local, next, signals, a tied lexical, a C-style for (general path, -DH)
+--- switches
+-DH
+--- code
+my $i = 0;
+my @subs;
+$g = "outer";
+my $trail = "";
+while ($i < 3) {
+  local $g = "pass$i";
+  my $v = $i;
+  push @subs, sub { "$v/$g" };
+  $trail .= $g;
+  $i++;
+}
+print join(",", map { $_->() } @subs), " $g $trail\n";
+my ($n, $m) = (0, 0);
+while ($n < 10) { $n++; next if $n % 3; $m += $n; $m++ }
+print "n $n m $m\n";
+my $count = 0;
+$SIG{USR1} = sub { $count++ };
+my $k = 0;
+while ($k < 4) { kill 'USR1', $$; $k++ }
+my $spin = 0;
+while ($count < 6) { kill "USR1", $$ if $spin % 3 == 0; $spin++ }
+print "count $count spin $spin\n";
+package TS;
+sub TIESCALAR { my $v = $_[1]; return bless \$v, $_[0] }
+sub FETCH { my ($self) = @_; return $$self }
+sub STORE { my ($self, $v) = @_; my $w = $v; $w .= "!"; $$self = $w }
+package main;
+tie my $t, 'TS', 0;
+my $j = 0;
+my $seen = "";
+while ($j < 3) { $seen .= $t; $t = $j; $j++ }
+print "tied $seen $t\n";
+for (my $x = 0; $x < 3; $x++) { my $y = $x; $y *= 2; $seen .= $y }
+print "for $seen\n";
+--- stderr
+
+EXECUTING...
+
+--- stdout
+0/outer,1/outer,2/outer outer pass0pass1pass2
+n 10 m 21
+count 6 spin 4
+tied 00!1! 2!
+for 00!1!024
+
+=== a loop pass ending in a fused statement traces its unstack and nextstate under -Dt
+--- switches
+-Dt
+--- code
+my $i = 0;
+while ($i < 2) {
+  my $v = $i;
+  $i++;
+}
+print "$i\n";
+--- stderr
+
+EXECUTING...
+
+(prog.tn:0)	enter
+(prog.tn:0)	nextstate
+(prog.tn:1)	const(IV(0))
+(prog.tn:1)	padsv
+(prog.tn:1)	sassign
+(prog.tn:1)	nextstate
+(prog.tn:2)	enterloop
+(prog.tn:2)	padsv
+(prog.tn:2)	const(IV(2))
+(prog.tn:2)	lt
+(prog.tn:2)	and
+(prog.tn:2)	nextstate
+(prog.tn:3)	padsv
+(prog.tn:3)	padsv
+(prog.tn:3)	sassign
+(prog.tn:3)	nextstate
+(prog.tn:4)	padsv
+(prog.tn:4)	preinc
+(prog.tn:4)	unstack
+(prog.tn:4)	nextstate
+(prog.tn:2)	padsv
+(prog.tn:2)	const(IV(2))
+(prog.tn:2)	lt
+(prog.tn:2)	and
+(prog.tn:2)	nextstate
+(prog.tn:3)	padsv
+(prog.tn:3)	padsv
+(prog.tn:3)	sassign
+(prog.tn:3)	nextstate
+(prog.tn:4)	padsv
+(prog.tn:4)	preinc
+(prog.tn:4)	unstack
+(prog.tn:4)	nextstate
+(prog.tn:2)	padsv
+(prog.tn:2)	const(IV(2))
+(prog.tn:2)	lt
+(prog.tn:2)	and
+(prog.tn:2)	leaveloop
+(prog.tn:2)	nextstate
+(prog.tn:6)	pushmark
+(prog.tn:6)	padsv
+(prog.tn:6)	const(PV("
+"))
+(prog.tn:6)	concat
+(prog.tn:6)	print
+(prog.tn:6)	leave
+--- stdout
+2
+
+=== an array copy and new lexicals from an array end their statement too
+--- code
+my @p = (1, 2, 3);
+my @q;
+@q = @p;
+warn "copied @q";
+my @r = @q;
+@ARGV = (4, 5);
+my ($u, $v) = @ARGV;
+warn "from args $u $v";
+my @w = (6, 7);
+my ($s, $t) = ($w[0], $w[1]);
+my @e = eval { my @f = @w; die "in copy\n"; 1 };
+print "@r $s $t ", scalar(@e), " $@";
+--- stderr
+copied 1 2 3 at prog.tn line 4.
+from args 4 5 at prog.tn line 8.
+--- stdout
+1 2 3 6 7 0 in copy
+
+=== an array copy and new lexicals from an array end their statement too (general path, -DH)
+--- switches
+-DH
+--- code
+my @p = (1, 2, 3);
+my @q;
+@q = @p;
+warn "copied @q";
+my @r = @q;
+@ARGV = (4, 5);
+my ($u, $v) = @ARGV;
+warn "from args $u $v";
+my @w = (6, 7);
+my ($s, $t) = ($w[0], $w[1]);
+my @e = eval { my @f = @w; die "in copy\n"; 1 };
+print "@r $s $t ", scalar(@e), " $@";
+--- stderr
+
+EXECUTING...
+
+copied 1 2 3 at prog.tn line 4.
+from args 4 5 at prog.tn line 8.
+--- stdout
+1 2 3 6 7 0 in copy
