@@ -108,19 +108,28 @@ template <int LEFT, int RIGHT, int TEST>
   return branch_to<TEST, false>(cmp->next, result == &TN_sv_yes);
 }
 
-// Integers converted on the way as the comparison's general path first
-// does, else the ops one by one; out of line, so that the fast path saves
-// no registers.
+// True with *next the branch taken once the comparison's answer is found
+// as its handler finds it (the fast step; with CONVERT its general path's
+// conversion of integers first).
+template <int LEFT, int RIGHT, uint16_t TYPE, int TEST, bool CONVERT>
+[[gnu::always_inline]] inline bool compare_decided(OP* first, OP** next) {
+  if (fused_off()) return false;
+  SV* left;
+  SV* right;
+  const OP* cmp;
+  if (!compare_operands<LEFT, RIGHT>(first, &left, &right, &cmp)) return false;
+  SV* result = numeric_result<TYPE, CONVERT>(cmp, left, right);
+  if (!result) return false;
+  *next = compare_branch<LEFT, RIGHT, TEST>(cmp, result);
+  return true;
+}
+
+// Integers converted on the way, else the ops one by one; out of line, so
+// that the fast path saves no registers.
 template <int LEFT, int RIGHT, uint16_t TYPE>
 [[gnu::noinline]] OP* compare_test_general(OP* first) {
-  if (!fused_off()) {
-    SV* left;
-    SV* right;
-    const OP* cmp;
-    if (compare_operands<LEFT, RIGHT>(first, &left, &right, &cmp))
-      if (SV* result = numeric_result<TYPE, true>(cmp, left, right))
-        return compare_branch<LEFT, RIGHT, ANY>(cmp, result);
-  }
+  OP* next;
+  if (compare_decided<LEFT, RIGHT, TYPE, ANY, true>(first, &next)) return next;
   if constexpr (LEFT == ELEMENT || (LEFT == STACK && RIGHT == ELEMENT)) return fused_element_read_run();
   return fused_fallback(first);
 }
@@ -128,16 +137,8 @@ template <int LEFT, int RIGHT, uint16_t TYPE>
 template <int LEFT, int RIGHT, uint16_t TYPE, int TEST>
 OP* fused_compare_test() {
   OP* first = TN_current_op;
-  if (!fused_off()) {
-    SV* left;
-    SV* right;
-    const OP* cmp;
-    // Equals the comparison's handler (its fast step) and the test op on
-    // its answer.
-    if (compare_operands<LEFT, RIGHT>(first, &left, &right, &cmp))
-      if (SV* result = numeric_result<TYPE, false>(cmp, left, right))
-        return compare_branch<LEFT, RIGHT, TEST>(cmp, result);
-  }
+  OP* next;
+  if (compare_decided<LEFT, RIGHT, TYPE, TEST, false>(first, &next)) return next;
   return compare_test_general<LEFT, RIGHT, TYPE>(first);
 }
 
@@ -147,8 +148,10 @@ template <int KIND, int TEST, bool NOT>
 OP* fused_truth_test() {
   OP* first = TN_current_op;
   if (!fused_off()) {
-    const OP* after;
-    if (SV* sv = operand_value<KIND>(first, &after)) {
+    const OP* after = first->next;
+    // A SIMPLE one is a lexical (padsv).
+    SV* sv = KIND == SIMPLE ? TN_pad_slots[first->targ] : operand_value<KIND>(first, &after);
+    if (sv) {
       const int truth = plain_truth<NOT>(sv);
       if (truth >= 0) return branch_to<TEST, NOT>(after, truth != 0);
     }
