@@ -13,6 +13,7 @@
 #include "core/save_restore.h"
 #include "core/savestack.h"
 #include "values/av.h"
+#include "values/body_pool.h"
 #include "values/sv_free.h"
 
 SV** TN_argstack_base = nullptr;
@@ -176,16 +177,70 @@ void return_stack_grow() {
   TN_return_ops = realloc_array(TN_return_ops, TN_return_ops_capacity);
 }
 
+namespace {
+
+// A number of the PVIV or PVNV kind with nothing but its caches and no
+// string buffer of its own.
+inline bool plain_number_without_buffer(SV* sv, uint32_t flags) {
+  constexpr uint32_t caches = IOK | NOK | POK | pIOK | pNOK | pPOK;
+  const uint32_t kind = flags & SV_KIND_MASK;
+  if ((kind != SVt_PVIV && kind != SVt_PVNV) || (flags & ~(SV_KIND_MASK | caches))) return false;
+  return !sv_PV(sv) || sv_LEN(sv) == 0;
+}
+
+// body_free with the pool taken inline.
+inline void give_body(void* body, size_t bytes) {
+  if (pools_active())
+    pool_give(TN_body_pool, body, bytes);
+  else
+    body_free(body, bytes);
+}
+
+}  // namespace
+
 void release_temps() {
-  while (TN_temps_top > TN_temps_watermark) {
-    SV* sv = TN_temps[TN_temps_top];
-    TN_temps[TN_temps_top] = nullptr;
-    --TN_temps_top;
-    if (sv) {
-      sv->FLAGS &= ~TEMP;
-      sv_release(sv);
+  // The entries are taken newest first, each cleared before its value is
+  // released. A lone value of the small kinds (sv_release's inline free)
+  // goes back to the free lists held in locals; every
+  // other value takes sv_release with the stack's top stored first.
+  SV** const temps = TN_temps;
+  int32_t top = TN_temps_top;
+  const bool quick = !(TN_debug_flags & dbg::D);
+  const bool quick_numbers = !TN_debug_flags && TN_release_depth < RELEASE_NESTING_LIMIT;
+  constexpr uint32_t not_small = (SV_KIND_MASK & ~uint32_t{3}) | TEMP | READONLY | ROK;
+  sv_free_lists lists;
+  while (top > TN_temps_watermark) {
+    SV* const sv = temps[top];
+    temps[top] = nullptr;
+    --top;
+    if (!sv) continue;
+    const uint32_t flags = sv->FLAGS & ~TEMP;
+    sv->FLAGS = flags;
+    if (sv->REFCNT == 1 && quick && !(flags & not_small)) {
+      switch (flags & 3) {
+        case SVt_IV: lists.give_integer(sv); continue;
+        case SVt_NV: body_nv_give(sv->body); break;
+        case SVt_RV: body_rv_give(sv->body); break;
+        default: break;
+      }
+      lists.give_head(sv);
+      continue;
     }
+    // sv_release_general's free of a plain number whose only string is an
+    // empty one (no buffer of its own).
+    if (sv->REFCNT == 1 && quick_numbers && plain_number_without_buffer(sv, flags)) {
+      give_body(sv->body, sv_body_bytes(flags & SV_KIND_MASK));
+      lists.give_head(sv);
+      continue;
+    }
+    lists.store();
+    TN_temps_top = top;
+    sv_release(sv);
+    top = TN_temps_top;
+    lists = sv_free_lists();
   }
+  lists.store();
+  TN_temps_top = top;
 }
 
 stack_record* stack_level_create_next() {
