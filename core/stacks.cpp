@@ -196,19 +196,25 @@ inline void give_body(void* body, size_t bytes) {
     body_free(body, bytes);
 }
 
+// A freed value's head back on the free list (sv_release's last steps).
+inline void give_head(SV* sv) {
+  sv->REFCNT = 0;
+  sv->body = TN_sv_free_heads;
+  sv->FLAGS = SV_FREE_KIND;
+  TN_sv_free_heads = sv;
+  --TN_live_sv_count;
+}
+
 }  // namespace
 
 void release_temps() {
   // The entries are taken newest first, each cleared before its value is
-  // released. A lone value of the small kinds (sv_release's inline free)
-  // goes back to the free lists held in locals; every
-  // other value takes sv_release with the stack's top stored first.
+  // released; the stack's top is stored back before anything that may run
+  // code. A lone value of the small kinds (sv_release's inline free) and a
+  // lone plain number (sv_release_general's) are freed here.
   SV** const temps = TN_temps;
   int32_t top = TN_temps_top;
-  const bool quick = !(TN_debug_flags & dbg::D);
-  const bool quick_numbers = !TN_debug_flags && TN_release_depth < RELEASE_NESTING_LIMIT;
   constexpr uint32_t not_small = (SV_KIND_MASK & ~uint32_t{3}) | TEMP | READONLY | ROK;
-  sv_free_lists lists;
   while (top > TN_temps_watermark) {
     SV* const sv = temps[top];
     temps[top] = nullptr;
@@ -216,30 +222,27 @@ void release_temps() {
     if (!sv) continue;
     const uint32_t flags = sv->FLAGS & ~TEMP;
     sv->FLAGS = flags;
-    if (sv->REFCNT == 1 && quick && !(flags & not_small)) {
-      switch (flags & 3) {
-        case SVt_IV: lists.give_integer(sv); continue;
-        case SVt_NV: body_nv_give(sv->body); break;
-        case SVt_RV: body_rv_give(sv->body); break;
-        default: break;
+    if (sv->REFCNT == 1) {
+      if (!(flags & not_small) && !(TN_debug_flags & dbg::D)) {
+        switch (flags & 3) {
+          case SVt_IV: body_iv_give(sv->body); break;
+          case SVt_NV: body_nv_give(sv->body); break;
+          case SVt_RV: body_rv_give(sv->body); break;
+          default: break;
+        }
+        give_head(sv);
+        continue;
       }
-      lists.give_head(sv);
-      continue;
+      if (plain_number_without_buffer(sv, flags) && !TN_debug_flags && TN_release_depth < RELEASE_NESTING_LIMIT) {
+        give_body(sv->body, sv_body_bytes(flags & SV_KIND_MASK));
+        give_head(sv);
+        continue;
+      }
     }
-    // sv_release_general's free of a plain number whose only string is an
-    // empty one (no buffer of its own).
-    if (sv->REFCNT == 1 && quick_numbers && plain_number_without_buffer(sv, flags)) {
-      give_body(sv->body, sv_body_bytes(flags & SV_KIND_MASK));
-      lists.give_head(sv);
-      continue;
-    }
-    lists.store();
     TN_temps_top = top;
     sv_release(sv);
     top = TN_temps_top;
-    lists = sv_free_lists();
   }
-  lists.store();
   TN_temps_top = top;
 }
 

@@ -30,10 +30,6 @@ struct sv_free_lists {
 
   void give_integer(SV* sv) {
     body_slot_give<offsetof(pviv_body, IV)>(bodies, sv->body);
-    give_head(sv);
-  }
-  // The head of a value whose body is gone (or that has none).
-  void give_head(SV* sv) {
     sv->REFCNT = 0;
     sv->body = heads;
     sv->FLAGS = SV_FREE_KIND;
