@@ -34,15 +34,18 @@ inline answer element_defined(SV* container, SV* index) {
   return sv_defined_bits(elem) ? answer::yes : answer::no;
 }
 
-// Goes on after the defined op as its and/or (when TEST) would with the
-// answer pushed; without TEST the answer is pushed. With VOID the and/or is
-// in void context: the answer it would leave is not pushed.
-template <bool TEST, bool VOID = false>
+// What tests the answer: nothing (it is pushed), an `and` or an `or`.
+enum class test_op { none, and_op, or_op };
+
+// Goes on after the defined op as its and/or (TEST) would with the answer
+// pushed; without a test the answer is pushed. With VOID the and/or is in
+// void context: the answer it would leave is not pushed.
+template <test_op TEST, bool VOID>
 inline OP* finish(OP* defined_op, bool yes) {
-  if constexpr (TEST) {
+  if constexpr (TEST != test_op::none) {
     auto* logop = static_cast<LOGOP*>(defined_op->next);
     // and: a true value is popped and the other branch runs; or: a false one.
-    const bool take_other = (logop->type == OP_and) == yes;
+    const bool take_other = (TEST == test_op::and_op) == yes;
     if (take_other) return logop->other;
     if constexpr (!VOID) *++TN_argstack_top = yes ? &TN_sv_yes : &TN_sv_no;
     return logop->next;
@@ -57,14 +60,21 @@ inline bool has_room() { return TN_argstack_limit - TN_argstack_top >= 1; }
 
 // ---- padsv rv2av index aelem defined [and|or] ----
 
-template <bool TEST, bool VOID>
+// The value an index operand of the kind the handler was chosen for pushes.
+template <bool CONST_INDEX>
+inline SV* index_value(const OP* index_op) {
+  if constexpr (CONST_INDEX) return static_cast<const SVOP*>(index_op)->sv;
+  return TN_pad_slots[index_op->targ];
+}
+
+template <test_op TEST, bool VOID, bool CONST_INDEX>
 OP* fused_rv2av_defined() {
   OP* first = TN_current_op;
   if (!fused_off() && (VOID || has_room())) {
     SV* ref = TN_pad_slots[first->targ];
     if ((ref->FLAGS & (ROK | SV_MAGICAL_BITS)) == ROK) {
       OP* index_op = first->next->next;
-      const answer a = element_defined(sv_RV(ref), fused_operand_value(index_op));
+      const answer a = element_defined(sv_RV(ref), index_value<CONST_INDEX>(index_op));
       if (a != answer::unsure) return finish<TEST, VOID>(index_op->next->next, a == answer::yes);
     }
   }
@@ -73,12 +83,12 @@ OP* fused_rv2av_defined() {
 
 // ---- padav index aelem defined [and|or] ----
 
-template <bool TEST, bool VOID>
+template <test_op TEST, bool VOID, bool CONST_INDEX>
 OP* fused_padav_defined() {
   OP* first = TN_current_op;
   if (!fused_off() && (VOID || has_room())) {
     OP* index_op = first->next;
-    const answer a = element_defined(TN_pad_slots[first->targ], fused_operand_value(index_op));
+    const answer a = element_defined(TN_pad_slots[first->targ], index_value<CONST_INDEX>(index_op));
     if (a != answer::unsure) return finish<TEST, VOID>(index_op->next->next, a == answer::yes);
   }
   return pp_padav();
@@ -93,10 +103,34 @@ bool defined_of_element(const OP* elem_op) {
   return defined_op && defined_op->type == OP_defined && (defined_op->flags & opf::KIDS);
 }
 
-bool tests_answer(const OP* defined_op) {
+test_op answer_test(const OP* defined_op) {
   const OP* logop = defined_op->next;
-  return logop && (logop->type == OP_and || logop->type == OP_or) &&
-         !op_handler_unbuilt(TN_op_handlers[logop->type]);
+  if (!logop || (logop->type != OP_and && logop->type != OP_or) ||
+      op_handler_unbuilt(TN_op_handlers[logop->type]))
+    return test_op::none;
+  return logop->type == OP_and ? test_op::and_op : test_op::or_op;
+}
+
+// The handler for a deref (padsv rv2av) or lexical array (padav) start.
+template <bool DEREF, test_op TEST, bool VOID>
+op_handler defined_handler_for(bool const_index) {
+  if constexpr (DEREF)
+    return const_index ? fused_rv2av_defined<TEST, VOID, true> : fused_rv2av_defined<TEST, VOID, false>;
+  else
+    return const_index ? fused_padav_defined<TEST, VOID, true> : fused_padav_defined<TEST, VOID, false>;
+}
+
+template <bool DEREF>
+op_handler defined_handler_for(test_op test, bool unused, bool const_index) {
+  switch (test) {
+    case test_op::and_op:
+      return unused ? defined_handler_for<DEREF, test_op::and_op, true>(const_index)
+                    : defined_handler_for<DEREF, test_op::and_op, false>(const_index);
+    case test_op::or_op:
+      return unused ? defined_handler_for<DEREF, test_op::or_op, true>(const_index)
+                    : defined_handler_for<DEREF, test_op::or_op, false>(const_index);
+    default: return defined_handler_for<DEREF, test_op::none, false>(const_index);
+  }
 }
 
 // The and/or after the defined op leaves a value nothing reads.
@@ -124,8 +158,9 @@ op_handler fused_defined_handler(const OP* o) {
   }
   if (!fused_is_simple_operand(index_op) || !defined_of_element(index_op->next)) return nullptr;
   const OP* defined_op = index_op->next->next;
-  const bool test = tests_answer(defined_op);
-  if (test && answer_unused(defined_op)) return deref ? fused_rv2av_defined<true, true> : fused_padav_defined<true, true>;
-  if (deref) return test ? fused_rv2av_defined<true, false> : fused_rv2av_defined<false, false>;
-  return test ? fused_padav_defined<true, false> : fused_padav_defined<false, false>;
+  const test_op test = answer_test(defined_op);
+  const bool unused = test != test_op::none && answer_unused(defined_op);
+  const bool const_index = index_op->type == OP_const;
+  return deref ? defined_handler_for<true>(test, unused, const_index)
+               : defined_handler_for<false>(test, unused, const_index);
 }

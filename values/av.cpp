@@ -172,12 +172,8 @@ AV* av_create_from_stack(int64_t first, int32_t count) {
       AV* av = av_create_unfilled(count);
       SV** slots = sv_av(av)->ARRAY;
       temps_mover mover;
-      if (mover.move_newest(items, count)) {
-        for (int32_t i = 0; i < count; ++i) slots[i] = items[i];
-        TN_temps_top = mover.top;
-        return av;
-      }
-      for (int32_t i = 0; i < count; ++i) slots[i] = adopt_or_copy_reference(items[i], mover);
+      const int32_t left = mover.move_newest_references(items, count, slots);
+      for (int32_t i = 0; i < left; ++i) slots[i] = adopt_or_copy_reference(items[i], mover);
       mover.done();
       return av;
     }

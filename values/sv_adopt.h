@@ -89,31 +89,30 @@ struct temps_mover {
   const int32_t floor = TN_temps_watermark + 1;
   int32_t top = TN_temps_top;
 
-  // The usual shape first: the count items are the newest entries, in
-  // order, each reference item's array right below it. True, with every
-  // item moved in (and those arrays' entries taken over when each frees
-  // quietly); false, with nothing changed, otherwise.
-  bool move_newest(SV* const* items, int32_t count) {
+  // The usual shape first, for items that are all lone temporary
+  // references: from the last item back, each one whose entry is the
+  // newest left (its array's entry, when right below, taken over as move()
+  // does) is stored in its slot. Returns how many items are left, from
+  // the first one, for move() or a copy.
+  int32_t move_newest_references(SV* const* items, int32_t count, SV** slots) {
     int32_t t = top;
-    uint32_t arrays = 0;
-    for (int32_t i = count - 1; i >= 0; --i) {
-      SV* const sv = items[i];
-      if (t < floor || temps[t] != sv) return false;
-      --t;
-      if ((sv->FLAGS & ROK) && t >= floor && temps[t] == sv_RV(sv)) {
-        SV* const target = sv_RV(sv);
-        if (target->REFCNT != 2 || !av_frees_quietly(target)) return false;
-        arrays |= uint32_t{1} << i;
-        --t;
+    int32_t i = count;
+    while (i > 0) {
+      SV* const sv = items[i - 1];
+      if (t < floor || temps[t] != sv) break;
+      SV* const target = sv_RV(sv);
+      int32_t below = t - 1;
+      if (below >= floor && temps[below] == target) {
+        if (target->REFCNT != 2 || !av_frees_quietly(target)) break;
+        target->REFCNT = 1;
+        --below;
       }
-    }
-    for (int32_t i = 0; i < count; ++i) {
-      SV* const sv = items[i];
+      t = below;
       sv->FLAGS &= ~TEMP;
-      if ((arrays >> i) & 1) sv_RV(sv)->REFCNT = 1;
+      slots[--i] = sv;
     }
     top = t;
-    return true;
+    return i;
   }
 
   SV* move(SV* sv) {

@@ -16,15 +16,11 @@
 #include "values/sv_pending.h"
 
 int32_t TN_object_count = 0;
+int32_t TN_release_depth = 0;
 
 namespace {
 
-// Freeing nested values recurses (a reference frees its referent, an array
-// its elements). Past this nesting the values whose last count went are
-// queued and freed by the outermost release instead, so that a long chain
-// cannot exhaust the native stack.
-constexpr int32_t RELEASE_NESTING_LIMIT = 1000;
-int32_t release_depth = 0;
+// The values queued past the nesting limit.
 SV** pending_values = nullptr;
 size_t pending_count = 0;
 size_t pending_capacity = 0;
@@ -99,7 +95,7 @@ inline void give_array_storage(av_body* b) {
 // TEMP, not read-only, below the nesting limit): the value is freed at
 // once. Other values take sv_release.
 inline void release_plain(SV* sv) {
-  if (sv->REFCNT == 1 && release_depth < RELEASE_NESTING_LIMIT &&
+  if (sv->REFCNT == 1 && TN_release_depth < RELEASE_NESTING_LIMIT &&
       (plain_reference(sv->FLAGS) || plain_array(sv))) {
     sv->REFCNT = 0;
     free_value(sv);
@@ -148,14 +144,14 @@ bool clear_plain_value(SV* sv) {
 }
 
 void free_value(SV* sv) {
-  ++release_depth;
+  ++TN_release_depth;
   try {
     if (!clear_plain_value(sv)) sv_clear_body(sv);
   } catch (const tarn_jump&) {
-    --release_depth;
+    --TN_release_depth;
     throw;
   }
-  --release_depth;
+  --TN_release_depth;
   // DESTROY may have made a new reference.
   if (sv->REFCNT == 0) head_back_to_free_list(sv);
 }
@@ -192,7 +188,7 @@ inline void free_plain_scalar(SV* sv, uint32_t flags) {
 
 // The arrays being freed, outermost first, each releasing its elements
 // newest first. One stack serves every pass (a pass started by code that
-// a release runs works above the one that ran it). release_depth counts
+// a release runs works above the one that ran it). TN_release_depth counts
 // the nesting the recursive free would have: two levels for an array
 // reached through a reference (the reference, then the array), one for an
 // array the pass starts from.
@@ -245,14 +241,14 @@ inline bool free_plain_node_alone(SV* sv) {
 // anything out of line runs, reload() takes them up again after.
 struct tree_pass {
   int32_t top = tree_frames_top;
-  int32_t depth = release_depth;
+  int32_t depth = TN_release_depth;
   SV* heads = TN_sv_free_heads;
   void* rv_bodies = TN_rv_body_free;
   int32_t freed = 0;
 
   void sync() {
     tree_frames_top = top;
-    release_depth = depth;
+    TN_release_depth = depth;
     TN_sv_free_heads = heads;
     TN_rv_body_free = rv_bodies;
     TN_live_sv_count -= freed;
@@ -260,7 +256,7 @@ struct tree_pass {
   }
   void reload() {
     top = tree_frames_top;
-    depth = release_depth;
+    depth = TN_release_depth;
     heads = TN_sv_free_heads;
     rv_bodies = TN_rv_body_free;
   }
@@ -347,7 +343,7 @@ struct tree_pass {
 // without native recursion.
 void free_plain_tree(SV* root) {
   const int32_t base = tree_frames_top;
-  const int32_t base_depth = release_depth;
+  const int32_t base_depth = TN_release_depth;
   const int32_t root_levels = (root->FLAGS & SV_KIND_MASK) == SVt_RV ? 2 : 1;
   try {
     tree_pass pass;
@@ -389,7 +385,7 @@ void free_plain_tree(SV* root) {
     pass.sync();
   } catch (const tarn_jump&) {
     tree_frames_top = base;
-    release_depth = base_depth;
+    TN_release_depth = base_depth;
     throw;
   }
 }
@@ -400,13 +396,13 @@ void sv_release_general(SV* sv) {
   if (!sv) return;
   // Equals the steps below for the last count on a plain reference, array,
   // string or number (no TEMP, not read-only, below the nesting limit).
-  if (sv->REFCNT == 1 && !TN_debug_flags && release_depth < RELEASE_NESTING_LIMIT) {
+  if (sv->REFCNT == 1 && !TN_debug_flags && TN_release_depth < RELEASE_NESTING_LIMIT) {
     const uint32_t flags = sv->FLAGS;
     if (plain_reference(flags) || plain_array(sv)) {
       sv->REFCNT = 0;
       if (free_plain_node_alone(sv)) return;
       free_plain_tree(sv);
-      if (release_depth == 0 && pending_count > 0) free_pending();
+      if (TN_release_depth == 0 && pending_count > 0) free_pending();
       return;
     }
     if (plain_scalar(flags)) {
@@ -437,12 +433,12 @@ void sv_release_general(SV* sv) {
     sv->REFCNT = SV_IMMORTAL_REFCNT;
     return;
   }
-  if (release_depth >= RELEASE_NESTING_LIMIT) {
+  if (TN_release_depth >= RELEASE_NESTING_LIMIT) {
     queue_pending(sv);
     return;
   }
   free_value(sv);
-  if (release_depth == 0) free_pending();
+  if (TN_release_depth == 0) free_pending();
 }
 
 namespace {

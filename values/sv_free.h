@@ -9,6 +9,14 @@
 // Blessed values that are not I/O values.
 extern int32_t TN_object_count;
 
+// Freeing nested values recurses (a reference frees its referent, an array
+// its elements). Past this nesting the values whose last count went are
+// queued and freed by the outermost release instead, so that a long chain
+// cannot exhaust the native stack. TN_release_depth is the nesting of the
+// frees in progress.
+constexpr int32_t RELEASE_NESTING_LIMIT = 1000;
+extern int32_t TN_release_depth;
+
 // The release of everything the inline path below does not handle.
 void sv_release_general(SV* sv);
 

@@ -6,7 +6,8 @@
 # pass. Objects in the arrays keep their destruction points, tied and
 # magical items are fetched once, `local` and `die` inside a list leave
 # everything consistent; each program also runs under -Dr (which turns the
-# fast paths off) and must print the same.
+# fast paths off) and must print the same. `defined $r->[i]` / `defined
+# $a[i]` are read in place under and, or or no test.
 
 === anon lists of temporaries, lexicals, aliased arguments and constants
 --- code
@@ -164,6 +165,34 @@ died: boom
 11
 3000
 freed
+same under -Dr
+
+=== defined of an element tested by and, or or nothing, at constant and lexical subscripts
+--- code
+my $r = [1, undef, 0, ""];
+my @a = (undef, 2);
+my ($i, $j, $k) = (0, 1, 7);
+my @out;
+for my $x (0 .. 1) {
+    push @out, (defined $r->[0] ? "y" : "n"), (defined $r->[$j] ? "y" : "n"), (defined $a[1] ? "y" : "n"), (defined $a[$i] ? "y" : "n");
+    push @out, "a1" if defined $r->[2] and $x;
+    push @out, "a2" if defined $r->[$k] and $x;
+    push @out, "o1" unless defined $a[0] or $x;
+    push @out, "o2" unless defined $a[$j] or $x;
+    push @out, "o3" unless defined $r->[-1] or $x;
+    push @out, "o4" unless defined $r->[$i] or $x;
+}
+print "@out\n";
+sub leafs { my ($t) = @_; return 1 unless defined $t->[0]; return leafs($t->[0]) + leafs($t->[1]) }
+print leafs([[[undef], [undef]], [undef]]), "\n";
+unless (@ARGV) {
+    my $fast = `$^X $0 again 2>&1`;
+    my $general = `$^X -Dr $0 again 2>/dev/null`;
+    print $fast eq $general ? "same under -Dr\n" : "under -Dr:\n$general";
+}
+--- stdout
+y n y n o1 y n y n a1
+3
 same under -Dr
 
 === the -Dm trace shows every array of a built tree made and freed
