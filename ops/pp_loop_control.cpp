@@ -91,6 +91,8 @@ namespace {
 // The loop entry at found popped and left, its results already in place
 // (the rest of last_over_blocks).
 // The release and the scope exit of a popped loop entry, in general.
+// Copies of what is used: releasing values may run code that pushes
+// entries over this one.
 [[gnu::noinline]] OP* last_leave_loop(const context_entry* cx) {
   OP* const next = cx->loop.last_op->next;
   PMOP* const old_match = cx->old_match;
@@ -168,14 +170,7 @@ OP* last_over_blocks(stack_record* rec, int32_t found) {
   PMOP* const old_match = cx->old_match;
   OP* next;
   switch (type) {
-    case CXT_LOOP: {
-      next = cx->loop.last_op->next;
-      const int32_t pass_floor = cx->loop.pass_floor;
-      loop_release(cx->loop);
-      TN_current_match = old_match;
-      loop_scopes_exit(kSourceName, __LINE__, pass_floor);
-      return next;
-    }
+    case CXT_LOOP: return last_leave_loop(cx);
     case CXT_EVAL:
       TN_eval_state = cx->eval.old_eval_state;
       TN_eval_root_op = cx->eval.old_eval_root;
