@@ -146,8 +146,11 @@ OP* pp_enterloop() {
   return op->next;
 }
 
-OP* pp_enteriter() {
-  const LOOP* op = static_cast<const LOOP*>(TN_current_op);
+namespace {
+
+// pp_enteriter: the loop entry, its scopes unless light, the variable and
+// what the loop walks (an array, a range or the list on the stack).
+[[gnu::noinline]] OP* enteriter_general(const LOOP* op) {
   const int32_t mark = mark_pop();
   const uint8_t want = pp_want_of_sub_call();
   SV** top = TN_argstack_top;
@@ -193,6 +196,34 @@ OP* pp_enteriter() {
     sv_av(TN_current_argstack)->FILL = static_cast<int32_t>(top - TN_argstack_base);
     loop.iter_index = mark;
   }
+  TN_argstack_top = top;
+  return op->next;
+}
+
+}  // namespace
+
+OP* pp_enteriter() {
+  const LOOP* op = static_cast<const LOOP*>(TN_current_op);
+  const int32_t want = pp_want_of_flags(op->flags);
+  const stack_record* rec = TN_current_stack_record;
+  SV** top = TN_argstack_top;
+  // A lexical variable over an array, light, with nothing that calls out
+  // (a want asked of the enclosing sub, a context array to grow): the
+  // general entry's steps for that case, with no -D flag on (no -Dl line).
+  // Anything else goes to the general entry, which keeps this one free of
+  // saved registers.
+  if (!op->targ || !loop_may_be_light() || TN_sort_context_index >= 0 || want < 0 ||
+      rec->context_index >= rec->context_max || !(op->flags & opf::STACKED) || sv_kind(*top) != SVt_PVAV)
+      [[unlikely]]
+    return enteriter_general(op);
+  const int32_t mark = mark_pop();
+  SV* const array = *top--;
+  SV** const var = &TN_pad_slots[op->targ];
+  const int32_t here = static_cast<int32_t>(top - TN_argstack_base);
+  context_entry* cx = pp_block_push_untraced(CXT_LOOP, here, static_cast<uint8_t>(want));
+  loop_fill(cx, op, mark, var, TN_save_top);
+  ++array->REFCNT;
+  cx->loop.iter_array = array;
   TN_argstack_top = top;
   return op->next;
 }

@@ -18,8 +18,14 @@ constexpr const char kSourceName[] = "pp_loop_control.cpp";
 // passing bare blocks never gives.
 inline int32_t loop_over_blocks(const stack_record* rec) {
   int32_t i = rec->context_index;
-  while (i >= 0 && rec->contexts[i].type == CXT_BLOCK) --i;
-  return i >= 0 && rec->contexts[i].type == CXT_LOOP ? i : -1;
+  if (i < 0) return -1;
+  const context_entry* cx = rec->contexts + i;
+  while (cx->type == CXT_BLOCK) {
+    if (i == 0) return -1;
+    --i;
+    --cx;
+  }
+  return cx->type == CXT_LOOP ? i : -1;
 }
 
 // The loop that the current loop-control op names; -1 after it has died
@@ -82,20 +88,12 @@ context_entry* loop_restart(const char* word, OP** resume) {
 
 namespace {
 
-// pp_last for an unlabelled last whose loop has only bare blocks above
-// it, with no -D flag: the same steps with the search, the unwinding of
-// the blocks and the pop inline.
-OP* last_over_blocks(stack_record* rec, int32_t found) {
-  const int32_t innermost = rec->context_index;
-  context_entry* cx = &rec->contexts[found];
-  const int32_t base = rec->contexts[innermost].argstack_offset;
-  if (!loop_results_dropped(base, cx->loop.reset_offset, cx->loop.last_op))
-    cx_copy_results(base, cx->loop.reset_offset, cx->want, false);
-  context_index_set(rec, found - 1);
-  TN_current_stmt = cx->old_stmt;
-  TN_mark_top = TN_mark_base + cx->mark_offset;
-  TN_scope_depth = cx->scope_depth;
-  TN_return_ops_top = cx->return_ops_depth;
+// The loop entry at found popped and left, its results already in place
+// (the rest of last_over_blocks).
+// The release and the scope exit of a popped loop entry, in general.
+// Copies of what is used: releasing values may run code that pushes
+// entries over this one.
+[[gnu::noinline]] OP* last_leave_loop(const context_entry* cx) {
   OP* const next = cx->loop.last_op->next;
   PMOP* const old_match = cx->old_match;
   const int32_t pass_floor = cx->loop.pass_floor;
@@ -105,14 +103,44 @@ OP* last_over_blocks(stack_record* rec, int32_t found) {
   return next;
 }
 
-}  // namespace
+inline OP* last_pop_loop(stack_record* rec, int32_t found) {
+  context_entry* cx = &rec->contexts[found];
+  context_index_set(rec, found - 1);
+  TN_current_stmt = cx->old_stmt;
+  TN_mark_top = TN_mark_base + cx->mark_offset;
+  TN_scope_depth = cx->scope_depth;
+  TN_return_ops_top = cx->return_ops_depth;
+  const int32_t pass_floor = cx->loop.pass_floor;
+  // A light loop whose release frees nothing: last_leave_loop's steps
+  // with no code run in between.
+  if (pass_floor < 0 || !loop_release_counts(cx->loop)) return last_leave_loop(cx);
+  OP* const next = cx->loop.last_op->next;
+  TN_current_match = cx->old_match;
+  if (TN_save_top > pass_floor) loop_leave_to(pass_floor);
+  return next;
+}
 
-OP* pp_last() {
-  stack_record* rec = TN_current_stack_record;
-  if (!TN_debug_flags && (TN_current_op->flags & opf::SPECIAL)) {
-    const int32_t found = loop_over_blocks(rec);
-    if (found >= 0) return last_over_blocks(rec, found);
-  }
+// last_over_blocks for results that must be copied.
+[[gnu::noinline]] OP* last_over_blocks_copying(stack_record* rec, int32_t found, int32_t base) {
+  const context_entry* cx = &rec->contexts[found];
+  cx_copy_results(base, cx->loop.reset_offset, cx->want, false);
+  return last_pop_loop(rec, found);
+}
+
+// pp_last for an unlabelled last whose loop has only bare blocks above
+// it, with no -D flag: the same steps with the search, the unwinding of
+// the blocks and the pop inline.
+OP* last_over_blocks(stack_record* rec, int32_t found) {
+  const context_entry* cx = &rec->contexts[found];
+  const int32_t base = rec->contexts[rec->context_index].argstack_offset;
+  if (!loop_results_dropped(base, cx->loop.reset_offset, cx->loop.last_op))
+    return last_over_blocks_copying(rec, found, base);
+  return last_pop_loop(rec, found);
+}
+
+// pp_last's general steps: the search with its warnings, the copy of the
+// results, the unwinding and the pop of a loop, sub or eval entry.
+[[gnu::noinline]] OP* last_general(stack_record* rec) {
   const int32_t base = rec->context_index >= 0 ? rec->contexts[rec->context_index].argstack_offset
                                                : static_cast<int32_t>(TN_argstack_top - TN_argstack_base);
   OP* resume = nullptr;
@@ -142,14 +170,7 @@ OP* pp_last() {
   PMOP* const old_match = cx->old_match;
   OP* next;
   switch (type) {
-    case CXT_LOOP: {
-      next = cx->loop.last_op->next;
-      const int32_t pass_floor = cx->loop.pass_floor;
-      loop_release(cx->loop);
-      TN_current_match = old_match;
-      loop_scopes_exit(kSourceName, __LINE__, pass_floor);
-      return next;
-    }
+    case CXT_LOOP: return last_leave_loop(cx);
     case CXT_EVAL:
       TN_eval_state = cx->eval.old_eval_state;
       TN_eval_root_op = cx->eval.old_eval_root;
@@ -163,6 +184,17 @@ OP* pp_last() {
   TN_current_match = old_match;
   scope_exit_at(kSourceName, __LINE__);
   return next;
+}
+
+}  // namespace
+
+OP* pp_last() {
+  stack_record* rec = TN_current_stack_record;
+  if (!TN_debug_flags && (TN_current_op->flags & opf::SPECIAL)) {
+    const int32_t found = loop_over_blocks(rec);
+    if (found >= 0) return last_over_blocks(rec, found);
+  }
+  return last_general(rec);
 }
 
 OP* pp_next() {

@@ -61,6 +61,17 @@ inline void loop_save_pad_slot(SV** slot) {
   save_push_kind(save_kind::sv_ptr_slot);
 }
 
+// sv_release of a value that another holder keeps as well (a foreach's
+// array, its current element): the count dropped in place; the last count
+// goes to sv_release.
+inline void loop_value_release(SV* sv) {
+  if (sv && sv->REFCNT > 1) {
+    --sv->REFCNT;
+    return;
+  }
+  sv_release(sv);
+}
+
 // cx_loop_release inline (a while loop holds nothing, a foreach its
 // variable and list).
 inline void loop_release(const context_loop& loop) {
@@ -74,9 +85,27 @@ inline void loop_release(const context_loop& loop) {
   if (var) {
     SV* current = *var;
     *var = saved;
-    sv_release(current);
+    loop_value_release(current);
   }
-  if (array && array != TN_current_argstack) sv_release(array);
+  if (array && array != TN_current_argstack) loop_value_release(array);
+}
+
+// loop_release when every value it drops keeps another count (no value is
+// freed, so no code runs): the counts dropped and the variable put back,
+// true; false, with nothing done, otherwise.
+inline bool loop_release_counts(const context_loop& loop) {
+  if (loop.iter_lvalue) return false;
+  SV** const var = loop.iter_var;
+  SV* const array = loop.iter_array;
+  SV* const current = var ? *var : nullptr;
+  const bool drop_array = array && array != TN_current_argstack;
+  if ((current && (current->REFCNT <= 1 || current == array)) || (drop_array && array->REFCNT <= 1)) return false;
+  if (var) {
+    *var = loop.iter_saved;
+    if (current) --current->REFCNT;
+  }
+  if (drop_array) --array->REFCNT;
+  return true;
 }
 
 // leave_scope(mark) with its common entries (integer and pointer slots,

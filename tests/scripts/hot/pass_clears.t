@@ -4,7 +4,7 @@
 # pass's value; DESTROY at pass end; local in the body; die out of a loop
 # caught outside; labelled next, last and redo; tied and captured values;
 # arrays and hashes declared per pass;
-# array copies into per-pass arrays. Each program also runs under -DH,
+# array copies into per-pass arrays; last out of foreach loops. Each program also runs under -DH,
 # which takes the general path, and must give the same output.
 
 === per-pass scalars are fresh, closures and references keep theirs, objects go at pass end, local comes back
@@ -440,3 +440,111 @@ EXECUTING...
 
 --- stdout
 0123456/7 1023456/7 0123456/7 1023456/7 kept x 1 2 3 4 5 6 1,-2,3,s,2.5,r7,u,9 1,-2,3,s,2.5,r8,u,9 shared 9 sum 9003000 1 t 1 2 u 1 2 3 4 4 5 6|1 0 4 5 6|1 1
+
+=== last out of foreach loops from blocks: the variable back, arrays kept or freed, objects destroyed in order
+--- code
+package Obj;
+sub new { my ($c, $n) = @_; return bless { n => $n }, $c }
+sub DESTROY { print "destroy $_[0]{n}\n" }
+package main;
+my @out;
+# last out of a foreach over an array from inside an if block: the
+# variable comes back, the array keeps its elements
+my @a = (3, 5, 7, 9);
+my $x = "before";
+for my $x (@a) {
+  if ($x > 4) { push @out, "hit $x"; last }
+}
+push @out, "x=$x a=@a";
+# the loop holds the only count on the array: it goes at last
+for my $o (@{[Obj->new(1), Obj->new(2)]}) {
+  if ($o->{n} == 1) { print "last at 1\n"; last }
+}
+print "after anon\n";
+# the current element is the only count left once the array is cleared
+my @b = (Obj->new(3), Obj->new(4));
+for my $e (@b) {
+  @b = ();
+  print "cleared\n";
+  if (1) { last }
+}
+print "after cleared\n";
+# a string range, a numeric range and a list, left by last from a block
+for my $s ("aa" .. "ad") { if ($s eq "ac") { push @out, "s=$s"; last } }
+for my $i (1 .. 10) { { if ($i == 3) { push @out, "i=$i"; last } } }
+for my $v (1, 2, 3) { if ($v == 2) { push @out, "v=$v"; last } }
+# nested foreach loops, last from the inner one, then from the outer one with a label
+OUTER: for my $p (@a) {
+  for my $q (@a) {
+    if ($q > $p) { push @out, "$p<$q"; last }
+  }
+  if ($p == 7) { last OUTER }
+}
+print "@out\n";
+--- stdout
+last at 1
+destroy 2
+destroy 1
+after anon
+destroy 4
+cleared
+destroy 3
+after cleared
+hit 5 x=before a=3 5 7 9 s=ac i=3 v=2 3<5 5<7 7<9
+
+=== last out of foreach loops from blocks: the variable back, arrays kept or freed, objects destroyed in order (general path, -DH)
+--- switches
+-DH
+--- code
+package Obj;
+sub new { my ($c, $n) = @_; return bless { n => $n }, $c }
+sub DESTROY { print "destroy $_[0]{n}\n" }
+package main;
+my @out;
+# last out of a foreach over an array from inside an if block: the
+# variable comes back, the array keeps its elements
+my @a = (3, 5, 7, 9);
+my $x = "before";
+for my $x (@a) {
+  if ($x > 4) { push @out, "hit $x"; last }
+}
+push @out, "x=$x a=@a";
+# the loop holds the only count on the array: it goes at last
+for my $o (@{[Obj->new(1), Obj->new(2)]}) {
+  if ($o->{n} == 1) { print "last at 1\n"; last }
+}
+print "after anon\n";
+# the current element is the only count left once the array is cleared
+my @b = (Obj->new(3), Obj->new(4));
+for my $e (@b) {
+  @b = ();
+  print "cleared\n";
+  if (1) { last }
+}
+print "after cleared\n";
+# a string range, a numeric range and a list, left by last from a block
+for my $s ("aa" .. "ad") { if ($s eq "ac") { push @out, "s=$s"; last } }
+for my $i (1 .. 10) { { if ($i == 3) { push @out, "i=$i"; last } } }
+for my $v (1, 2, 3) { if ($v == 2) { push @out, "v=$v"; last } }
+# nested foreach loops, last from the inner one, then from the outer one with a label
+OUTER: for my $p (@a) {
+  for my $q (@a) {
+    if ($q > $p) { push @out, "$p<$q"; last }
+  }
+  if ($p == 7) { last OUTER }
+}
+print "@out\n";
+--- stderr
+
+EXECUTING...
+
+--- stdout
+last at 1
+destroy 2
+destroy 1
+after anon
+destroy 4
+cleared
+destroy 3
+after cleared
+hit 5 x=before a=3 5 7 9 s=ac i=3 v=2 3<5 5<7 7<9
