@@ -48,17 +48,19 @@ constexpr int32_t CALL_BOUND_MAX = 8;
 // the pad holds (the pad_clear_in_place case): each is forgotten in place.
 [[gnu::always_inline]] inline void cx_sub_clear_bound_inline(OP* first) {
   constexpr uint32_t UNUSUAL = OBJECT | READONLY | ROK | SV_MAGICAL_BITS | OOK;
+  static_assert((UNUSUAL & SV_KIND_MASK) == 0 && UNUSUAL > SV_KIND_MASK);
   for (OP* o = first; o->type == OP_padsv; o = o->next) {
     SV* const sv = TN_pad_slots[o->targ];
-    // Kinds SVt_IV to SVt_PVLV, as one unsigned compare.
-    const uint32_t kind_less_one = sv_kind(sv) - 1u;
-    if (sv->REFCNT != 1 || (sv->FLAGS & UNUSUAL) || kind_less_one >= SVt_PVLV) {
+    // Kinds SVt_IV to SVt_PVLV and none of the unusual bits, as one
+    // unsigned compare (pad_clear_in_place's test).
+    const uint32_t flags = sv->FLAGS;
+    if (sv->REFCNT != 1 || (flags & (UNUSUAL | SV_KIND_MASK)) - 1u >= SVt_PVLV) {
       // Those cleared so far are seen by nothing: clearing them again is
       // no change.
       cx_sub_clear_bound(first);
       return;
     }
-    sv->FLAGS &= ~SV_FORGET_BITS;
+    sv->FLAGS = flags & ~SV_FORGET_BITS;
   }
 }
 
