@@ -344,9 +344,38 @@ template <bool POPPED>
 }
 
 // A return from a light call other than one scalar-want value: the
-// results shaped by return_results, then the call left.
+// results shaped as return_results shapes them (a list-want call's values
+// copied down inline), then the call left.
 [[gnu::noinline]] OP* light_return_results(const context_entry* cx, int32_t mark, int32_t top_offset) {
-  return_results(cx, mark, top_offset);
+  if (cx->want != CXW_LIST) {
+    return_results(cx, mark, top_offset);
+    return light_finish(light_pop(cx));
+  }
+  TN_expr_tainted = false;
+  int32_t last = cx->argstack_offset;
+  for (int32_t i = mark + 1; i <= top_offset; ++i) {
+    SV* sv = TN_argstack_base[i];
+    if (!(sv->FLAGS & TEMP)) {
+      sv = sv_temp_copy(sv);
+      TN_expr_tainted = false;
+    }
+    TN_argstack_base[++last] = sv;
+  }
+  TN_argstack_top = TN_argstack_base + last;
+  return light_finish(light_pop(cx));
+}
+
+// The same for the one value of `return VALUE` (not pushed) to a list-want
+// call.
+[[gnu::noinline]] OP* light_return_list_value(const context_entry* cx, SV* value) {
+  TN_expr_tainted = false;
+  SV** const slot = argstack_room(TN_argstack_base + cx->argstack_offset, 1) + 1;
+  if (!(value->FLAGS & TEMP)) {
+    value = sv_temp_copy(value);
+    TN_expr_tainted = false;
+  }
+  *slot = value;
+  TN_argstack_top = slot;
   return light_finish(light_pop(cx));
 }
 
@@ -370,6 +399,10 @@ bool call_light_return_value(SV* value, OP** next) {
   if (!cx) return false;
   if (cx->want == CXW_SCALAR) {
     *next = light_leave_scalar<false>(cx, value);
+    return true;
+  }
+  if (cx->want == CXW_LIST) {
+    *next = light_return_list_value(cx, value);
     return true;
   }
   SV** const top = argstack_room(TN_argstack_top, 1);
