@@ -50,21 +50,22 @@ constexpr int32_t CALL_BOUND_MAX = 8;
 // drops a count): each is forgotten in place.
 [[gnu::always_inline]] inline void cx_sub_clear_bound_inline(OP* first) {
   constexpr uint32_t UNUSUAL = OBJECT | READONLY | SV_MAGICAL_BITS | OOK;
-  static_assert((UNUSUAL & SV_KIND_MASK) == 0 && UNUSUAL > SV_KIND_MASK);
+  static_assert((UNUSUAL & SV_KIND_MASK) == 0 && UNUSUAL > SV_KIND_MASK && ROK > SV_KIND_MASK);
   for (OP* o = first; o->type == OP_padsv; o = o->next) {
     SV* const sv = TN_pad_slots[o->targ];
     // Kinds SVt_IV to SVt_PVLV and none of the unusual bits, as one
-    // unsigned compare (pad_clear_in_place's test).
+    // unsigned compare (pad_clear_in_place's test); a reference is looked
+    // at only when that fails.
     const uint32_t flags = sv->FLAGS;
-    SV* target = nullptr;
-    if (sv->REFCNT != 1 || (flags & (UNUSUAL | SV_KIND_MASK)) - 1u >= SVt_PVLV ||
-        ((flags & ROK) && (!(target = sv_RV(sv)) || target->REFCNT <= 1))) {
-      // Those cleared so far are seen by nothing: clearing them again is
-      // no change.
-      cx_sub_clear_bound(first);
-      return;
-    }
-    if (target) {
+    if (sv->REFCNT != 1 || (flags & (UNUSUAL | ROK | SV_KIND_MASK)) - 1u >= SVt_PVLV) [[unlikely]] {
+      SV* const target = (flags & ROK) ? sv_RV(sv) : nullptr;
+      if (sv->REFCNT != 1 || (flags & (UNUSUAL | SV_KIND_MASK)) - 1u >= SVt_PVLV || !target ||
+          target->REFCNT <= 1) {
+        // Those cleared so far are seen by nothing: clearing them again is
+        // no change.
+        cx_sub_clear_bound(first);
+        return;
+      }
       // sv_drop_ref of a referent that stays alive.
       sv_RV(sv) = nullptr;
       --target->REFCNT;

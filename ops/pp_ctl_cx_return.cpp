@@ -60,6 +60,21 @@ OP* require_failed(SV* name) {
   return die_unwind("%s did not return a true value", file);
 }
 
+// The list-want results: the values above mark up to top_offset copied
+// down to the slots after last (a sub's temporaries kept, every other value
+// copied); the new last slot.
+[[gnu::always_inline]] inline int32_t list_results(int32_t last, int32_t mark, int32_t top_offset, bool is_sub) {
+  for (int32_t i = mark + 1; i <= top_offset; ++i) {
+    SV* sv = TN_argstack_base[i];
+    if (!(is_sub && (sv->FLAGS & TEMP))) {
+      sv = sv_temp_copy(sv);
+      TN_expr_tainted = false;
+    }
+    TN_argstack_base[++last] = sv;
+  }
+  return last;
+}
+
 // Copies the values above mark down to the slots after the base of the
 // sub or eval entry, shaped by its want; sets the stack top.
 void return_results(const context_entry* cx, int32_t mark, int32_t top_offset) {
@@ -75,14 +90,7 @@ void return_results(const context_entry* cx, int32_t mark, int32_t top_offset) {
     }
     TN_argstack_base[++last] = result;
   } else if (cx->want == CXW_LIST) {
-    for (int32_t i = mark + 1; i <= top_offset; ++i) {
-      SV* sv = TN_argstack_base[i];
-      if (!(is_sub && (sv->FLAGS & TEMP))) {
-        sv = sv_temp_copy(sv);
-        TN_expr_tainted = false;
-      }
-      TN_argstack_base[++last] = sv;
-    }
+    last = list_results(last, mark, top_offset, is_sub);
   }
   TN_argstack_top = TN_argstack_base + last;
 }
@@ -352,16 +360,7 @@ template <bool POPPED>
     return light_finish(light_pop(cx));
   }
   TN_expr_tainted = false;
-  int32_t last = cx->argstack_offset;
-  for (int32_t i = mark + 1; i <= top_offset; ++i) {
-    SV* sv = TN_argstack_base[i];
-    if (!(sv->FLAGS & TEMP)) {
-      sv = sv_temp_copy(sv);
-      TN_expr_tainted = false;
-    }
-    TN_argstack_base[++last] = sv;
-  }
-  TN_argstack_top = TN_argstack_base + last;
+  TN_argstack_top = TN_argstack_base + list_results(cx->argstack_offset, mark, top_offset, true);
   return light_finish(light_pop(cx));
 }
 
