@@ -228,21 +228,20 @@ struct light_exit {
   OP* bound_targets;
   AV* old_pad;
   SV** old_pad_slots;
+  PMOP* old_match;
   int32_t saved_depth;
   int32_t save_floor;   // the save-stack height the call's scope goes back to
   int32_t old_temps_floor;
 };
 
-// Pops the light call's entry cx: pp_block_pop_inline with the match put
-// back, and the call's return op (return_stack_pop) and scope mark
-// (scope_exit's) taken at once, the call having pushed both just before
-// its entry. The rest is read into the result: releasing values may run
+// Pops the light call's entry cx: pp_block_pop_inline, with the call's
+// return op (return_stack_pop) and scope mark (scope_exit's) taken at
+// once, the call having pushed both just before its entry. The rest is read into the result: releasing values may run
 // code that pushes entries over the popped one.
 [[gnu::always_inline]] inline light_exit light_pop(const context_entry* cx) {
   --TN_current_stack_record->context_index;
   TN_current_stmt = cx->old_stmt;
   TN_mark_top = TN_mark_base + cx->mark_offset;
-  TN_current_match = cx->old_match;
   const int32_t ops_depth = cx->return_ops_depth - 1;
   TN_return_ops_top = ops_depth;
   const int32_t scope_depth = cx->scope_depth - 1;
@@ -250,12 +249,13 @@ struct light_exit {
   const context_sub& sub = cx->sub;
   return light_exit{TN_return_ops[ops_depth], sub.sub, sub.has_args ? sub.call_args : nullptr,
                     sub.caller_args, sub.bound_targets, sub.old_pad, sub.old_pad_slots,
-                    sub.saved_depth, TN_scope_marks[scope_depth], sub.old_temps_floor};
+                    cx->old_match, sub.saved_depth, TN_scope_marks[scope_depth], sub.old_temps_floor};
 }
 
 // The rest of leaving a light call, in the order the general return takes:
-// @_ and the depth put back, the scope left, the bound lexicals cleared,
-// the caller's pad and floor back; returns the op to continue with.
+// @_, the depth and the match put back, the scope left, the bound
+// lexicals cleared, the caller's pad and floor back; returns the op to
+// continue with.
 [[gnu::always_inline]] inline OP* light_finish(const light_exit& e) {
   if (AV* const args = e.call_args) {
     GP* gp = sv_gv(TN_underscore_glob)->GP;
@@ -275,6 +275,7 @@ struct light_exit {
   }
   sv_cv(e.cv)->DEPTH = e.saved_depth;
   if (e.saved_depth == 0) drop_count(e.cv);
+  TN_current_match = e.old_match;
   if (TN_save_top > e.save_floor) leave_scope(e.save_floor);
   if (e.bound_targets) cx_sub_clear_bound_inline(e.bound_targets);
   TN_current_pad = e.old_pad;
