@@ -45,20 +45,32 @@ void cx_sub_clear_bound(OP* first);
 constexpr int32_t CALL_BOUND_MAX = 8;
 
 // Equals cx_sub_clear_bound where every lexical is a plain scalar only
-// the pad holds (the pad_clear_in_place case): each is forgotten in place.
+// the pad holds (the pad_clear_in_place case), or such a scalar holding a
+// reference whose referent something else holds too (the clear then only
+// drops a count): each is forgotten in place.
 [[gnu::always_inline]] inline void cx_sub_clear_bound_inline(OP* first) {
-  constexpr uint32_t UNUSUAL = OBJECT | READONLY | ROK | SV_MAGICAL_BITS | OOK;
+  constexpr uint32_t UNUSUAL = OBJECT | READONLY | SV_MAGICAL_BITS | OOK;
+  static_assert((UNUSUAL & SV_KIND_MASK) == 0 && UNUSUAL > SV_KIND_MASK && ROK > SV_KIND_MASK);
   for (OP* o = first; o->type == OP_padsv; o = o->next) {
     SV* const sv = TN_pad_slots[o->targ];
-    // Kinds SVt_IV to SVt_PVLV, as one unsigned compare.
-    const uint32_t kind_less_one = sv_kind(sv) - 1u;
-    if (sv->REFCNT != 1 || (sv->FLAGS & UNUSUAL) || kind_less_one >= SVt_PVLV) {
-      // Those cleared so far are seen by nothing: clearing them again is
-      // no change.
-      cx_sub_clear_bound(first);
-      return;
+    // Kinds SVt_IV to SVt_PVLV and none of the unusual bits, as one
+    // unsigned compare (pad_clear_in_place's test); a reference is looked
+    // at only when that fails.
+    const uint32_t flags = sv->FLAGS;
+    if (sv->REFCNT != 1 || (flags & (UNUSUAL | ROK | SV_KIND_MASK)) - 1u >= SVt_PVLV) [[unlikely]] {
+      SV* const target = (flags & ROK) ? sv_RV(sv) : nullptr;
+      if (sv->REFCNT != 1 || (flags & (UNUSUAL | SV_KIND_MASK)) - 1u >= SVt_PVLV || !target ||
+          target->REFCNT <= 1) {
+        // Those cleared so far are seen by nothing: clearing them again is
+        // no change.
+        cx_sub_clear_bound(first);
+        return;
+      }
+      // sv_drop_ref of a referent that stays alive.
+      sv_RV(sv) = nullptr;
+      --target->REFCNT;
     }
-    sv->FLAGS &= ~SV_FORGET_BITS;
+    sv->FLAGS = flags & ~SV_FORGET_BITS;
   }
 }
 

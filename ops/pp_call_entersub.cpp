@@ -262,26 +262,76 @@ namespace {
   return light_callable(sv_cv(cv)) ? cv : nullptr;
 }
 
+// fill_call_args for the light entry: args is not REAL once a call has
+// left it; no argument is null when NONNULL.
+template <bool NONNULL>
+[[gnu::always_inline]] inline void light_fill_args(context_entry* cx, AV* args, SV** first, int32_t count) {
+  av_body* const ab = sv_av(args);
+  if ((ab->FLAGS & AV_REAL) || count > ab->MAX + 1) [[unlikely]] {
+    fill_call_args(cx, args, first, count);
+    return;
+  }
+  GP* const gp = sv_gv(TN_underscore_glob)->GP;
+  cx->sub.caller_args = gp->AV;
+  gp->AV = args;
+  ++args->REFCNT;
+  cx->sub.call_args = args;
+  SV** const slots = ab->ARRAY;
+  for (int32_t i = 0; i < count; ++i) {
+    SV* const sv = slots[i] = first[i];
+    if (NONNULL || sv) sv->FLAGS &= ~TEMP;
+  }
+  ab->FILL = count - 1;
+}
+
 // Equals call_script once the callee is known to be light_callable, no -D
 // flag is set and the current op is the call (not a debugger call): the
 // context entry, not the save stack, keeps the caller's pad and
 // temporaries floor. mark is the call's mark (already taken off the mark
-// stack), the count arguments start at first and end just below top.
+// stack), the count arguments start at first and end just below top (none
+// null when NONNULL). The scope entry, the return op and the entry are
+// pushed in one step (scope_enter, return_stack_push and
+// pp_block_push_untraced with pp_block_fill_sub, whose glob only a
+// format's entry reads).
+template <bool NONNULL>
 [[gnu::always_inline]] inline OP* light_enter(CV* cv, OP* call, int32_t mark, SV** first, int32_t count) {
   cv_body* const b = sv_cv(cv);
-  scope_enter();
   const int32_t flags_want = pp_want_of_flags(call->flags);
   const uint8_t want = static_cast<uint8_t>(flags_want >= 0 ? flags_want : context_want_of_sub());
-  return_stack_push(call->next);
-  context_entry* const cx = pp_block_push_untraced(CXT_SUB, mark, want);
+  const int32_t scope_depth = TN_scope_depth;
+  if (scope_depth == TN_scope_capacity) [[unlikely]] scope_stack_grow();
+  TN_scope_marks[scope_depth] = TN_save_top;
+  TN_scope_depth = scope_depth + 1;
+  const int32_t ops_depth = TN_return_ops_top;
+  if (ops_depth == TN_return_ops_capacity) [[unlikely]] return_stack_grow();
+  TN_return_ops[ops_depth] = call->next;
+  TN_return_ops_top = ops_depth + 1;
+  stack_record* const rec = TN_current_stack_record;
+  const int32_t index =
+      rec->context_index < rec->context_max ? rec->context_index + 1 : context_array_grow();
+  rec->context_index = index;
+  context_entry* const cx = &rec->contexts[index];
+  cx->type = CXT_SUB;
+  cx->argstack_offset = mark;
+  cx->old_stmt = TN_current_stmt;
+  cx->return_ops_depth = ops_depth + 1;
+  cx->mark_offset = static_cast<int32_t>(TN_mark_top - TN_mark_base);
+  cx->scope_depth = scope_depth + 1;
+  cx->old_match = TN_current_match;
+  cx->want = want;
   const uint8_t has_args = (call->flags & opf::STACKED) ? 1 : 0;
-  pp_block_fill_sub(cx, cv, has_args);
+  const int32_t saved_depth = b->DEPTH;
+  cx->sub.sub = cv;
+  cx->sub.saved_output_glob = nullptr;
+  cx->sub.saved_depth = saved_depth;
+  cx->sub.has_args = has_args;
   cx->sub.light = 1;
+  cx->sub.bound_targets = nullptr;
   cx->sub.old_temps_floor = TN_temps_watermark;
   cx->sub.old_pad = TN_current_pad;
   cx->sub.old_pad_slots = TN_pad_slots;
   TN_temps_watermark = TN_temps_top;
-  const int32_t depth = b->DEPTH + 1;
+  const int32_t depth = saved_depth + 1;
   b->DEPTH = depth;
   if (depth == 1) ++cv->REFCNT;
   AV* const pad = static_cast<AV*>(sv_av(reinterpret_cast<AV*>(b->PADLIST))->ARRAY[depth]);
@@ -290,11 +340,14 @@ namespace {
   TN_pad_slots = slots;
   TN_argstack_top = first + count - 1;
   OP* const start = b->START;
-  if (has_args) {
-    AV* const args = static_cast<AV*>(slots[0]);
-    fill_call_args(cx, args, first, count);
-    if (OP* after = call_bind_prologue(start, args, first, count, cx)) return after;
+  if (!has_args) {
+    cx->sub.caller_args = nullptr;
+    cx->sub.call_args = nullptr;
+    return start;
   }
+  AV* const args = static_cast<AV*>(slots[0]);
+  light_fill_args<NONNULL>(cx, args, first, count);
+  if (OP* after = call_bind_prologue(start, args, first, count, cx)) return after;
   return start;
 }
 
@@ -333,7 +386,7 @@ bool call_light_enter(OP** next) {
   }
   const int32_t mark = mark_pop();
   const int32_t count = static_cast<int32_t>(top - TN_argstack_base) - mark - 1;
-  *next = light_enter(cv, op, mark, TN_argstack_base + mark + 1, count);
+  *next = light_enter<false>(cv, op, mark, TN_argstack_base + mark + 1, count);
   return true;
 }
 
@@ -385,7 +438,7 @@ OP* pp_gv_entersub() {
     TN_current_op = call;
     const int32_t mark = mark_pop();
     const int32_t count = static_cast<int32_t>(TN_argstack_top - TN_argstack_base) - mark;
-    return light_enter(cv, call, mark, TN_argstack_base + mark + 1, count);
+    return light_enter<false>(cv, call, mark, TN_argstack_base + mark + 1, count);
   }
   SV** const top = argstack_room(TN_argstack_top, 1);
   top[1] = glob;
@@ -429,7 +482,7 @@ OP* pp_pushmark_call() {
     // call_light_enter with the glob known: neither it nor the mark is
     // pushed (the entry records the mark stack as the mark's pop leaves it).
     const int32_t count = static_cast<int32_t>(top - below);
-    return light_enter(cv, call, static_cast<int32_t>(below - TN_argstack_base), below + 1, count);
+    return light_enter<true>(cv, call, static_cast<int32_t>(below - TN_argstack_base), below + 1, count);
   }
   mark_push(below);
   *++top = glob;

@@ -60,6 +60,21 @@ OP* require_failed(SV* name) {
   return die_unwind("%s did not return a true value", file);
 }
 
+// The list-want results: the values above mark up to top_offset copied
+// down to the slots after last (a sub's temporaries kept, every other value
+// copied); the new last slot.
+[[gnu::always_inline]] inline int32_t list_results(int32_t last, int32_t mark, int32_t top_offset, bool is_sub) {
+  for (int32_t i = mark + 1; i <= top_offset; ++i) {
+    SV* sv = TN_argstack_base[i];
+    if (!(is_sub && (sv->FLAGS & TEMP))) {
+      sv = sv_temp_copy(sv);
+      TN_expr_tainted = false;
+    }
+    TN_argstack_base[++last] = sv;
+  }
+  return last;
+}
+
 // Copies the values above mark down to the slots after the base of the
 // sub or eval entry, shaped by its want; sets the stack top.
 void return_results(const context_entry* cx, int32_t mark, int32_t top_offset) {
@@ -75,14 +90,7 @@ void return_results(const context_entry* cx, int32_t mark, int32_t top_offset) {
     }
     TN_argstack_base[++last] = result;
   } else if (cx->want == CXW_LIST) {
-    for (int32_t i = mark + 1; i <= top_offset; ++i) {
-      SV* sv = TN_argstack_base[i];
-      if (!(is_sub && (sv->FLAGS & TEMP))) {
-        sv = sv_temp_copy(sv);
-        TN_expr_tainted = false;
-      }
-      TN_argstack_base[++last] = sv;
-    }
+    last = list_results(last, mark, top_offset, is_sub);
   }
   TN_argstack_top = TN_argstack_base + last;
 }
@@ -220,21 +228,20 @@ struct light_exit {
   OP* bound_targets;
   AV* old_pad;
   SV** old_pad_slots;
+  PMOP* old_match;
   int32_t saved_depth;
   int32_t save_floor;   // the save-stack height the call's scope goes back to
   int32_t old_temps_floor;
 };
 
-// Pops the light call's entry cx: pp_block_pop_inline with the match put
-// back, and the call's return op (return_stack_pop) and scope mark
-// (scope_exit's) taken at once, the call having pushed both just before
-// its entry. The rest is read into the result: releasing values may run
+// Pops the light call's entry cx: pp_block_pop_inline, with the call's
+// return op (return_stack_pop) and scope mark (scope_exit's) taken at
+// once, the call having pushed both just before its entry. The rest is read into the result: releasing values may run
 // code that pushes entries over the popped one.
 [[gnu::always_inline]] inline light_exit light_pop(const context_entry* cx) {
   --TN_current_stack_record->context_index;
   TN_current_stmt = cx->old_stmt;
   TN_mark_top = TN_mark_base + cx->mark_offset;
-  TN_current_match = cx->old_match;
   const int32_t ops_depth = cx->return_ops_depth - 1;
   TN_return_ops_top = ops_depth;
   const int32_t scope_depth = cx->scope_depth - 1;
@@ -242,12 +249,13 @@ struct light_exit {
   const context_sub& sub = cx->sub;
   return light_exit{TN_return_ops[ops_depth], sub.sub, sub.has_args ? sub.call_args : nullptr,
                     sub.caller_args, sub.bound_targets, sub.old_pad, sub.old_pad_slots,
-                    sub.saved_depth, TN_scope_marks[scope_depth], sub.old_temps_floor};
+                    cx->old_match, sub.saved_depth, TN_scope_marks[scope_depth], sub.old_temps_floor};
 }
 
 // The rest of leaving a light call, in the order the general return takes:
-// @_ and the depth put back, the scope left, the bound lexicals cleared,
-// the caller's pad and floor back; returns the op to continue with.
+// @_, the depth and the match put back, the scope left, the bound
+// lexicals cleared, the caller's pad and floor back; returns the op to
+// continue with.
 [[gnu::always_inline]] inline OP* light_finish(const light_exit& e) {
   if (AV* const args = e.call_args) {
     GP* gp = sv_gv(TN_underscore_glob)->GP;
@@ -267,6 +275,7 @@ struct light_exit {
   }
   sv_cv(e.cv)->DEPTH = e.saved_depth;
   if (e.saved_depth == 0) drop_count(e.cv);
+  TN_current_match = e.old_match;
   if (TN_save_top > e.save_floor) leave_scope(e.save_floor);
   if (e.bound_targets) cx_sub_clear_bound_inline(e.bound_targets);
   TN_current_pad = e.old_pad;
@@ -344,9 +353,29 @@ template <bool POPPED>
 }
 
 // A return from a light call other than one scalar-want value: the
-// results shaped by return_results, then the call left.
+// results shaped as return_results shapes them (a list-want call's values
+// copied down inline), then the call left.
 [[gnu::noinline]] OP* light_return_results(const context_entry* cx, int32_t mark, int32_t top_offset) {
-  return_results(cx, mark, top_offset);
+  if (cx->want != CXW_LIST) {
+    return_results(cx, mark, top_offset);
+    return light_finish(light_pop(cx));
+  }
+  TN_expr_tainted = false;
+  TN_argstack_top = TN_argstack_base + list_results(cx->argstack_offset, mark, top_offset, true);
+  return light_finish(light_pop(cx));
+}
+
+// The same for the one value of `return VALUE` (not pushed) to a list-want
+// call.
+[[gnu::noinline]] OP* light_return_list_value(const context_entry* cx, SV* value) {
+  TN_expr_tainted = false;
+  SV** const slot = argstack_room(TN_argstack_base + cx->argstack_offset, 1) + 1;
+  if (!(value->FLAGS & TEMP)) {
+    value = sv_temp_copy(value);
+    TN_expr_tainted = false;
+  }
+  *slot = value;
+  TN_argstack_top = slot;
   return light_finish(light_pop(cx));
 }
 
@@ -370,6 +399,10 @@ bool call_light_return_value(SV* value, OP** next) {
   if (!cx) return false;
   if (cx->want == CXW_SCALAR) {
     *next = light_leave_scalar<false>(cx, value);
+    return true;
+  }
+  if (cx->want == CXW_LIST) {
+    *next = light_return_list_value(cx, value);
     return true;
   }
   SV** const top = argstack_room(TN_argstack_top, 1);
