@@ -22,7 +22,8 @@ OP* pp_gv() {
   return TN_current_op->next;
 }
 
-OP* pp_gvsv() {
+namespace {
+[[gnu::noinline]] OP* gvsv_general() {
   GV* gv = static_cast<GVOP*>(TN_current_op)->gv;
   SV** top = argstack_room(TN_argstack_top, 1);
   if (TN_current_op->private_ & opp::INTRO) {
@@ -35,6 +36,17 @@ OP* pp_gvsv() {
   }
   TN_argstack_top = top;
   return TN_current_op->next;
+}
+}  // namespace
+
+OP* pp_gvsv() {
+  // Equals gvsv_general for a read (no `local`) with room on the stack.
+  OP* op = TN_current_op;
+  SV** top = TN_argstack_top;
+  if (TN_argstack_limit - top < 1 || (op->private_ & opp::INTRO)) return gvsv_general();
+  *++top = sv_gv(static_cast<GVOP*>(op)->gv)->GP->SV;
+  TN_argstack_top = top;
+  return op->next;
 }
 
 namespace {

@@ -1,6 +1,7 @@
 # The quick paths of the hot handlers and their out-of-line rest: stores
-# into lexicals, preincrement, lexical reads and foreach steps give what
-# the general path gives (the -DH cases run every op on its own).
+# into lexicals, preincrement, lexical reads, foreach steps, hash counts,
+# appends and declarations give what the general path gives (the -DH
+# cases run every op on its own).
 
 === stores into lexicals: tied, read-only, strings, references, deep `my` and stack growth
 --- code
@@ -227,3 +228,73 @@ got 20
 aaabacad
 1 2 3 11 12
 [1]
+
+=== hash counts with string, integer, number, long, substr and match keys, tied and new hashes; appends; two-value declarations
+--- code
+package TH; sub TIEHASH { bless {}, shift } sub FETCH { print "FETCH $_[1]\n"; $_[0]{$_[1]} }
+sub STORE { print "STORE $_[1] $_[2]\n"; $_[0]{$_[1]} = $_[2] } sub EXISTS { exists $_[0]{$_[1]} }
+package main;
+my %h; my $r = {}; my $long = "k" x 30; my $i = 7; my $f = 2.5; my $s = "ab";
+for my $k ("a", "b", "a", $long, $long, "x" x 24, "x" x 24) { $h{$k}++; $r->{$k} += 2 }
+for (1 .. 3) { $h{$i}++; $h{$f}++; $r->{$i} += $f }
+my $str = "abcabc" . ("z" x 40);
+for my $p (0 .. 5) { $h{substr($str, $p, 2)}++; $r->{substr($str, $p, 30)} += 1 }
+"q9" =~ /(\w)/; $h{$1}++; $h{$1}++;
+print join(",", map { "$_=$h{$_}" } sort keys %h), "\n";
+print join(",", map { "$_=$r->{$_}" } sort keys %$r), "\n";
+tie my %t, 'TH'; $t{a}++; $t{a} += 5; print "t $t{a}\n";
+my %fresh; $fresh{one}++; my %g = (n => "2x"); { local $^W = 0; $g{n}++; } print "$fresh{one} $g{n}\n";
+my $buf = "ab"; $buf .= "cd" for 1 .. 3; my $b2 = "x" x 10; $b2 .= $b2; my $b3; $b3 .= "u"; my $n = 5; $n .= "z";
+print "$buf $b2 $b3 $n\n";
+my ($p, $q) = (1, "two"); my ($u, $v) = ("one", 2); my ($w, $x) = (3, 4.5); my ($y, $z) = ($p, $u);
+print "$p $q $u $v $w $x $y $z\n";
+--- stdout
+2.5=3,7=3,a=2,ab=2,b=1,bc=2,ca=1,cz=1,kkkkkkkkkkkkkkkkkkkkkkkkkkkkkk=2,q=2,xxxxxxxxxxxxxxxxxxxxxxxx=2
+7=7.5,a=4,abcabczzzzzzzzzzzzzzzzzzzzzzzz=1,abczzzzzzzzzzzzzzzzzzzzzzzzzzz=1,b=2,bcabczzzzzzzzzzzzzzzzzzzzzzzzz=1,bczzzzzzzzzzzzzzzzzzzzzzzzzzzz=1,cabczzzzzzzzzzzzzzzzzzzzzzzzzz=1,czzzzzzzzzzzzzzzzzzzzzzzzzzzzz=1,kkkkkkkkkkkkkkkkkkkkkkkkkkkkkk=4,xxxxxxxxxxxxxxxxxxxxxxxx=4
+FETCH a
+STORE a 1
+FETCH a
+STORE a 6
+FETCH a
+t 6
+1 3
+abcdcdcd xxxxxxxxxxxxxxxxxxxx u 5z
+1 two one 2 3 4.5 1 one
+
+=== hash counts with string, integer, number, long, substr and match keys, tied and new hashes; appends; two-value declarations (every op on its own, -DH)
+--- switches
+-DH
+--- code
+package TH; sub TIEHASH { bless {}, shift } sub FETCH { print "FETCH $_[1]\n"; $_[0]{$_[1]} }
+sub STORE { print "STORE $_[1] $_[2]\n"; $_[0]{$_[1]} = $_[2] } sub EXISTS { exists $_[0]{$_[1]} }
+package main;
+my %h; my $r = {}; my $long = "k" x 30; my $i = 7; my $f = 2.5; my $s = "ab";
+for my $k ("a", "b", "a", $long, $long, "x" x 24, "x" x 24) { $h{$k}++; $r->{$k} += 2 }
+for (1 .. 3) { $h{$i}++; $h{$f}++; $r->{$i} += $f }
+my $str = "abcabc" . ("z" x 40);
+for my $p (0 .. 5) { $h{substr($str, $p, 2)}++; $r->{substr($str, $p, 30)} += 1 }
+"q9" =~ /(\w)/; $h{$1}++; $h{$1}++;
+print join(",", map { "$_=$h{$_}" } sort keys %h), "\n";
+print join(",", map { "$_=$r->{$_}" } sort keys %$r), "\n";
+tie my %t, 'TH'; $t{a}++; $t{a} += 5; print "t $t{a}\n";
+my %fresh; $fresh{one}++; my %g = (n => "2x"); { local $^W = 0; $g{n}++; } print "$fresh{one} $g{n}\n";
+my $buf = "ab"; $buf .= "cd" for 1 .. 3; my $b2 = "x" x 10; $b2 .= $b2; my $b3; $b3 .= "u"; my $n = 5; $n .= "z";
+print "$buf $b2 $b3 $n\n";
+my ($p, $q) = (1, "two"); my ($u, $v) = ("one", 2); my ($w, $x) = (3, 4.5); my ($y, $z) = ($p, $u);
+print "$p $q $u $v $w $x $y $z\n";
+--- stderr
+
+EXECUTING...
+
+--- stdout
+2.5=3,7=3,a=2,ab=2,b=1,bc=2,ca=1,cz=1,kkkkkkkkkkkkkkkkkkkkkkkkkkkkkk=2,q=2,xxxxxxxxxxxxxxxxxxxxxxxx=2
+7=7.5,a=4,abcabczzzzzzzzzzzzzzzzzzzzzzzz=1,abczzzzzzzzzzzzzzzzzzzzzzzzzzz=1,b=2,bcabczzzzzzzzzzzzzzzzzzzzzzzzz=1,bczzzzzzzzzzzzzzzzzzzzzzzzzzzz=1,cabczzzzzzzzzzzzzzzzzzzzzzzzzz=1,czzzzzzzzzzzzzzzzzzzzzzzzzzzzz=1,kkkkkkkkkkkkkkkkkkkkkkkkkkkkkk=4,xxxxxxxxxxxxxxxxxxxxxxxx=4
+FETCH a
+STORE a 1
+FETCH a
+STORE a 6
+FETCH a
+t 6
+1 3
+abcdcdcd xxxxxxxxxxxxxxxxxxxx u 5z
+1 two one 2 3 4.5 1 one
