@@ -53,7 +53,7 @@ template <bool PUSH>
 
 // store_into_lexical for what its quick path leaves, out of line.
 template <bool PUSH>
-[[gnu::noinline]] OP* store_rest(OP* var, SV* src) {
+[[gnu::cold, gnu::noinline]] OP* store_rest(OP* var, SV* src) {
   if constexpr (PUSH) {
     SV* dst = assign_into_lexical(var, src);
     SV** top = argstack_room(TN_argstack_top, 1);

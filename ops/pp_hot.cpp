@@ -23,7 +23,7 @@ OP* pp_gv() {
 }
 
 namespace {
-[[gnu::noinline]] OP* gvsv_general() {
+[[gnu::cold, gnu::noinline]] OP* gvsv_general() {
   GV* gv = static_cast<GVOP*>(TN_current_op)->gv;
   SV** top = argstack_room(TN_argstack_top, 1);
   if (TN_current_op->private_ & opp::INTRO) {
@@ -50,7 +50,7 @@ OP* pp_gvsv() {
 }
 
 namespace {
-[[gnu::noinline]] OP* padsv_general() {
+[[gnu::cold, gnu::noinline]] OP* padsv_general() {
   OP* op = TN_current_op;
   SV** top = argstack_room(TN_argstack_top, 1);
   SV* sv = pad_sv(static_cast<int32_t>(op->targ));

@@ -47,7 +47,7 @@ OP* pp_eq() {
 }
 
 namespace {
-[[gnu::noinline]] OP* preinc_general() {
+[[gnu::cold, gnu::noinline]] OP* preinc_general() {
   SV* sv = *TN_argstack_top;
   pp_require_modifiable(sv);
   if ((sv->FLAGS & (IOK | NOK | POK)) == IOK && sv_IV(sv) != INT32_MAX) {
