@@ -157,6 +157,22 @@ inline void assign_plain_value(SV* dst, SV* src) {
   sv_assign(dst, src);
 }
 
+// The copies of pp_aassign_my_from_n_values from the k-th on, out of
+// line: values and targets are read again from the ops after mark (the
+// values, the targets' pushmark, the targets, the aassign).
+template <int N>
+[[gnu::noinline]] OP* n_values_copy_rest(OP* mark, int k) {
+  SV** const pad = TN_pad_slots;
+  SV* values[N];
+  OP* o = mark->next;
+  for (int i = 0; i < N; ++i, o = o->next)
+    values[i] = o->type == OP_const ? static_cast<SVOP*>(o)->sv : pad[o->targ];
+  o = o->next;
+  for (int i = 0; i < N; ++i, o = o->next)
+    if (i >= k) assign_plain_value(pad[o->targ], values[i]);
+  return o->next;
+}
+
 // Equals pp_aassign_my_from_values for N values into N new lexicals.
 template <int N>
 OP* pp_aassign_my_from_n_values() {
@@ -176,9 +192,10 @@ OP* pp_aassign_my_from_n_values() {
     slots[k] = &pad[o->targ];
     if (!aassign_plain_scalar_target(*slots[k])) return pp_pushmark();
   }
+  // A save stack without room: the ops grow it.
+  if (static_cast<int64_t>(TN_save_top) + 2 * N > TN_save_capacity) return pp_pushmark();
   // o is the aassign: the padsv(INTRO) saves, then the copies.
   TN_current_op = o;
-  save_reserve(2 * N);
   save_word* const entries = TN_save_entries + TN_save_top;
   for (int k = 0; k < N; ++k) {
     entries[2 * k].iv = slots[k] - pad;  // save_pad_clear's entry
@@ -186,7 +203,8 @@ OP* pp_aassign_my_from_n_values() {
   }
   TN_save_top += 2 * N;
   TN_expr_tainted = false;
-  for (int k = 0; k < N; ++k) assign_plain_value(*slots[k], values[k]);
+  for (int k = 0; k < N; ++k)
+    if (!sv_try_assign(*slots[k], values[k])) return n_values_copy_rest<N>(mark, k);
   return statement_then_next(o->next);
 }
 

@@ -137,6 +137,20 @@ OP* fused_iter_done(LOGOP* logop) {
   return logop->next;
 }
 
+// fused_iter_and for everything its in-line steps leave: ranges of
+// strings, a numeric range whose variable is shared or needs a general
+// store, magical arrays, the first item, missing elements and the end of
+// the loop. Kept out of line so the in-line steps need no frame.
+[[gnu::noinline]] OP* fused_iter_rest(context_entry* cx, LOGOP* logop) {
+  context_loop& loop = cx->loop;
+  SV* av = loop.iter_array;
+  if (!av || sv_kind(av) != SVt_PVAV) {
+    if (loop.iter_lvalue) return next_of_strings(loop) ? logop->other : fused_iter_done(logop);
+    return next_of_numbers(loop) ? logop->other : fused_iter_done(logop);
+  }
+  return next_of_array(cx) ? logop->other : fused_iter_done(logop);
+}
+
 // iter then and, as every foreach runs them: the step, then the branch
 // pp_and takes on its result (the body on a yes; on a no, the no stays on
 // the stack and the loop is left). Equals pp_iter then pp_and.
@@ -147,29 +161,40 @@ OP* fused_iter_and() {
   auto* logop = static_cast<LOGOP*>(TN_current_op->next);
   context_loop& loop = cx->loop;
   SV* av = loop.iter_array;
-  if (!av || sv_kind(av) != SVt_PVAV) {
-    if (loop.iter_lvalue) return next_of_strings(loop) ? logop->other : fused_iter_done(logop);
-    return next_of_numbers(loop) ? logop->other : fused_iter_done(logop);
-  }
-  // Equals next_of_array for a plain array (not the stack's list) whose
-  // next element exists and whose previous item stays alive elsewhere.
-  if (!(av->FLAGS & SV_MAGICAL_BITS) && av != TN_current_argstack) {
-    const av_body* b = sv_av(static_cast<AV*>(av));
-    const int32_t index = loop.iter_index + 1;
-    SV* old = *loop.iter_var;
-    if (index <= b->FILL && old && old->REFCNT > 1) {
-      SV* elem = b->ARRAY[index];
-      if (elem && !sv_is_immortal(elem)) {
-        old->REFCNT = old->REFCNT - 1;
-        loop.iter_index = index;
-        elem->FLAGS &= ~TEMP;
-        ++elem->REFCNT;
-        *loop.iter_var = elem;
+  if (av && sv_kind(av) == SVt_PVAV) {
+    // Equals next_of_array for an array without magic (a plain array, or
+    // the stack's list) whose next element exists and whose previous item
+    // stays alive elsewhere.
+    if (!(av->FLAGS & SV_MAGICAL_BITS)) {
+      const bool on_stack = av == TN_current_argstack;
+      const av_body* b = sv_av(static_cast<AV*>(av));
+      const int32_t last = on_stack ? cx->argstack_offset : b->FILL;
+      const int32_t index = loop.iter_index + 1;
+      SV* old = *loop.iter_var;
+      if (index <= last && old && old->REFCNT > 1) {
+        SV* elem = b->ARRAY[index];
+        if (elem && (on_stack || !sv_is_immortal(elem))) {
+          old->REFCNT = old->REFCNT - 1;
+          loop.iter_index = index;
+          elem->FLAGS &= ~TEMP;
+          ++elem->REFCNT;
+          *loop.iter_var = elem;
+          return logop->other;
+        }
+      }
+    }
+  } else if (!loop.iter_lvalue) {
+    // Equals next_of_numbers for a variable held by the loop alone that
+    // takes the integer in place.
+    if (loop.iter_index <= loop.iter_max) {
+      SV* var = *loop.iter_var;
+      if (var->REFCNT == 1 && sv_try_set_integer(var, loop.iter_index)) {
+        loop.iter_index = static_cast<int32_t>(static_cast<uint32_t>(loop.iter_index) + 1u);
         return logop->other;
       }
     }
   }
-  return next_of_array(cx) ? logop->other : fused_iter_done(logop);
+  return fused_iter_rest(cx, logop);
 }
 
 }  // namespace

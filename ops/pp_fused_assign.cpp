@@ -30,37 +30,95 @@ inline SV* assign_into_lexical(OP* var, SV* src) {
   return dst;
 }
 
+// Where a stored lexical goes: in place of the stack top, which held the
+// value (PUSH false), or pushed on the stack (PUSH true, room made).
+template <bool PUSH>
+[[gnu::always_inline]] inline OP* lexical_stored(SV* dst, OP* assign) {
+  SV** top = TN_argstack_top;
+  if constexpr (PUSH) {
+    *++top = dst;
+    TN_argstack_top = top;
+  } else {
+    *top = dst;
+  }
+  return statement_then_next(assign->next);
+}
+
+// The general copy of store_into_lexical, out of line.
+template <bool PUSH>
+[[gnu::noinline]] OP* store_general(SV* dst, SV* src, OP* assign) {
+  sv_assign_general(dst, src);
+  pp_set_magic(dst);
+  return lexical_stored<PUSH>(dst, assign);
+}
+
+// store_into_lexical for what its quick path leaves, out of line.
+template <bool PUSH>
+[[gnu::cold, gnu::noinline]] OP* store_rest(OP* var, SV* src) {
+  if constexpr (PUSH) {
+    SV* dst = assign_into_lexical(var, src);
+    SV** top = argstack_room(TN_argstack_top, 1);
+    *++top = dst;
+    TN_argstack_top = top;
+  } else {
+    SV** top = TN_argstack_top;
+    *top = assign_into_lexical(var, src);
+  }
+  return var->next->next;
+}
+
+// Equals assign_into_lexical and then the lexical in place of the stack
+// top or pushed. A destination with set magic, a `my` whose save entry
+// needs a larger save stack, a push that needs a larger stack and a value
+// sv_assign's quick copy leaves go out of line, so that the quick path
+// needs no frame.
+template <bool PUSH>
+[[gnu::always_inline]] inline OP* store_into_lexical(OP* var, SV* src) {
+  SV** slot = &TN_pad_slots[var->targ];
+  SV* dst = *slot;
+  const bool intro = var->private_ & opp::INTRO;
+  if ((dst->FLAGS & SMG) || (intro && static_cast<int64_t>(TN_save_top) + 2 > TN_save_capacity) ||
+      (PUSH && TN_argstack_limit - TN_argstack_top < 1))
+    return store_rest<PUSH>(var, src);
+  if (intro) {
+    // save_pad_clear, its room already checked.
+    save_push_int(slot - TN_pad_slots);
+    save_push_kind(save_kind::pad_clear);
+  }
+  OP* assign = var->next;
+  TN_current_op = assign;
+  if (dst != src && !sv_try_assign(dst, src)) return store_general<PUSH>(dst, src, assign);
+  return lexical_stored<PUSH>(dst, assign);
+}
+
 // padsv sassign: the value is already on the stack.
 OP* fused_padsv_sassign() {
   OP* var = TN_current_op;
   if (fused_off() || TN_taint_mode) return pp_padsv();
-  SV** top = TN_argstack_top;
-  *top = assign_into_lexical(var, *top);
-  return statement_then_next(var->next->next);
+  return store_into_lexical<false>(var, *TN_argstack_top);
 }
 
 // const|padsv padsv sassign: the value is the first op's.
 OP* fused_value_padsv_sassign() {
   OP* first = TN_current_op;
   if (fused_off() || TN_taint_mode) return fused_fallback(first);
-  OP* var = first->next;
-  SV* dst = assign_into_lexical(var, fused_operand_value(first));
-  SV** top = argstack_room(TN_argstack_top, 1);
-  *++top = dst;
-  TN_argstack_top = top;
-  return statement_then_next(var->next->next);
+  return store_into_lexical<true>(first->next, fused_operand_value(first));
 }
 
 // add|subtract|multiply|divide padsv sassign: the operator computed in
 // place as its handler's own first step does, then the store; anything
 // else runs the operator's handler and the chain goes on at the padsv.
+// The operator's own handler, kept out of line so that its fast step is
+// not merged into the fused one's.
+template <OP* (*OPERATOR)()>
+[[gnu::noinline]] OP* operator_handler() {
+  return OPERATOR();
+}
+
 template <uint16_t TYPE, OP* (*OPERATOR)()>
 OP* fused_numeric_sassign() {
-  if (!numeric_in_place<TYPE>()) return OPERATOR();
-  OP* var = TN_current_op->next;
-  SV** top = TN_argstack_top;
-  *top = assign_into_lexical(var, *top);
-  return statement_then_next(var->next->next);
+  if (!numeric_in_place<TYPE>()) return operator_handler<OPERATOR>();
+  return store_into_lexical<false>(TN_current_op->next, *TN_argstack_top);
 }
 
 struct numeric_entry {
@@ -80,8 +138,9 @@ constexpr numeric_entry NUMERIC[] = {
 template <OP* (*OPERATOR)()>
 OP* fused_padsv_incdec() {
   OP* var = TN_current_op;
-  if (fused_off()) return pp_padsv();
-  SV** top = argstack_room(TN_argstack_top, 1);
+  // A stack without room: padsv makes it, the operator follows.
+  if (fused_off() || TN_argstack_limit - TN_argstack_top < 1) return pp_padsv();
+  SV** top = TN_argstack_top;
   *++top = TN_pad_slots[var->targ];
   TN_argstack_top = top;
   TN_current_op = var->next;

@@ -27,20 +27,29 @@ inline OP* substr_op_after(OP* string_op, SV** count) {
   return next->next;
 }
 
+// A key's bytes and length.
+struct key_text {
+  const char* bytes;
+  int32_t len;
+};
+
 // Equals helem's key for a plain key value: the string form, converted
 // (and cached) as the fetch does. False for magic, references (their
 // string may be overloaded) and undefined values (a warning), which the
 // ops handle.
-inline bool plain_key_bytes(SV* key, const char** bytes, int32_t* len) {
+inline bool plain_key_bytes(SV* key, key_text* out) {
   if ((key->FLAGS & (GMG | ROK)) || !sv_defined_bits(key)) return false;
-  *bytes = sv_string_of(key, len);
+  out->bytes = sv_string_of(key, &out->len);
   return true;
 }
+
+// The longest key the quick count compares in words, in line.
+constexpr int32_t QUICK_KEY_MAX = 24;
 
 // Equals preinc on a value without magic or read-only flag: an integer
 // below the top of the 32-bit range or a number steps in place; false
 // leaves the value to preinc itself.
-inline bool step_in_place(SV* sv) {
+[[gnu::always_inline]] inline bool step_in_place(SV* sv) {
   const uint32_t f = sv->FLAGS;
   if (f & (SV_MAGICAL_BITS | READONLY)) return false;
   if ((f & (IOK | NOK | POK)) == IOK && sv_IV(sv) != INT32_MAX) {
@@ -51,9 +60,41 @@ inline bool step_in_place(SV* sv) {
   return sv_step_number_in_place(sv, 1.0);
 }
 
-// `$h{KEY}++` / `$h{KEY} += N`: DEREF for a reference in a lexical, SUBSTR
-// for a substr key, ADD for the += form.
+// The key hv_plain_find found missing: a new entry, counted as the ops
+// count it; out of line, so that the counting of existing keys needs no
+// frame.
+template <bool ADD>
+[[gnu::noinline]] OP* count_new_key(HV* hv, const char* key, int32_t len, uint32_t hash, OP* elem_op) {
+  if constexpr (!ADD) {
+    // Equals preinc on the new undefined element: the number 1.
+    SV* elem = sv_new_number(1.0);
+    hv_plain_add(hv, key, len, hash, elem);
+    *++TN_argstack_top = elem;
+    return elem_op->next->next;
+  } else {
+    SV* elem = hv_plain_add(hv, key, len, hash, nullptr)->value;
+    SV** top = TN_argstack_top;
+    *++top = elem;
+    OP* step = elem_op->next;
+    // add runs on the element and its operand as the chain would.
+    *++top = fused_operand_value(step);
+    step = step->next;
+    TN_argstack_top = top;
+    TN_current_op = step;
+    return TN_op_handlers[step->type]();
+  }
+}
+
 template <bool DEREF, bool SUBSTR, bool ADD>
+OP* hash_count_general();
+
+// `$h{KEY}++` / `$h{KEY} += N`: DEREF for a reference in a lexical, SUBSTR
+// for a substr key, ADD for the += form. QUICK, the installed form, takes
+// keys that are strings already, up to QUICK_KEY_MAX bytes, in a hash
+// that has its buckets: all in line and without a frame. The others go to
+// the general form (QUICK false), which converts the key and makes the
+// buckets as the fetch does.
+template <bool DEREF, bool SUBSTR, bool ADD, bool QUICK>
 OP* fused_hash_count() {
   OP* first = TN_current_op;
   if (fused_off() || TN_taint_mode || TN_argstack_limit - TN_argstack_top < 2) return fused_fallback(first);
@@ -63,43 +104,41 @@ OP* fused_hash_count() {
     if (!container) return fused_fallback(first);
   }
   if (sv_kind(container) != SVt_PVHV || (container->FLAGS & SV_MAGICAL_BITS)) return fused_fallback(first);
+  HV* hv = static_cast<HV*>(container);
+  if (QUICK && !sv_hv(hv)->ARRAY) return hash_count_general<DEREF, SUBSTR, ADD>();
   OP* key_op = DEREF ? first->next->next : first->next;
   OP* elem_op;
-  const char* key = nullptr;
-  int32_t len = 0;
+  key_text key{nullptr, 0};
   if constexpr (SUBSTR) {
     SV* count = nullptr;
     OP* substr_op = substr_op_after(key_op, &count);
     if (!substr_plain_select(fused_operand_value(key_op), fused_operand_value(key_op->next), count,
-                             &key, &len))
+                             &key.bytes, &key.len))
       return fused_fallback(first);
     elem_op = substr_op->next;
   } else {
-    if (!plain_key_bytes(fused_operand_value(key_op), &key, &len)) return fused_fallback(first);
+    SV* key_sv = fused_operand_value(key_op);
+    if constexpr (QUICK) {
+      // plain_key_bytes for a key that is a string already.
+      if ((key_sv->FLAGS & (GMG | ROK | POK)) != POK) return hash_count_general<DEREF, SUBSTR, ADD>();
+      key = {sv_PV(key_sv), sv_CUR(key_sv)};
+    } else {
+      if (!plain_key_bytes(key_sv, &key)) return fused_fallback(first);
+    }
     elem_op = key_op->next;
   }
-  HV* hv = static_cast<HV*>(container);
+  if (QUICK && key.len > QUICK_KEY_MAX) return hash_count_general<DEREF, SUBSTR, ADD>();
   uint32_t hash = 0;
   bool more_bytes = false;
   if constexpr (SUBSTR) {
     SV* string = fused_operand_value(key_op);
-    more_bytes = key + len < sv_PV(string) + sv_CUR(string);
+    more_bytes = key.bytes + key.len < sv_PV(string) + sv_CUR(string);
   }
-  hash_entry* entry = hv_plain_find(hv, key, len, &hash, more_bytes);
-  SV* elem;
-  if (entry) {
-    elem = entry->value;
-    // An empty slot is refused by helem ("non-creatable"): the ops say so.
-    if (!elem || elem == &TN_sv_undef) return fused_fallback(first);
-  } else if constexpr (!ADD) {
-    // Equals preinc on the new undefined element: the number 1.
-    elem = sv_new_number(1.0);
-    hv_plain_add(hv, key, len, hash, elem);
-    *++TN_argstack_top = elem;
-    return elem_op->next->next;
-  } else {
-    elem = hv_plain_add(hv, key, len, hash, nullptr)->value;
-  }
+  hash_entry* entry = hv_plain_find(hv, key.bytes, key.len, &hash, more_bytes);
+  if (!entry) return count_new_key<ADD>(hv, key.bytes, key.len, hash, elem_op);
+  SV* elem = entry->value;
+  // An empty slot is refused by helem ("non-creatable"): the ops say so.
+  if (!elem || elem == &TN_sv_undef) return fused_fallback(first);
   SV** top = TN_argstack_top;
   *++top = elem;
   OP* step = elem_op->next;
@@ -114,6 +153,11 @@ OP* fused_hash_count() {
   TN_argstack_top = top;
   TN_current_op = step;
   return TN_op_handlers[step->type]();
+}
+
+template <bool DEREF, bool SUBSTR, bool ADD>
+[[gnu::noinline]] OP* hash_count_general() {
+  return fused_hash_count<DEREF, SUBSTR, ADD, false>();
 }
 
 // A container op pushing the hash itself: a lexical hash, or a lexical
@@ -158,7 +202,7 @@ bool counted_elem_op(const OP* o) {
 
 template <bool DEREF, bool SUBSTR>
 op_handler pick(bool add) {
-  return add ? fused_hash_count<DEREF, SUBSTR, true> : fused_hash_count<DEREF, SUBSTR, false>;
+  return add ? fused_hash_count<DEREF, SUBSTR, true, true> : fused_hash_count<DEREF, SUBSTR, false, true>;
 }
 
 }  // namespace

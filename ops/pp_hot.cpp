@@ -22,7 +22,8 @@ OP* pp_gv() {
   return TN_current_op->next;
 }
 
-OP* pp_gvsv() {
+namespace {
+[[gnu::cold, gnu::noinline]] OP* gvsv_general() {
   GV* gv = static_cast<GVOP*>(TN_current_op)->gv;
   SV** top = argstack_room(TN_argstack_top, 1);
   if (TN_current_op->private_ & opp::INTRO) {
@@ -36,8 +37,20 @@ OP* pp_gvsv() {
   TN_argstack_top = top;
   return TN_current_op->next;
 }
+}  // namespace
 
-OP* pp_padsv() {
+OP* pp_gvsv() {
+  // Equals gvsv_general for a read (no `local`) with room on the stack.
+  OP* op = TN_current_op;
+  SV** top = TN_argstack_top;
+  if (TN_argstack_limit - top < 1 || (op->private_ & opp::INTRO)) return gvsv_general();
+  *++top = sv_gv(static_cast<GVOP*>(op)->gv)->GP->SV;
+  TN_argstack_top = top;
+  return op->next;
+}
+
+namespace {
+[[gnu::cold, gnu::noinline]] OP* padsv_general() {
   OP* op = TN_current_op;
   SV** top = argstack_room(TN_argstack_top, 1);
   SV* sv = pad_sv(static_cast<int32_t>(op->targ));
@@ -51,6 +64,32 @@ OP* pp_padsv() {
       sv_autovivify_deref(sv, op->private_ & opp::DEREF_MASK);
   }
   return op->next;
+}
+}  // namespace
+
+OP* pp_padsv() {
+  // Equals padsv_general where it calls nothing: room on the stack, no -DX
+  // trace, no save stack to grow for a `my`, no dereference to
+  // autovivify. The rest goes out of line, so that this path needs no frame.
+  OP* op = TN_current_op;
+  SV** top = TN_argstack_top;
+  if (op->targ != 0 && !(TN_debug_flags & dbg::X) && TN_argstack_limit - top >= 1) {
+    SV** slot = &TN_pad_slots[op->targ];
+    SV* sv = *slot;
+    const uint8_t steps = (op->flags & opf::MOD) ? (op->private_ & (opp::INTRO | opp::DEREF_MASK)) : 0;
+    if (steps & opp::INTRO) {
+      if (static_cast<int64_t>(TN_save_top) + 2 > TN_save_capacity) return padsv_general();
+      // save_pad_clear, its room just checked.
+      save_push_int(slot - TN_pad_slots);
+      save_push_kind(save_kind::pad_clear);
+    } else if (steps != 0 && ((sv->FLAGS & GMG) || !sv_defined_bits(sv))) {
+      return padsv_general();
+    }
+    *++top = sv;
+    TN_argstack_top = top;
+    return op->next;
+  }
+  return padsv_general();
 }
 
 // Also called directly (constant lists, grep, overloading), possibly

@@ -46,7 +46,8 @@ OP* pp_eq() {
   return TN_current_op->next;
 }
 
-OP* pp_preinc() {
+namespace {
+[[gnu::cold, gnu::noinline]] OP* preinc_general() {
   SV* sv = *TN_argstack_top;
   pp_require_modifiable(sv);
   if ((sv->FLAGS & (IOK | NOK | POK)) == IOK && sv_IV(sv) != INT32_MAX) {
@@ -57,6 +58,24 @@ OP* pp_preinc() {
   }
   pp_set_magic(sv);
   return TN_current_op->next;
+}
+}  // namespace
+
+OP* pp_preinc() {
+  // Equals preinc_general for a modifiable value without set magic whose
+  // integer or number steps in place; the rest goes out of line, so that
+  // this path needs no frame.
+  SV* sv = *TN_argstack_top;
+  const uint32_t f = sv->FLAGS;
+  if (!(f & (READONLY | SMG)) && sv_kind(sv) <= SVt_PVLV) {
+    if ((f & (IOK | NOK | POK)) == IOK && sv_IV(sv) != INT32_MAX) {
+      ++sv_IV(sv);
+      sv->FLAGS = f & ~(pNOK | pPOK);
+      return TN_current_op->next;
+    }
+    if (sv_step_number_in_place(sv, 1.0)) return TN_current_op->next;
+  }
+  return preinc_general();
 }
 
 // The integer form has the same result: 2147483647 leaves the fast path

@@ -57,20 +57,19 @@ inline bool append_in_place(SV* left, SV* right) {
   const auto len = static_cast<size_t>(sv_CUR(right));
   if (cur + len >= static_cast<uint32_t>(sv_LEN(left))) return false;
   char* pv = sv_PV(left);
-  std::memcpy(pv + cur, sv_PV(right), len);
+  // The two buffers are apart (left != right), so the copy comes last and
+  // nothing stays live across it.
   pv[cur + len] = '\0';
   sv_CUR(left) = static_cast<int32_t>(cur + len);
   left->FLAGS = (lf & ~SV_FORGET_BITS) | SV_STR_PAIR;
   *--TN_argstack_top = left;
+  std::memcpy(pv + cur, sv_PV(right), len);
   return true;
 }
 
-}  // namespace
-
-OP* pp_concat() {
+[[gnu::noinline]] OP* concat_general() {
   SV* left = TN_argstack_top[-1];
   SV* right = TN_argstack_top[0];
-  if (append_in_place(left, right)) return statement_then_next(TN_current_op->next);
   SV* targ = pp_target_or_left(left);
   if (pp_overload_binary(ovl_op::CONCAT)) return TN_current_op->next;
 
@@ -108,4 +107,12 @@ OP* pp_concat() {
   pp_set_magic(targ);
   *--TN_argstack_top = targ;
   return TN_current_op->next;
+}
+
+}  // namespace
+
+OP* pp_concat() {
+  // The in-place append without a frame; everything else out of line.
+  if (append_in_place(TN_argstack_top[-1], TN_argstack_top[0])) return statement_then_next(TN_current_op->next);
+  return concat_general();
 }

@@ -57,7 +57,7 @@ extern hash_entry* TN_hash_entry_free_list;
 // h = h * 33 + byte over the bytes taken as signed 8-bit numbers, in
 // 32-bit wrap-around arithmetic. Four bytes a step: the same sum with the
 // powers of 33 applied at once.
-inline uint32_t hash_function(const char* bytes, int32_t len) {
+[[gnu::always_inline]] inline uint32_t hash_function(const char* bytes, int32_t len) {
   auto byte = [bytes](int32_t i) {
     return static_cast<uint32_t>(static_cast<int32_t>(static_cast<int8_t>(static_cast<unsigned char>(bytes[i]))));
   };

@@ -59,7 +59,7 @@ inline uint32_t hv_hash_of(const hv_body* b, const hash_entry* entry) {
 
 // True when the len bytes at a and b are the same. Keys up to 24 bytes
 // are compared in (overlapping) words, which costs less than memcmp's call.
-inline bool hv_bytes_equal(const char* a, const char* b, int32_t len) {
+[[gnu::always_inline]] inline bool hv_bytes_equal(const char* a, const char* b, int32_t len) {
   auto word8 = [](const char* p) {
     uint64_t w;
     std::memcpy(&w, p, sizeof w);
@@ -83,7 +83,7 @@ inline bool hv_bytes_equal(const char* a, const char* b, int32_t len) {
 
 // True when the key record holds these bytes: hash first, then length,
 // then the bytes.
-inline bool hv_key_matches(const hash_key* key, uint32_t hash, const char* bytes, int32_t len) {
+[[gnu::always_inline]] inline bool hv_key_matches(const hash_key* key, uint32_t hash, const char* bytes, int32_t len) {
   if (static_cast<uint32_t>(key->hash) != hash || key->len != len) return false;
   return len <= 0 || hv_bytes_equal(hash_key_bytes(key), bytes, len);
 }

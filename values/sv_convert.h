@@ -28,29 +28,38 @@ void sv_set_number_general(SV* sv, NV nv);
 extern bool TN_taint_mode;
 
 // Equals sv_set_integer_general for an IV, PVIV or PVNV target with nothing
-// to guard or undo, outside taint mode.
-inline void sv_set_integer(SV* sv, IV iv) {
+// to guard or undo, outside taint mode; false (nothing stored) otherwise,
+// so that a caller can leave the general store to its own slow path.
+inline bool sv_try_set_integer(SV* sv, IV iv) {
   const uint32_t kind = sv_kind(sv);
   if (!(sv->FLAGS & (SV_WRITE_GUARD_BITS | OOK)) && !TN_taint_mode &&
       (kind == SVt_IV || kind == SVt_PVIV || kind == SVt_PVNV)) {
     sv->FLAGS = (sv->FLAGS & ~SV_FORGET_BITS) | SV_INT_PAIR;
     sv_IV(sv) = iv;
-    return;
+    return true;
   }
-  sv_set_integer_general(sv, iv);
+  return false;
+}
+
+inline void sv_set_integer(SV* sv, IV iv) {
+  if (!sv_try_set_integer(sv, iv)) sv_set_integer_general(sv, iv);
 }
 
 // Equals sv_set_number_general for an NV or PVNV target with nothing to
-// guard or undo, outside taint mode.
-inline void sv_set_number(SV* sv, NV nv) {
+// guard or undo, outside taint mode; false (nothing stored) otherwise.
+inline bool sv_try_set_number(SV* sv, NV nv) {
   const uint32_t kind = sv_kind(sv);
   if (!(sv->FLAGS & (SV_WRITE_GUARD_BITS | OOK)) && !TN_taint_mode &&
       (kind == SVt_NV || kind == SVt_PVNV)) {
     sv_NV(sv) = nv;
     sv->FLAGS = (sv->FLAGS & ~SV_FORGET_BITS) | SV_NUM_PAIR;
-    return;
+    return true;
   }
-  sv_set_number_general(sv, nv);
+  return false;
+}
+
+inline void sv_set_number(SV* sv, NV nv) {
+  if (!sv_try_set_number(sv, nv)) sv_set_number_general(sv, nv);
 }
 
 // Sets the string to the decimal text of iv.

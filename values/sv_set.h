@@ -28,8 +28,9 @@ void sv_assign_general(SV* dst, SV* src);
 
 // Equals sv_assign_general for an integer, number, reference or undefined
 // source of the small kinds into a plain scalar of a kind that needs no
-// conversion, outside taint mode.
-inline void sv_assign(SV* dst, SV* src) {
+// conversion, outside taint mode; false (nothing copied) for anything
+// else, so that a caller can leave the general copy to its own slow path.
+[[gnu::always_inline]] inline bool sv_try_assign(SV* dst, SV* src) {
   if (src && dst != src && !(dst->FLAGS & (SV_WRITE_GUARD_BITS | OOK)) && !TN_taint_mode) {
     const uint32_t dkind = sv_kind(dst);
     const uint32_t sflags = src->FLAGS;
@@ -37,21 +38,21 @@ inline void sv_assign(SV* dst, SV* src) {
       case SVt_NULL:
         if (dkind <= SVt_PVNV) {
           dst->FLAGS &= ~SV_FORGET_BITS;
-          return;
+          return true;
         }
         break;
       case SVt_IV:
         if ((sflags & IOK) && (dkind == SVt_IV || dkind == SVt_PVIV || dkind == SVt_PVNV)) {
           dst->FLAGS = (dst->FLAGS & ~SV_FORGET_BITS) | SV_INT_PAIR;
           sv_IV(dst) = sv_IV(src);
-          return;
+          return true;
         }
         break;
       case SVt_NV:
         if ((sflags & NOK) && (dkind == SVt_NV || dkind == SVt_PVNV)) {
           sv_NV(dst) = sv_NV(src);
           dst->FLAGS = (dst->FLAGS & ~SV_FORGET_BITS) | SV_NUM_PAIR;
-          return;
+          return true;
         }
         break;
       case SVt_RV:
@@ -60,14 +61,18 @@ inline void sv_assign(SV* dst, SV* src) {
           if (target) ++target->REFCNT;
           sv_RV(dst) = target;
           dst->FLAGS = (dst->FLAGS & ~SV_FORGET_BITS) | ROK;
-          return;
+          return true;
         }
         break;
       default:
         break;
     }
   }
-  sv_assign_general(dst, src);
+  return false;
+}
+
+inline void sv_assign(SV* dst, SV* src) {
+  if (!sv_try_assign(dst, src)) sv_assign_general(dst, src);
 }
 
 // Equals sv_assign for a dst that is a plain scalar (no magic, neither
