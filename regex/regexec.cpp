@@ -372,20 +372,22 @@ int re_execute(regexp* rx, char* stringarg, char* strend, char* strbeg, int32_t 
     if (rx->has_first_bytes && !st.narrate) {
       // The loop below, trying only positions whose byte can begin a match:
       // an attempt anywhere else fails at its first byte.
+      // Where the byte fits, an attempt whose leading literals fail is
+      // passed over too.
       const unsigned char* set = rx->first_bytes;
-      auto can_begin = [set, strend](const char* p) {
-        return p < strend && re_anyof_test(set, static_cast<unsigned char>(*p));
-      };
+      const pattern_node* first = re_program(rx) + 1;
+      bool tried = false;
       for (;;) {
         while (s < limit && !re_anyof_test(set, static_cast<unsigned char>(*s))) ++s;
-        if (!can_begin(s)) break;  // s is the last position
-        if (re_try_at(rx, s)) goto got_it;
-        if (s >= limit) return 0;
+        tried = s < strend && re_anyof_test(set, static_cast<unsigned char>(*s)) &&
+                !re_start_fails(first, s, strend);
+        if (tried && re_try_at(rx, s)) goto got_it;
+        if (s >= limit) break;
         ++s;
       }
       // The last position was passed over: leave the groups as its failed
       // attempt would have.
-      clear_groups(rx);
+      if (!tried) clear_groups(rx);
       return 0;
     }
     for (;;) {
