@@ -150,6 +150,17 @@ void record_success(regexp* rx, char* strend, char* strbeg, uint32_t flags) {
   }
 }
 
+// The end of a successful match: the record, and $^R as a code block of
+// the match left it (result_scalar: the scalar before the match).
+int succeed(regexp* rx, char* strend, char* strbeg, uint32_t flags, SV* result_scalar) {
+  record_success(rx, strend, strbeg, flags);
+  if (result_scalar) {
+    SV* now = glob_scalar(TN_regex_result_glob);
+    if (now && now != result_scalar) sv_assign(result_scalar, now);
+  }
+  return 1;
+}
+
 }  // namespace
 
 int re_execute(regexp* rx, char* stringarg, char* strend, char* strbeg, int32_t minend,
@@ -192,6 +203,7 @@ int re_execute(regexp* rx, char* stringarg, char* strend, char* strbeg, int32_t 
   int32_t end_shift = 0;
   int32_t study_pos = -1;
   char* study_found = nullptr;
+  char* literal_at = nullptr;  // where a pattern that is one plain literal was found
   SV* check = si ? si->check_str : nullptr;
   if (!(flags & exf::CHECK_DONE) && check && !(rf & rxf::ANCHORED_GPOS) &&
       (!(rf & (rxf::ANCHORED_BOL | rxf::ANCHORED_MBOL)) ||
@@ -208,6 +220,11 @@ int re_execute(regexp* rx, char* stringarg, char* strend, char* strbeg, int32_t 
       study_found = found;
     } else {
       found = search_range(stringarg + start_shift, strend - end_shift, strend, check);
+      if ((rf & rxf::ISALL) && !(rf & (rxf::ANCHORED_ANY | rxf::WITH_EVAL)) &&
+          check == si->fixed_str && si->fixed_at == 0 && rx->group_count == 0 &&
+          sv_CUR(check) > 0 && !(check->FLAGS & TAIL) &&
+          re_program(rx)[1].node_op == rop::EXACT)
+        literal_at = found;
     }
     if (!found) {
       useful_up(check);
@@ -231,6 +248,14 @@ int re_execute(regexp* rx, char* stringarg, char* strend, char* strbeg, int32_t 
   st.subject_begin = strbeg;
   st.subject_end = strend;
   st.min_end = stringarg + minend;
+  if (literal_at && !st.narrate) {
+    // The start loop would find the literal again at the same place, and
+    // the attempt there would match just its bytes.
+    rx->last_group = 0;
+    rx->group_start[0] = literal_at;
+    rx->group_end[0] = literal_at + sv_CUR(check);
+    return succeed(rx, strend, strbeg, flags, result_scalar);
+  }
   if (st.narrate) {
     const char* text = st.pattern_text ? st.pattern_text : "";
     const ptrdiff_t left = strend - stringarg;
@@ -399,12 +424,7 @@ int re_execute(regexp* rx, char* stringarg, char* strend, char* strbeg, int32_t 
   }
 
 got_it:
-  record_success(rx, strend, strbeg, flags);
-  if (result_scalar) {
-    SV* now = glob_scalar(TN_regex_result_glob);
-    if (now && now != result_scalar) sv_assign(result_scalar, now);
-  }
-  return 1;
+  return succeed(rx, strend, strbeg, flags, result_scalar);
 }
 
 int re_try_at(regexp* rx, char* position) {
