@@ -152,7 +152,8 @@ void record_success(regexp* rx, char* strend, char* strbeg, uint32_t flags) {
 
 // The end of a successful match: the record, and $^R as a code block of
 // the match left it (result_scalar: the scalar before the match).
-int succeed(regexp* rx, char* strend, char* strbeg, uint32_t flags, SV* result_scalar) {
+[[gnu::always_inline]] inline int succeed(regexp* rx, char* strend, char* strbeg, uint32_t flags,
+                                           SV* result_scalar) {
   record_success(rx, strend, strbeg, flags);
   if (result_scalar) {
     SV* now = glob_scalar(TN_regex_result_glob);
@@ -429,6 +430,19 @@ got_it:
 
 int re_try_at(regexp* rx, char* position) {
   regex_exec_state& st = TN_regex_exec;
+  if (rx->is_plain_run && !st.narrate) {
+    // The walk below for such a program: the run, then END's test.
+    const char* end_at = position;
+    const pattern_node* stop = re_run_walk(re_program(rx) + 1, end_at, st.subject_end);
+    if (!stop || stop->node_op == rop::END) {
+      rx->last_group = 0;
+      if (!stop || end_at < st.min_end) return 0;
+      st.input = const_cast<char*>(end_at);
+      rx->group_start[0] = position;
+      rx->group_end[0] = st.input;
+      return 1;
+    }
+  }
   if ((rx->rx_flags & rxf::WITH_EVAL) && !st.eval_scope_set) {
     st.eval_scope_set = true;
     const int32_t depth = static_cast<int32_t>(TN_argstack_top - TN_argstack_base);

@@ -161,12 +161,13 @@ inline bool re_folded_equal(const char* s, const char* p, int32_t n, const unsig
   return true;
 }
 
-// Whether the path from n fails at once at p (the subject ending at end):
-// its leading run of literals and classes without locale tests holds one
-// that the input does not match. Such nodes read nothing but the input and
-// change no state, so a walk of the path would fail before touching any.
-// Not for the trace, which shows every node walked.
-inline bool re_run_fails(const pattern_node* n, const char* p, const char* end) {
+// Walks the leading run of literals and classes without locale tests on
+// the path from n at p (the subject ending at end). Returns null when one of
+// them does not match, else the node after the run, with p moved past it.
+// Such nodes read nothing but the input and change no state, so a walk of
+// the path fails exactly where this does without touching any state. Not
+// for the trace, which shows every node walked.
+inline const pattern_node* re_run_walk(const pattern_node* n, const char*& p, const char* end) {
   constexpr uint8_t locale = anyof::LOCALE_FOLD | anyof::RT_WORD | anyof::RT_NONWORD |
                              anyof::RT_SPACE | anyof::RT_NONSPACE;
   for (;;) {
@@ -174,37 +175,42 @@ inline bool re_run_fails(const pattern_node* n, const char* p, const char* end) 
       case rop::EXACT:
       case rop::EXACTF: {
         const int32_t len = re_str_len(n);
-        if (len == 0) return false;
-        if (end - p < len) return true;
+        if (len == 0) return n;
+        if (end - p < len) return nullptr;
         const char* s = re_str_bytes(n);
         if (n->node_op == rop::EXACT) {
-          if (s[0] != p[0] || std::memcmp(s, p, static_cast<size_t>(len)) != 0) return true;
+          if (s[0] != p[0] || std::memcmp(s, p, static_cast<size_t>(len)) != 0) return nullptr;
         } else if (!re_folded_equal(s, p, len, TN_fold_table)) {
-          return true;
+          return nullptr;
         }
         p += len;
         break;
       }
       case rop::ANYOF: {
-        if (p >= end) return true;
+        if (p >= end) return nullptr;
         const uint8_t flags = re_anyof_flags(n);
         const unsigned char c = static_cast<unsigned char>(*p);
         if (flags == 0) {
-          if (!re_anyof_test(re_anyof_bitmap(n), c)) return true;
+          if (!re_anyof_test(re_anyof_bitmap(n), c)) return nullptr;
         } else if (flags & locale) {
-          return false;
+          return n;
         } else if (!re_class_test(n, c)) {
-          return true;
+          return nullptr;
         }
         ++p;
         break;
       }
-      default: return false;
+      default: return n;
     }
     const uint16_t next = n->node_next;
-    if (next == 0) return false;
+    if (next == 0) return n;
     n += next;
   }
+}
+
+// Whether the path from n fails at once at p: its leading run does.
+inline bool re_run_fails(const pattern_node* n, const char* p, const char* end) {
+  return re_run_walk(n, p, end) == nullptr;
 }
 
 // The same for a whole program from its first node: every alternative of a

@@ -339,6 +339,9 @@ struct regexp {
   // begin (has_first_bytes); the start loop skips positions outside it.
   bool has_first_bytes;
   unsigned char first_bytes[32];
+  // The program is one run of literals and classes without locale tests,
+  // then END, with no groups: an attempt is that run's test alone.
+  bool is_plain_run;
 };
 
 // Node 0 (the magic unit); the program proper starts at node 1.

@@ -462,6 +462,75 @@ abcabcab: 0 3 1<b>6 4 <ab>c<ab>c<ab>|+bc+bc+b|3 /bc/bc/b /c/c/ 0
 X,X 2 aybyc
 --- stderr any
 
+=== patterns that are one run of literals and classes, with and without /i: /g positions, $` $& $' lengths, s///g and split
+--- code
+# Programs that are one run of literals and classes: each attempt is the
+# run's test alone.
+my @pats = (qr/abc/i, qr/a[bc]d/, qr/[,;]/, qr/[^a-z]x/, qr/x[yz]/i, qr/AB[0-9]/i,
+            qr/[a][b][c]/, qr/\.\./, qr/a\nb/i);
+my @subs = ("ABC abc aBc ab", "abd acd abbd", "f1,f2;f3,,", "1x xx Zx", "XY xz xa",
+            "ab1 AB2 aB", "abcabc", "a..b...", "a\nB A\nb");
+for my $p (@pats) {
+  my @r;
+  for my $s (@subs) {
+    my @m;
+    while ($s =~ /$p/g) { push @m, pos($s) . "=" . length($`) . "+" . length($&) . "-" . length($') }
+    (my $t = $s) =~ s/$p/<>/g;
+    my @f = split $p, $s;
+    push @r, (join(",", @m) || "-") . "|" . scalar(@f);
+    push @r, $t if $s eq $subs[0] || @m;
+  }
+  my $r = "@r";
+  $r =~ s/\n/\\n/g;
+  print "$p $r\n";
+}
+--- stdout
+(?i-xsm:abc) 3=0+3-11,7=4+3-7,11=8+3-3|4 <> <> <> ab -|1 -|1 -|1 -|1 -|1 3=0+3-3,6=3+3-0|0 <><> -|1 -|1
+(?-xism:a[bc]d) -|1 ABC abc aBc ab 3=0+3-9,7=4+3-5|3 <> <> abbd -|1 -|1 -|1 -|1 -|1 -|1 -|1
+(?-xism:[,;]) -|1 ABC abc aBc ab -|1 3=2+1-7,6=5+1-4,9=8+1-1,10=9+1-0|3 f1<>f2<>f3<><> -|1 -|1 -|1 -|1 -|1 -|1
+(?-xism:[^a-z]x) -|1 ABC abc aBc ab -|1 -|1 2=0+2-6,4=2+2-4,8=6+2-0|3 <><>x <> 4=2+2-4,7=5+2-1|3 XY<>z<>a -|1 -|1 -|1 -|1
+(?i-xsm:x[yz]) -|1 ABC abc aBc ab -|1 -|1 -|1 2=0+2-6,5=3+2-3|3 <> <> xa -|1 -|1 -|1 -|1
+(?i-xsm:AB[0-9]) -|1 ABC abc aBc ab -|1 -|1 -|1 -|1 3=0+3-7,7=4+3-3|3 <> <> aB -|1 -|1 -|1
+(?-xism:[a][b][c]) 7=4+3-7|2 ABC <> aBc ab -|1 -|1 -|1 -|1 -|1 3=0+3-3,6=3+3-0|0 <><> -|1 -|1
+(?-xism:\.\.) -|1 ABC abc aBc ab -|1 -|1 -|1 -|1 -|1 -|1 3=1+2-4,6=4+2-1|3 a<>b<>. -|1
+(?i-xsm:a\nb) -|1 ABC abc aBc ab -|1 -|1 -|1 -|1 -|1 -|1 -|1 3=0+3-4,7=4+3-0|2 <> <>
+
+=== patterns that are one run of literals and classes, with and without /i: /g positions, $` $& $' lengths, s///g and split (every position tried, -Dr)
+--- switches
+-Dr
+--- code
+# Programs that are one run of literals and classes: each attempt is the
+# run's test alone.
+my @pats = (qr/abc/i, qr/a[bc]d/, qr/[,;]/, qr/[^a-z]x/, qr/x[yz]/i, qr/AB[0-9]/i,
+            qr/[a][b][c]/, qr/\.\./, qr/a\nb/i);
+my @subs = ("ABC abc aBc ab", "abd acd abbd", "f1,f2;f3,,", "1x xx Zx", "XY xz xa",
+            "ab1 AB2 aB", "abcabc", "a..b...", "a\nB A\nb");
+for my $p (@pats) {
+  my @r;
+  for my $s (@subs) {
+    my @m;
+    while ($s =~ /$p/g) { push @m, pos($s) . "=" . length($`) . "+" . length($&) . "-" . length($') }
+    (my $t = $s) =~ s/$p/<>/g;
+    my @f = split $p, $s;
+    push @r, (join(",", @m) || "-") . "|" . scalar(@f);
+    push @r, $t if $s eq $subs[0] || @m;
+  }
+  my $r = "@r";
+  $r =~ s/\n/\\n/g;
+  print "$p $r\n";
+}
+--- stdout
+(?i-xsm:abc) 3=0+3-11,7=4+3-7,11=8+3-3|4 <> <> <> ab -|1 -|1 -|1 -|1 -|1 3=0+3-3,6=3+3-0|0 <><> -|1 -|1
+(?-xism:a[bc]d) -|1 ABC abc aBc ab 3=0+3-9,7=4+3-5|3 <> <> abbd -|1 -|1 -|1 -|1 -|1 -|1 -|1
+(?-xism:[,;]) -|1 ABC abc aBc ab -|1 3=2+1-7,6=5+1-4,9=8+1-1,10=9+1-0|3 f1<>f2<>f3<><> -|1 -|1 -|1 -|1 -|1 -|1
+(?-xism:[^a-z]x) -|1 ABC abc aBc ab -|1 -|1 2=0+2-6,4=2+2-4,8=6+2-0|3 <><>x <> 4=2+2-4,7=5+2-1|3 XY<>z<>a -|1 -|1 -|1 -|1
+(?i-xsm:x[yz]) -|1 ABC abc aBc ab -|1 -|1 -|1 2=0+2-6,5=3+2-3|3 <> <> xa -|1 -|1 -|1 -|1
+(?i-xsm:AB[0-9]) -|1 ABC abc aBc ab -|1 -|1 -|1 -|1 3=0+3-7,7=4+3-3|3 <> <> aB -|1 -|1 -|1
+(?-xism:[a][b][c]) 7=4+3-7|2 ABC <> aBc ab -|1 -|1 -|1 -|1 -|1 3=0+3-3,6=3+3-0|0 <><> -|1 -|1
+(?-xism:\.\.) -|1 ABC abc aBc ab -|1 -|1 -|1 -|1 -|1 -|1 3=1+2-4,6=4+2-1|3 a<>b<>. -|1
+(?i-xsm:a\nb) -|1 ABC abc aBc ab -|1 -|1 -|1 -|1 -|1 -|1 -|1 3=0+3-4,7=4+3-0|2 <> <>
+--- stderr any
+
 === under use locale the folded alternatives still match both cases
 --- code
 use locale;
