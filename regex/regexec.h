@@ -167,7 +167,8 @@ inline bool re_folded_equal(const char* s, const char* p, int32_t n, const unsig
 // Such nodes read nothing but the input and change no state, so a walk of
 // the path fails exactly where this does without touching any state. Not
 // for the trace, which shows every node walked.
-inline const pattern_node* re_run_walk(const pattern_node* n, const char*& p, const char* end) {
+[[gnu::always_inline]] inline const pattern_node* re_run_walk(const pattern_node* n, const char*& p,
+                                                             const char* end) {
   constexpr uint8_t locale = anyof::LOCALE_FOLD | anyof::RT_WORD | anyof::RT_NONWORD |
                              anyof::RT_SPACE | anyof::RT_NONSPACE;
   for (;;) {
