@@ -105,6 +105,24 @@ char* search_range(char* lo, char* hi, char* strend, SV* str) {
   return bm_search(lo, hi, str);
 }
 
+[[gnu::cold, gnu::noinline]] void grow_saved_starts(regexp* rx) {
+  const int64_t want = static_cast<int64_t>(rx->group_count) * 3 / 2 + 3;
+  if (want > INT32_MAX / static_cast<int64_t>(sizeof(char*)))
+    fatal_error("/%.127s/: %s", TN_regex_exec.pattern_text ? TN_regex_exec.pattern_text : "",
+                "regexp too big");
+  TN_regex_saved_starts = static_cast<char**>(
+      guarded_realloc(TN_regex_saved_starts, static_cast<ptrdiff_t>(want * sizeof(char*))));
+  TN_regex_saved_starts_capacity = static_cast<int32_t>(want);
+}
+
+// Room for the starts of the pattern's groups, as every attempt makes sure
+// of first (also where a shortcut stands for the attempts: the allocation
+// trace stays the same).
+inline void reserve_saved_starts(regexp* rx) {
+  if (TN_regex_saved_starts_capacity <= static_cast<int64_t>(rx->group_count)) [[unlikely]]
+    grow_saved_starts(rx);
+}
+
 // The groups as an attempt begins: none set.
 void clear_groups(regexp* rx) {
   rx->last_group = 0;
@@ -253,6 +271,7 @@ int re_execute(regexp* rx, char* stringarg, char* strend, char* strbeg, int32_t 
     // The start loop would find the literal again at the same place, and
     // the attempt there would match just its bytes.
     rx->last_group = 0;
+    reserve_saved_starts(rx);
     rx->group_start[0] = literal_at;
     rx->group_end[0] = literal_at + sv_CUR(check);
     return succeed(rx, strend, strbeg, flags, result_scalar);
@@ -403,6 +422,7 @@ int re_execute(regexp* rx, char* stringarg, char* strend, char* strbeg, int32_t 
       const unsigned char* set = rx->first_bytes;
       const pattern_node* first = re_program(rx) + 1;
       bool tried = false;
+      reserve_saved_starts(rx);
       for (;;) {
         while (s < limit && !re_anyof_test(set, static_cast<unsigned char>(*s))) ++s;
         tried = s < strend && re_anyof_test(set, static_cast<unsigned char>(*s)) &&
@@ -436,6 +456,7 @@ int re_try_at(regexp* rx, char* position) {
     const pattern_node* stop = re_run_walk(re_program(rx) + 1, end_at, st.subject_end);
     if (!stop || stop->node_op == rop::END) {
       rx->last_group = 0;
+      reserve_saved_starts(rx);
       if (!stop || end_at < st.min_end) return 0;
       st.input = const_cast<char*>(end_at);
       rx->group_start[0] = position;
@@ -465,14 +486,7 @@ int re_try_at(regexp* rx, char* position) {
   rx->last_group = 0;
   st.groups_opened = 0;
 
-  if (TN_regex_saved_starts_capacity <= static_cast<int64_t>(rx->group_count)) {
-    const int64_t want = static_cast<int64_t>(rx->group_count) * 3 / 2 + 3;
-    if (want > INT32_MAX / static_cast<int64_t>(sizeof(char*)))
-      fatal_error("/%.127s/: %s", st.pattern_text ? st.pattern_text : "", "regexp too big");
-    TN_regex_saved_starts = static_cast<char**>(
-        guarded_realloc(TN_regex_saved_starts, static_cast<ptrdiff_t>(want * sizeof(char*))));
-    TN_regex_saved_starts_capacity = static_cast<int32_t>(want);
-  }
+  reserve_saved_starts(rx);
 
   st.data = rx->data_slots;
   clear_groups(rx);
