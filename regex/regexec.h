@@ -169,8 +169,6 @@ inline bool re_folded_equal(const char* s, const char* p, int32_t n, const unsig
 // for the trace, which shows every node walked.
 [[gnu::always_inline]] inline const pattern_node* re_run_walk(const pattern_node* n, const char*& p,
                                                              const char* end) {
-  constexpr uint8_t locale = anyof::LOCALE_FOLD | anyof::RT_WORD | anyof::RT_NONWORD |
-                             anyof::RT_SPACE | anyof::RT_NONSPACE;
   for (;;) {
     switch (n->node_op) {
       case rop::EXACT:
@@ -193,7 +191,7 @@ inline bool re_folded_equal(const char* s, const char* p, int32_t n, const unsig
         const unsigned char c = static_cast<unsigned char>(*p);
         if (flags == 0) {
           if (!re_anyof_test(re_anyof_bitmap(n), c)) return nullptr;
-        } else if (flags & locale) {
+        } else if (flags & anyof::LOCALE_TESTS) {
           return n;
         } else if (!re_class_test(n, c)) {
           return nullptr;

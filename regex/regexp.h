@@ -52,6 +52,8 @@ constexpr uint8_t RT_WORD = 0x08;
 constexpr uint8_t RT_NONWORD = 0x04;
 constexpr uint8_t RT_SPACE = 0x02;
 constexpr uint8_t RT_NONSPACE = 0x01;
+// The bits whose tests depend on the locale at match time.
+constexpr uint8_t LOCALE_TESTS = LOCALE_FOLD | RT_WORD | RT_NONWORD | RT_SPACE | RT_NONSPACE;
 }  // namespace anyof
 
 // ---- opcodes ----
