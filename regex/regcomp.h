@@ -120,5 +120,6 @@ uint32_t re_data_add(uint32_t n, const char* letters);
 // Start scan, collection walk and results, run after the emit pass.
 void re_optimise(regexp* rx);
 // Fills the record's first-byte set from the finished program, or leaves
-// it off where a match could begin in a way the set cannot describe.
+// it off where a match could begin in a way the set cannot describe; notes
+// whether the program is one plain run of literals and classes.
 void re_find_first_bytes(regexp* rx);

@@ -105,6 +105,24 @@ char* search_range(char* lo, char* hi, char* strend, SV* str) {
   return bm_search(lo, hi, str);
 }
 
+[[gnu::cold, gnu::noinline]] void grow_saved_starts(regexp* rx) {
+  const int64_t want = static_cast<int64_t>(rx->group_count) * 3 / 2 + 3;
+  if (want > INT32_MAX / static_cast<int64_t>(sizeof(char*)))
+    fatal_error("/%.127s/: %s", TN_regex_exec.pattern_text ? TN_regex_exec.pattern_text : "",
+                "regexp too big");
+  TN_regex_saved_starts = static_cast<char**>(
+      guarded_realloc(TN_regex_saved_starts, static_cast<ptrdiff_t>(want * sizeof(char*))));
+  TN_regex_saved_starts_capacity = static_cast<int32_t>(want);
+}
+
+// Room for the starts of the pattern's groups, as every attempt makes sure
+// of first (also where a shortcut stands for the attempts: the allocation
+// trace stays the same).
+inline void reserve_saved_starts(regexp* rx) {
+  if (TN_regex_saved_starts_capacity <= static_cast<int64_t>(rx->group_count)) [[unlikely]]
+    grow_saved_starts(rx);
+}
+
 // The groups as an attempt begins: none set.
 void clear_groups(regexp* rx) {
   rx->last_group = 0;
@@ -150,6 +168,18 @@ void record_success(regexp* rx, char* strend, char* strbeg, uint32_t flags) {
   }
 }
 
+// The end of a successful match: the record, and $^R as a code block of
+// the match left it (result_scalar: the scalar before the match).
+[[gnu::always_inline]] inline int succeed(regexp* rx, char* strend, char* strbeg, uint32_t flags,
+                                           SV* result_scalar) {
+  record_success(rx, strend, strbeg, flags);
+  if (result_scalar) {
+    SV* now = glob_scalar(TN_regex_result_glob);
+    if (now && now != result_scalar) sv_assign(result_scalar, now);
+  }
+  return 1;
+}
+
 }  // namespace
 
 int re_execute(regexp* rx, char* stringarg, char* strend, char* strbeg, int32_t minend,
@@ -192,6 +222,7 @@ int re_execute(regexp* rx, char* stringarg, char* strend, char* strbeg, int32_t 
   int32_t end_shift = 0;
   int32_t study_pos = -1;
   char* study_found = nullptr;
+  char* literal_at = nullptr;  // where a pattern that is one plain literal was found
   SV* check = si ? si->check_str : nullptr;
   if (!(flags & exf::CHECK_DONE) && check && !(rf & rxf::ANCHORED_GPOS) &&
       (!(rf & (rxf::ANCHORED_BOL | rxf::ANCHORED_MBOL)) ||
@@ -208,6 +239,11 @@ int re_execute(regexp* rx, char* stringarg, char* strend, char* strbeg, int32_t 
       study_found = found;
     } else {
       found = search_range(stringarg + start_shift, strend - end_shift, strend, check);
+      if ((rf & rxf::ISALL) && !(rf & (rxf::ANCHORED_ANY | rxf::WITH_EVAL)) &&
+          check == si->fixed_str && si->fixed_at == 0 && rx->group_count == 0 &&
+          sv_CUR(check) > 0 && !(check->FLAGS & TAIL) &&
+          re_program(rx)[1].node_op == rop::EXACT)
+        literal_at = found;
     }
     if (!found) {
       useful_up(check);
@@ -231,6 +267,15 @@ int re_execute(regexp* rx, char* stringarg, char* strend, char* strbeg, int32_t 
   st.subject_begin = strbeg;
   st.subject_end = strend;
   st.min_end = stringarg + minend;
+  if (literal_at && !st.narrate) {
+    // The start loop would find the literal again at the same place, and
+    // the attempt there would match just its bytes.
+    rx->last_group = 0;
+    reserve_saved_starts(rx);
+    rx->group_start[0] = literal_at;
+    rx->group_end[0] = literal_at + sv_CUR(check);
+    return succeed(rx, strend, strbeg, flags, result_scalar);
+  }
   if (st.narrate) {
     const char* text = st.pattern_text ? st.pattern_text : "";
     const ptrdiff_t left = strend - stringarg;
@@ -372,20 +417,23 @@ int re_execute(regexp* rx, char* stringarg, char* strend, char* strbeg, int32_t 
     if (rx->has_first_bytes && !st.narrate) {
       // The loop below, trying only positions whose byte can begin a match:
       // an attempt anywhere else fails at its first byte.
+      // Where the byte fits, an attempt whose leading literals fail is
+      // passed over too.
       const unsigned char* set = rx->first_bytes;
-      auto can_begin = [set, strend](const char* p) {
-        return p < strend && re_anyof_test(set, static_cast<unsigned char>(*p));
-      };
+      const pattern_node* first = re_program(rx) + 1;
+      bool tried = false;
+      reserve_saved_starts(rx);
       for (;;) {
         while (s < limit && !re_anyof_test(set, static_cast<unsigned char>(*s))) ++s;
-        if (!can_begin(s)) break;  // s is the last position
-        if (re_try_at(rx, s)) goto got_it;
-        if (s >= limit) return 0;
+        tried = s < strend && re_anyof_test(set, static_cast<unsigned char>(*s)) &&
+                !re_start_fails(first, s, strend);
+        if (tried && re_try_at(rx, s)) goto got_it;
+        if (s >= limit) break;
         ++s;
       }
       // The last position was passed over: leave the groups as its failed
       // attempt would have.
-      clear_groups(rx);
+      if (!tried) clear_groups(rx);
       return 0;
     }
     for (;;) {
@@ -397,16 +445,25 @@ int re_execute(regexp* rx, char* stringarg, char* strend, char* strbeg, int32_t 
   }
 
 got_it:
-  record_success(rx, strend, strbeg, flags);
-  if (result_scalar) {
-    SV* now = glob_scalar(TN_regex_result_glob);
-    if (now && now != result_scalar) sv_assign(result_scalar, now);
-  }
-  return 1;
+  return succeed(rx, strend, strbeg, flags, result_scalar);
 }
 
 int re_try_at(regexp* rx, char* position) {
   regex_exec_state& st = TN_regex_exec;
+  if (rx->is_plain_run && !st.narrate) {
+    // The walk below for such a program: the run, then END's test.
+    const char* end_at = position;
+    const pattern_node* stop = re_run_walk(re_program(rx) + 1, end_at, st.subject_end);
+    if (!stop || stop->node_op == rop::END) {
+      rx->last_group = 0;
+      reserve_saved_starts(rx);
+      if (!stop || end_at < st.min_end) return 0;
+      st.input = const_cast<char*>(end_at);
+      rx->group_start[0] = position;
+      rx->group_end[0] = st.input;
+      return 1;
+    }
+  }
   if ((rx->rx_flags & rxf::WITH_EVAL) && !st.eval_scope_set) {
     st.eval_scope_set = true;
     const int32_t depth = static_cast<int32_t>(TN_argstack_top - TN_argstack_base);
@@ -429,14 +486,7 @@ int re_try_at(regexp* rx, char* position) {
   rx->last_group = 0;
   st.groups_opened = 0;
 
-  if (TN_regex_saved_starts_capacity <= static_cast<int64_t>(rx->group_count)) {
-    const int64_t want = static_cast<int64_t>(rx->group_count) * 3 / 2 + 3;
-    if (want > INT32_MAX / static_cast<int64_t>(sizeof(char*)))
-      fatal_error("/%.127s/: %s", st.pattern_text ? st.pattern_text : "", "regexp too big");
-    TN_regex_saved_starts = static_cast<char**>(
-        guarded_realloc(TN_regex_saved_starts, static_cast<ptrdiff_t>(want * sizeof(char*))));
-    TN_regex_saved_starts_capacity = static_cast<int32_t>(want);
-  }
+  reserve_saved_starts(rx);
 
   st.data = rx->data_slots;
   clear_groups(rx);

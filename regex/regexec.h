@@ -5,6 +5,9 @@
 
 #include <cctype>
 #include <cstdint>
+#include <cstring>
+
+#include "core/strsearch.h"
 
 #include "regex/regexp.h"
 
@@ -143,4 +146,83 @@ inline bool re_is_locale_word_byte(unsigned char c) {
 inline bool re_is_locale_space_byte(unsigned char c) {
   TN_regex_exec.match_flags |= rmf::LOCALE_SEEN;
   return std::isspace(c) != 0;
+}
+
+// ---- quick rejection ----
+
+// Whether the n bytes at s equal those at p, each byte of p also taken
+// folded by fold (compare_nocase's test, inline).
+inline bool re_folded_equal(const char* s, const char* p, int32_t n, const unsigned char* fold) {
+  for (int32_t i = 0; i < n; ++i) {
+    const unsigned char a = static_cast<unsigned char>(s[i]);
+    const unsigned char b = static_cast<unsigned char>(p[i]);
+    if (a != b && a != fold[b]) return false;
+  }
+  return true;
+}
+
+// Walks the leading run of literals and classes without locale tests on
+// the path from n at p (the subject ending at end). Returns null when one of
+// them does not match, else the node after the run, with p moved past it.
+// Such nodes read nothing but the input and change no state, so a walk of
+// the path fails exactly where this does without touching any state. Not
+// for the trace, which shows every node walked.
+[[gnu::always_inline]] inline const pattern_node* re_run_walk(const pattern_node* n, const char*& p,
+                                                             const char* end) {
+  for (;;) {
+    switch (n->node_op) {
+      case rop::EXACT:
+      case rop::EXACTF: {
+        const int32_t len = re_str_len(n);
+        if (len == 0) return n;
+        if (end - p < len) return nullptr;
+        const char* s = re_str_bytes(n);
+        if (n->node_op == rop::EXACT) {
+          if (s[0] != p[0] || std::memcmp(s, p, static_cast<size_t>(len)) != 0) return nullptr;
+        } else if (!re_folded_equal(s, p, len, TN_fold_table)) {
+          return nullptr;
+        }
+        p += len;
+        break;
+      }
+      case rop::ANYOF: {
+        if (p >= end) return nullptr;
+        const uint8_t flags = re_anyof_flags(n);
+        const unsigned char c = static_cast<unsigned char>(*p);
+        if (flags == 0) {
+          if (!re_anyof_test(re_anyof_bitmap(n), c)) return nullptr;
+        } else if (flags & anyof::LOCALE_TESTS) {
+          return n;
+        } else if (!re_class_test(n, c)) {
+          return nullptr;
+        }
+        ++p;
+        break;
+      }
+      default: return n;
+    }
+    const uint16_t next = n->node_next;
+    if (next == 0) return n;
+    n += next;
+  }
+}
+
+// Whether the path from n fails at once at p: its leading run does.
+inline bool re_run_fails(const pattern_node* n, const char* p, const char* end) {
+  return re_run_walk(n, p, end) == nullptr;
+}
+
+// The same for a whole program from its first node: every alternative of a
+// leading alternation fails at once, or the leading run does.
+inline bool re_start_fails(const pattern_node* n, const char* p, const char* end) {
+  if (n->node_op != rop::BRANCH) return n->node_op != rop::BRANCHJ && re_run_fails(n, p, end);
+  const uint16_t first_link = n->node_next;
+  if (!first_link || n[first_link].node_op != rop::BRANCH) return false;  // one alternative
+  for (;;) {
+    if (!re_run_fails(n + 1, p, end)) return false;
+    const uint16_t link = n->node_next;
+    if (!link) return true;
+    n += link;
+    if (n->node_op != rop::BRANCH) return true;
+  }
 }

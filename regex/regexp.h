@@ -52,6 +52,8 @@ constexpr uint8_t RT_WORD = 0x08;
 constexpr uint8_t RT_NONWORD = 0x04;
 constexpr uint8_t RT_SPACE = 0x02;
 constexpr uint8_t RT_NONSPACE = 0x01;
+// The bits whose tests depend on the locale at match time.
+constexpr uint8_t LOCALE_TESTS = LOCALE_FOLD | RT_WORD | RT_NONWORD | RT_SPACE | RT_NONSPACE;
 }  // namespace anyof
 
 // ---- opcodes ----
@@ -339,6 +341,9 @@ struct regexp {
   // begin (has_first_bytes); the start loop skips positions outside it.
   bool has_first_bytes;
   unsigned char first_bytes[32];
+  // The program is one run of literals and classes without locale tests,
+  // then END, with no groups: an attempt is that run's test alone.
+  bool is_plain_run;
 };
 
 // Node 0 (the magic unit); the program proper starts at node 1.

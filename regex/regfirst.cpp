@@ -57,9 +57,7 @@ bool add_first_bytes(first_walk* w, pattern_node* n, int nesting) {
       }
 
       case rop::ANYOF: {
-        constexpr uint8_t locale = anyof::LOCALE_FOLD | anyof::RT_WORD | anyof::RT_NONWORD |
-                                   anyof::RT_SPACE | anyof::RT_NONSPACE;
-        if (re_anyof_flags(n) & locale) return false;
+        if (re_anyof_flags(n) & anyof::LOCALE_TESTS) return false;
         add_bytes(w, [n](unsigned char c) { return re_class_test(n, c); });
         return true;
       }
@@ -103,9 +101,28 @@ bool add_first_bytes(first_walk* w, pattern_node* n, int nesting) {
   }
 }
 
+// Whether the program is one run of literals and classes without locale
+// tests ending at END (what re_run_walk walks in one step).
+bool plain_run(const regexp* rx) {
+  if (rx->group_count != 0 || (rx->rx_flags & rxf::WITH_EVAL)) return false;
+  const pattern_node* n = re_program(rx) + 1;
+  const pattern_node* const end = n + rx->program_units;
+  for (;;) {
+    if (n->node_op == rop::END) return true;
+    if (n->node_op == rop::EXACT || n->node_op == rop::EXACTF) {
+      if (re_str_len(n) == 0) return false;
+    } else if (n->node_op != rop::ANYOF || (re_anyof_flags(n) & anyof::LOCALE_TESTS)) {
+      return false;
+    }
+    if (n->node_next == 0 || n + n->node_next >= end) return false;
+    n += n->node_next;
+  }
+}
+
 }  // namespace
 
 void re_find_first_bytes(regexp* rx) {
+  rx->is_plain_run = plain_run(rx);
   rx->has_first_bytes = false;
   std::memset(rx->first_bytes, 0, sizeof rx->first_bytes);
   if (rx->rx_flags & (rxf::ANCHORED_ANY | rxf::WITH_EVAL)) return;

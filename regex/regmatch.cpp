@@ -98,47 +98,6 @@ inline void undo_to_mark(int32_t mark) {
   if (TN_save_top > mark) re_unwind_saves(mark);
 }
 
-// Whether the n bytes at s equal those at p, each byte of p also taken
-// folded by fold (compare_nocase's test, inline).
-inline bool folded_equal(const char* s, const char* p, int32_t n, const unsigned char* fold) {
-  for (int32_t i = 0; i < n; ++i) {
-    const unsigned char a = static_cast<unsigned char>(s[i]);
-    const unsigned char b = static_cast<unsigned char>(p[i]);
-    if (a != b && a != fold[b]) return false;
-  }
-  return true;
-}
-
-// Whether the alternative at alt fails at once at locinput: it begins with
-// a literal or a class without locale tests that the input there does not
-// match. Its walk would fail at that node before touching any state, so the
-// attempt can be passed over (not while the trace shows every node).
-inline bool alternative_fails(const pattern_node* alt, const char* locinput,
-                              unsigned char nextchr, bool at_end) {
-  switch (alt->node_op) {
-    case rop::EXACT:
-    case rop::EXACTF: {
-      const int32_t n = re_str_len(alt);
-      if (n == 0) return false;
-      if (at_end || TN_regex_exec.subject_end - locinput < n) return true;
-      const char* s = re_str_bytes(alt);
-      const unsigned char s0 = static_cast<unsigned char>(s[0]);
-      if (alt->node_op == rop::EXACT)
-        return s0 != nextchr || (n > 1 && std::memcmp(s, locinput, static_cast<size_t>(n)) != 0);
-      return !folded_equal(s, locinput, n, TN_fold_table);
-    }
-    case rop::ANYOF: {
-      if (at_end) return true;
-      const uint8_t flags = re_anyof_flags(alt);
-      if (flags == 0) return !re_anyof_test(re_anyof_bitmap(alt), nextchr);
-      constexpr uint8_t locale = anyof::LOCALE_FOLD | anyof::RT_WORD | anyof::RT_NONWORD |
-                                 anyof::RT_SPACE | anyof::RT_NONSPACE;
-      return !(flags & locale) && !re_class_test(alt, nextchr);
-    }
-    default: return false;
-  }
-}
-
 // Repeats of a single-byte node: STAR, PLUS, CURLY and CURLYN.
 int match_simple_repeat(pattern_node* single, pattern_node* next, char* locinput, int32_t min,
                         int32_t max, uint32_t group, bool minimal) {
@@ -507,7 +466,7 @@ int walk(pattern_node* scan) {
         const unsigned char s0 = static_cast<unsigned char>(s[0]);
         if (s0 != nextchr && s0 != fold[nextchr]) return 0;
         if (st.subject_end - locinput < n) return 0;
-        if (n > 1 && !folded_equal(s + 1, locinput + 1, n - 1, fold)) return 0;
+        if (n > 1 && !re_folded_equal(s + 1, locinput + 1, n - 1, fold)) return 0;
         locinput += n;
         nextchr = byte_at(locinput);
         break;
@@ -581,7 +540,7 @@ int walk(pattern_node* scan) {
         do {
           st.input = locinput;
           pattern_node* alt = op == rop::BRANCH ? scan + 1 : scan + 2;
-          if (st.narrate || !alternative_fails(alt, locinput, nextchr, at_end)) {
+          if (st.narrate || !re_run_fails(alt, locinput, st.subject_end)) {
             if (re_backtrack(alt)) return 1;
             undo_to_mark(mark);
             for (uint32_t p = *st.last_group; p > floor; --p) st.group_ends[p] = nullptr;

@@ -320,6 +320,217 @@ at 16 AGGGTAAA [tttaccct] []
 2
 --- stderr any
 
+=== near misses: each alternative of a literal and class run fails at a different byte, at the end of the subject, or after a shared prefix
+--- code
+# Near misses of the leading runs: each alternative fails at a different byte.
+my @pats = (qr/[cgt]gggtaaa|tttaccc[acg]/i, qr/a[bc]d|x[yz]/, qr/[^a]bc|q/,
+            qr/ab(c)|ab/, qr/abc|abd|ab/, qr/abc|ab/, qr/a\0b|\0/, qr/(?:ab|cd)e|f/,
+            qr/[a-z][0-9]x|[0-9]{2}/, qr/ab[cd]ef|ab[^cd]ef/);
+my @subs = ("cgggtaaX tttacccA Tgggtaaa", "abd acd xz xa", "bbc abc q", "abx abc ab",
+            "abd abc ab a", "xab", "a\0b\0", "abe cde abcf", "a1x b2y 77", "abcef abxef abef");
+for my $p (@pats) {
+  my @r;
+  for my $s (@subs) {
+    my @m;
+    while ($s =~ /$p/g) { push @m, pos($s) . ":" . (defined $1 ? $1 : "") }
+    push @r, join(",", @m) || "-";
+  }
+  print "$p @r\n";
+}
+--- stdout
+(?i-xsm:[cgt]gggtaaa|tttaccc[acg]) 17:,26: - - - - - - - - -
+(?-xism:a[bc]d|x[yz]) - 3:,7:,10: - - 3: - - - - -
+(?-xism:[^a]bc|q) - - 3:,9: - - - - - - -
+(?-xism:ab(c)|ab) - 2: 7:c 2:,7:c,10: 2:,7:c,10: 3: - 2:,11:c - 3:c,8:,14:
+(?-xism:abc|abd|ab) - 3: 7: 2:,7:,10: 3:,7:,10: 3: - 2:,11: - 3:,8:,14:
+(?-xism:abc|ab) - 2: 7: 2:,7:,10: 2:,7:,10: 3: - 2:,11: - 3:,8:,14:
+(?-xism:a\0b|\0) - - - - - - 3:,4: - - -
+(?-xism:(?:ab|cd)e|f) - - - - - - - 3:,7:,12: - 5:,11:,15:,16:
+(?-xism:[a-z][0-9]x|[0-9]{2}) - - - - - - - - 3:,10: -
+(?-xism:ab[cd]ef|ab[^cd]ef) - - - - - - - - - 5:,11:
+
+=== near misses: each alternative of a literal and class run fails at a different byte, at the end of the subject, or after a shared prefix (every position tried, -Dr)
+--- switches
+-Dr
+--- code
+# Near misses of the leading runs: each alternative fails at a different byte.
+my @pats = (qr/[cgt]gggtaaa|tttaccc[acg]/i, qr/a[bc]d|x[yz]/, qr/[^a]bc|q/,
+            qr/ab(c)|ab/, qr/abc|abd|ab/, qr/abc|ab/, qr/a\0b|\0/, qr/(?:ab|cd)e|f/,
+            qr/[a-z][0-9]x|[0-9]{2}/, qr/ab[cd]ef|ab[^cd]ef/);
+my @subs = ("cgggtaaX tttacccA Tgggtaaa", "abd acd xz xa", "bbc abc q", "abx abc ab",
+            "abd abc ab a", "xab", "a\0b\0", "abe cde abcf", "a1x b2y 77", "abcef abxef abef");
+for my $p (@pats) {
+  my @r;
+  for my $s (@subs) {
+    my @m;
+    while ($s =~ /$p/g) { push @m, pos($s) . ":" . (defined $1 ? $1 : "") }
+    push @r, join(",", @m) || "-";
+  }
+  print "$p @r\n";
+}
+--- stdout
+(?i-xsm:[cgt]gggtaaa|tttaccc[acg]) 17:,26: - - - - - - - - -
+(?-xism:a[bc]d|x[yz]) - 3:,7:,10: - - 3: - - - - -
+(?-xism:[^a]bc|q) - - 3:,9: - - - - - - -
+(?-xism:ab(c)|ab) - 2: 7:c 2:,7:c,10: 2:,7:c,10: 3: - 2:,11:c - 3:c,8:,14:
+(?-xism:abc|abd|ab) - 3: 7: 2:,7:,10: 3:,7:,10: 3: - 2:,11: - 3:,8:,14:
+(?-xism:abc|ab) - 2: 7: 2:,7:,10: 2:,7:,10: 3: - 2:,11: - 3:,8:,14:
+(?-xism:a\0b|\0) - - - - - - 3:,4: - - -
+(?-xism:(?:ab|cd)e|f) - - - - - - - 3:,7:,12: - 5:,11:,15:,16:
+(?-xism:[a-z][0-9]x|[0-9]{2}) - - - - - - - - 3:,10: -
+(?-xism:ab[cd]ef|ab[^cd]ef) - - - - - - - - - 5:,11:
+--- stderr any
+
+=== a pattern that is one plain literal: /g counts, lists, $& $` $', pos, s///g with and without $&, split, a studied subject
+--- code
+my @cases = ("aaaa", "xaay aa", "", "a", "ba\nab", "abcabcab");
+for my $s (@cases) {
+  my @r;
+  my $n = 0;
+  $n++ while $s =~ /aa/g;
+  push @r, $n;
+  my @l = $s =~ /ab/g;
+  push @r, scalar(@l);
+  push @r, $s =~ /b/ ? length($`) . "<$&>" . length($') : "no";
+  pos($s) = 1;
+  push @r, $s =~ /a/g ? pos($s) : "none";
+  (my $t = $s) =~ s/ab/<$&>/g;
+  (my $u = $s) =~ s/a/-/g;
+  my $c = ($u =~ s/-/+/g) || 0;
+  push @r, "$t|$u|$c";
+  push @r, join("/", split /a/, $s);
+  push @r, join("/", split /ab/, $s, -1);
+  push @r, scalar(() = $s =~ /abc/g);
+  $s =~ s/\n/\\n/g;
+  print "$s: @r\n";
+}
+my $x = "aXbXc";
+study $x;
+print join(",", $x =~ /X/g), " ", ($x =~ s/X/y/g), " $x\n";
+--- stdout
+aaaa: 2 0 no 2 aaaa|++++|4  aaaa 0
+xaay aa: 2 0 no 2 xaay aa|x++y ++|4 x//y  xaay aa 0
+: 0 0 no none ||0   0
+a: 0 0 no none a|+|1  a 0
+ba\nab: 0 1 0<b>4 2 ba
+<ab>|b+
++b|2 b/
+/b ba
+/ 0
+abcabcab: 0 3 1<b>6 4 <ab>c<ab>c<ab>|+bc+bc+b|3 /bc/bc/b /c/c/ 0
+X,X 2 aybyc
+
+=== a pattern that is one plain literal: /g counts, lists, $& $` $', pos, s///g with and without $&, split, a studied subject (every position tried, -Dr)
+--- switches
+-Dr
+--- code
+my @cases = ("aaaa", "xaay aa", "", "a", "ba\nab", "abcabcab");
+for my $s (@cases) {
+  my @r;
+  my $n = 0;
+  $n++ while $s =~ /aa/g;
+  push @r, $n;
+  my @l = $s =~ /ab/g;
+  push @r, scalar(@l);
+  push @r, $s =~ /b/ ? length($`) . "<$&>" . length($') : "no";
+  pos($s) = 1;
+  push @r, $s =~ /a/g ? pos($s) : "none";
+  (my $t = $s) =~ s/ab/<$&>/g;
+  (my $u = $s) =~ s/a/-/g;
+  my $c = ($u =~ s/-/+/g) || 0;
+  push @r, "$t|$u|$c";
+  push @r, join("/", split /a/, $s);
+  push @r, join("/", split /ab/, $s, -1);
+  push @r, scalar(() = $s =~ /abc/g);
+  $s =~ s/\n/\\n/g;
+  print "$s: @r\n";
+}
+my $x = "aXbXc";
+study $x;
+print join(",", $x =~ /X/g), " ", ($x =~ s/X/y/g), " $x\n";
+--- stdout
+aaaa: 2 0 no 2 aaaa|++++|4  aaaa 0
+xaay aa: 2 0 no 2 xaay aa|x++y ++|4 x//y  xaay aa 0
+: 0 0 no none ||0   0
+a: 0 0 no none a|+|1  a 0
+ba\nab: 0 1 0<b>4 2 ba
+<ab>|b+
++b|2 b/
+/b ba
+/ 0
+abcabcab: 0 3 1<b>6 4 <ab>c<ab>c<ab>|+bc+bc+b|3 /bc/bc/b /c/c/ 0
+X,X 2 aybyc
+--- stderr any
+
+=== patterns that are one run of literals and classes, with and without /i: /g positions, $` $& $' lengths, s///g and split
+--- code
+# Programs that are one run of literals and classes: each attempt is the
+# run's test alone.
+my @pats = (qr/abc/i, qr/a[bc]d/, qr/[,;]/, qr/[^a-z]x/, qr/x[yz]/i, qr/AB[0-9]/i,
+            qr/[a][b][c]/, qr/\.\./, qr/a\nb/i);
+my @subs = ("ABC abc aBc ab", "abd acd abbd", "f1,f2;f3,,", "1x xx Zx", "XY xz xa",
+            "ab1 AB2 aB", "abcabc", "a..b...", "a\nB A\nb");
+for my $p (@pats) {
+  my @r;
+  for my $s (@subs) {
+    my @m;
+    while ($s =~ /$p/g) { push @m, pos($s) . "=" . length($`) . "+" . length($&) . "-" . length($') }
+    (my $t = $s) =~ s/$p/<>/g;
+    my @f = split $p, $s;
+    push @r, (join(",", @m) || "-") . "|" . scalar(@f);
+    push @r, $t if $s eq $subs[0] || @m;
+  }
+  my $r = "@r";
+  $r =~ s/\n/\\n/g;
+  print "$p $r\n";
+}
+--- stdout
+(?i-xsm:abc) 3=0+3-11,7=4+3-7,11=8+3-3|4 <> <> <> ab -|1 -|1 -|1 -|1 -|1 3=0+3-3,6=3+3-0|0 <><> -|1 -|1
+(?-xism:a[bc]d) -|1 ABC abc aBc ab 3=0+3-9,7=4+3-5|3 <> <> abbd -|1 -|1 -|1 -|1 -|1 -|1 -|1
+(?-xism:[,;]) -|1 ABC abc aBc ab -|1 3=2+1-7,6=5+1-4,9=8+1-1,10=9+1-0|3 f1<>f2<>f3<><> -|1 -|1 -|1 -|1 -|1 -|1
+(?-xism:[^a-z]x) -|1 ABC abc aBc ab -|1 -|1 2=0+2-6,4=2+2-4,8=6+2-0|3 <><>x <> 4=2+2-4,7=5+2-1|3 XY<>z<>a -|1 -|1 -|1 -|1
+(?i-xsm:x[yz]) -|1 ABC abc aBc ab -|1 -|1 -|1 2=0+2-6,5=3+2-3|3 <> <> xa -|1 -|1 -|1 -|1
+(?i-xsm:AB[0-9]) -|1 ABC abc aBc ab -|1 -|1 -|1 -|1 3=0+3-7,7=4+3-3|3 <> <> aB -|1 -|1 -|1
+(?-xism:[a][b][c]) 7=4+3-7|2 ABC <> aBc ab -|1 -|1 -|1 -|1 -|1 3=0+3-3,6=3+3-0|0 <><> -|1 -|1
+(?-xism:\.\.) -|1 ABC abc aBc ab -|1 -|1 -|1 -|1 -|1 -|1 3=1+2-4,6=4+2-1|3 a<>b<>. -|1
+(?i-xsm:a\nb) -|1 ABC abc aBc ab -|1 -|1 -|1 -|1 -|1 -|1 -|1 3=0+3-4,7=4+3-0|2 <> <>
+
+=== patterns that are one run of literals and classes, with and without /i: /g positions, $` $& $' lengths, s///g and split (every position tried, -Dr)
+--- switches
+-Dr
+--- code
+# Programs that are one run of literals and classes: each attempt is the
+# run's test alone.
+my @pats = (qr/abc/i, qr/a[bc]d/, qr/[,;]/, qr/[^a-z]x/, qr/x[yz]/i, qr/AB[0-9]/i,
+            qr/[a][b][c]/, qr/\.\./, qr/a\nb/i);
+my @subs = ("ABC abc aBc ab", "abd acd abbd", "f1,f2;f3,,", "1x xx Zx", "XY xz xa",
+            "ab1 AB2 aB", "abcabc", "a..b...", "a\nB A\nb");
+for my $p (@pats) {
+  my @r;
+  for my $s (@subs) {
+    my @m;
+    while ($s =~ /$p/g) { push @m, pos($s) . "=" . length($`) . "+" . length($&) . "-" . length($') }
+    (my $t = $s) =~ s/$p/<>/g;
+    my @f = split $p, $s;
+    push @r, (join(",", @m) || "-") . "|" . scalar(@f);
+    push @r, $t if $s eq $subs[0] || @m;
+  }
+  my $r = "@r";
+  $r =~ s/\n/\\n/g;
+  print "$p $r\n";
+}
+--- stdout
+(?i-xsm:abc) 3=0+3-11,7=4+3-7,11=8+3-3|4 <> <> <> ab -|1 -|1 -|1 -|1 -|1 3=0+3-3,6=3+3-0|0 <><> -|1 -|1
+(?-xism:a[bc]d) -|1 ABC abc aBc ab 3=0+3-9,7=4+3-5|3 <> <> abbd -|1 -|1 -|1 -|1 -|1 -|1 -|1
+(?-xism:[,;]) -|1 ABC abc aBc ab -|1 3=2+1-7,6=5+1-4,9=8+1-1,10=9+1-0|3 f1<>f2<>f3<><> -|1 -|1 -|1 -|1 -|1 -|1
+(?-xism:[^a-z]x) -|1 ABC abc aBc ab -|1 -|1 2=0+2-6,4=2+2-4,8=6+2-0|3 <><>x <> 4=2+2-4,7=5+2-1|3 XY<>z<>a -|1 -|1 -|1 -|1
+(?i-xsm:x[yz]) -|1 ABC abc aBc ab -|1 -|1 -|1 2=0+2-6,5=3+2-3|3 <> <> xa -|1 -|1 -|1 -|1
+(?i-xsm:AB[0-9]) -|1 ABC abc aBc ab -|1 -|1 -|1 -|1 3=0+3-7,7=4+3-3|3 <> <> aB -|1 -|1 -|1
+(?-xism:[a][b][c]) 7=4+3-7|2 ABC <> aBc ab -|1 -|1 -|1 -|1 -|1 3=0+3-3,6=3+3-0|0 <><> -|1 -|1
+(?-xism:\.\.) -|1 ABC abc aBc ab -|1 -|1 -|1 -|1 -|1 -|1 3=1+2-4,6=4+2-1|3 a<>b<>. -|1
+(?i-xsm:a\nb) -|1 ABC abc aBc ab -|1 -|1 -|1 -|1 -|1 -|1 -|1 3=0+3-4,7=4+3-0|2 <> <>
+--- stderr any
+
 === under use locale the folded alternatives still match both cases
 --- code
 use locale;
