@@ -311,6 +311,7 @@ template <bool NONNULL>
       rec->context_index < rec->context_max ? rec->context_index + 1 : context_array_grow();
   rec->context_index = index;
   context_entry* const cx = &rec->contexts[index];
+  TN_innermost_context = cx;
   cx->type = CXT_SUB;
   cx->argstack_offset = mark;
   cx->old_stmt = TN_current_stmt;

@@ -236,10 +236,13 @@ struct light_exit {
 
 // Pops the light call's entry cx: pp_block_pop_inline, with the call's
 // return op (return_stack_pop) and scope mark (scope_exit's) taken at
-// once, the call having pushed both just before its entry. The rest is read into the result: releasing values may run
-// code that pushes entries over the popped one.
+// once, the call having pushed both just before its entry. The rest is
+// read into the result: releasing values may run code that pushes entries
+// over the popped one.
 [[gnu::always_inline]] inline light_exit light_pop(const context_entry* cx) {
-  --TN_current_stack_record->context_index;
+  stack_record* const rec = TN_current_stack_record;
+  const int32_t index = rec->context_index--;
+  TN_innermost_context = index > 0 ? &rec->contexts[index - 1] : &TN_no_context;
   TN_current_stmt = cx->old_stmt;
   TN_mark_top = TN_mark_base + cx->mark_offset;
   const int32_t ops_depth = cx->return_ops_depth - 1;
