@@ -140,10 +140,39 @@ OP* fused_compare_branch() {
 using namespace fused_operands;
 enum branch_kind { NO_BRANCH, THEN_AND, THEN_OR };
 
-// The result with integers read through their conversion, out of line.
-template <uint16_t TYPE>
-[[gnu::noinline]] SV* converting_result(const OP* binop, SV* left, SV* right) {
-  return numeric_result<TYPE, true>(binop, left, right);
+// Where a computed result goes: stored in place of the operands and the
+// chain goes on (NO_BRANCH), or the and/or after binop decides the branch.
+template <int BRANCH, uint16_t NEXT>
+[[gnu::always_inline]] inline OP* operand_binop_result(OP* binop, SV** slot, SV* result) {
+  if constexpr (BRANCH == NO_BRANCH) {
+    *slot = result;
+    return numeric_then<NEXT>(binop->next, slot);
+  } else {
+    auto* logop = static_cast<LOGOP*>(binop->next);
+    if ((result == &TN_sv_yes) == (BRANCH == THEN_AND)) {
+      TN_argstack_top = slot - 1;
+      return logop->other;
+    }
+    *slot = result;
+    TN_argstack_top = slot;
+    return logop->next;
+  }
+}
+
+// The sequence run op by op from its first op.
+template <int LEFT>
+inline OP* operand_binop_ops(OP* first) {
+  if constexpr (LEFT == SIMPLE) return fused_fallback(first);
+  return fused_element_read_run();
+}
+
+// The result with integers read through their conversion, out of line so
+// that the quick step needs no frame.
+template <int LEFT, uint16_t TYPE, int BRANCH, uint16_t NEXT>
+[[gnu::noinline]] OP* operand_binop_converting(OP* first, OP* binop, SV* left, SV* right, SV** slot) {
+  SV* result = numeric_result<TYPE, true>(binop, left, right);
+  if (!result) return operand_binop_ops<LEFT>(first);
+  return operand_binop_result<BRANCH, NEXT>(binop, slot, result);
 }
 
 template <int LEFT, int RIGHT, uint16_t TYPE, int BRANCH, uint16_t NEXT = 0>
@@ -164,27 +193,12 @@ OP* fused_operand_binop() {
       if (right) {
         OP* binop = const_cast<OP*>(op);
         SV* result = numeric_result<TYPE, false>(binop, left, right);
-        if (!result) result = converting_result<TYPE>(binop, left, right);
-        if (result) {
-          if constexpr (BRANCH == NO_BRANCH) {
-            *slot = result;
-            return numeric_then<NEXT>(binop->next, slot);
-          } else {
-            auto* logop = static_cast<LOGOP*>(binop->next);
-            if ((result == &TN_sv_yes) == (BRANCH == THEN_AND)) {
-              TN_argstack_top = slot - 1;
-              return logop->other;
-            }
-            *slot = result;
-            TN_argstack_top = slot;
-            return logop->next;
-          }
-        }
+        if (!result) return operand_binop_converting<LEFT, TYPE, BRANCH, NEXT>(first, binop, left, right, slot);
+        return operand_binop_result<BRANCH, NEXT>(binop, slot, result);
       }
     }
   }
-  if constexpr (LEFT == SIMPLE) return fused_fallback(first);
-  return fused_element_read_run();
+  return operand_binop_ops<LEFT>(first);
 }
 
 // The storing operator after binop that a fused handler may compute too:
