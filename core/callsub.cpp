@@ -56,12 +56,7 @@ void release_temps_above_floor() {
 
 // Pushes an EVAL block entry for a call made from native code.
 void push_eval_entry(uint8_t want) {
-  stack_record* rec = TN_current_stack_record;
-  const int32_t index = rec->context_index < rec->context_max ? rec->context_index + 1
-                                                              : context_array_grow();
-  rec->context_index = index;
-  context_entry& cx = rec->contexts[index];
-  TN_innermost_context = &cx;
+  context_entry& cx = *context_entry_push();
   cx.type = CXT_EVAL;
   cx.argstack_offset = static_cast<int32_t>(TN_argstack_top - TN_argstack_base);
   cx.old_stmt = TN_current_stmt;
@@ -71,7 +66,7 @@ void push_eval_entry(uint8_t want) {
   cx.old_match = TN_current_match;
   cx.want = want;
   if (TN_debug_flags & dbg::l)
-    debug_printf("Entering block %ld, type %s\n", static_cast<long>(index),
+    debug_printf("Entering block %ld, type %s\n", static_cast<long>(TN_current_stack_record->context_index),
                  TN_block_type_names[CXT_EVAL]);
   cx.eval.old_eval_state = TN_eval_state;
   cx.eval.opener_type = 0;

@@ -94,6 +94,31 @@ inline void context_innermost_sync() {
   TN_innermost_context = rec->context_index >= 0 ? &rec->contexts[rec->context_index] : &TN_no_context;
 }
 
+// Grows the current level's context array by half; returns the index of
+// the entry to use (the current index plus one).
+[[gnu::cold, gnu::noinline]] int32_t context_array_grow();
+
+// The next entry of the current level's context array (grown when full),
+// made the innermost one; its fields are the caller's to fill.
+[[gnu::always_inline]] inline context_entry* context_entry_push() {
+  stack_record* rec = TN_current_stack_record;
+  const int32_t index = rec->context_index < rec->context_max ? rec->context_index + 1 : context_array_grow();
+  rec->context_index = index;
+  context_entry* cx = &rec->contexts[index];
+  TN_innermost_context = cx;
+  return cx;
+}
+
+// Pops the current level's innermost entry, which stays readable until
+// the next push, and returns it.
+[[gnu::always_inline]] inline context_entry* context_entry_pop() {
+  stack_record* rec = TN_current_stack_record;
+  const int32_t index = rec->context_index--;
+  context_entry* cx = &rec->contexts[index];
+  TN_innermost_context = index > 0 ? cx - 1 : &TN_no_context;
+  return cx;
+}
+
 // Sets the current level's context index (entries above it are left).
 inline void context_index_set(stack_record* rec, int32_t index) {
   rec->context_index = index;
@@ -120,10 +145,6 @@ stack_record* alloc_stack_record(int32_t slots, int32_t contexts);
 
 // Grows the mark stack by half; called when a push made top reach limit.
 [[gnu::cold, gnu::noinline]] void mark_stack_extend();
-
-// Grows the current level's context array by half; returns the index of
-// the entry to use (the current index plus one).
-[[gnu::cold, gnu::noinline]] int32_t context_array_grow();
 
 [[gnu::cold, gnu::noinline]] void return_stack_grow();
 inline void return_stack_push(OP* op) {

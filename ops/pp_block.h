@@ -47,12 +47,7 @@ inline uint8_t pp_want_of_block() {
 // The _untraced form is the _inline one without the -Dl line, for callers
 // that run only while no -D flag is set.
 [[gnu::always_inline]] inline context_entry* pp_block_push_untraced(uint32_t kind, int32_t offset, uint8_t want) {
-  stack_record* rec = TN_current_stack_record;
-  const int32_t index =
-      rec->context_index < rec->context_max ? rec->context_index + 1 : context_array_grow();
-  rec->context_index = index;
-  context_entry* cx = &rec->contexts[index];
-  TN_innermost_context = cx;
+  context_entry* cx = context_entry_push();
   cx->type = kind;
   cx->argstack_offset = offset;
   cx->old_stmt = TN_current_stmt;
@@ -113,10 +108,7 @@ bool call_light_leave(OP** next);
 // The _untraced form leaves out the -Dl line (callers that run only while
 // no -D flag is set).
 [[gnu::always_inline]] inline context_entry* pp_block_pop_untraced() {
-  stack_record* rec = TN_current_stack_record;
-  const int32_t index = rec->context_index--;
-  context_entry* cx = &rec->contexts[index];
-  TN_innermost_context = index > 0 ? cx - 1 : &TN_no_context;
+  context_entry* cx = context_entry_pop();
   TN_current_stmt = cx->old_stmt;
   TN_mark_top = TN_mark_base + cx->mark_offset;
   TN_scope_depth = cx->scope_depth;

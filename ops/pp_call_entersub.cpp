@@ -306,12 +306,7 @@ template <bool NONNULL>
   if (ops_depth == TN_return_ops_capacity) [[unlikely]] return_stack_grow();
   TN_return_ops[ops_depth] = call->next;
   TN_return_ops_top = ops_depth + 1;
-  stack_record* const rec = TN_current_stack_record;
-  const int32_t index =
-      rec->context_index < rec->context_max ? rec->context_index + 1 : context_array_grow();
-  rec->context_index = index;
-  context_entry* const cx = &rec->contexts[index];
-  TN_innermost_context = cx;
+  context_entry* const cx = context_entry_push();
   cx->type = CXT_SUB;
   cx->argstack_offset = mark;
   cx->old_stmt = TN_current_stmt;

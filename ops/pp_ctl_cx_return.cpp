@@ -240,9 +240,7 @@ struct light_exit {
 // read into the result: releasing values may run code that pushes entries
 // over the popped one.
 [[gnu::always_inline]] inline light_exit light_pop(const context_entry* cx) {
-  stack_record* const rec = TN_current_stack_record;
-  const int32_t index = rec->context_index--;
-  TN_innermost_context = index > 0 ? &rec->contexts[index - 1] : &TN_no_context;
+  context_entry_pop();
   TN_current_stmt = cx->old_stmt;
   TN_mark_top = TN_mark_base + cx->mark_offset;
   const int32_t ops_depth = cx->return_ops_depth - 1;

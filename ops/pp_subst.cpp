@@ -207,12 +207,7 @@ OP* pp_subst() {
     TN_current_match = use;
 
     if (!c) {
-      stack_record* rec = TN_current_stack_record;
-      const int32_t index =
-          rec->context_index < rec->context_max ? rec->context_index + 1 : context_array_grow();
-      rec->context_index = index;
-      context_entry* cx = &rec->contexts[index];
-      TN_innermost_context = cx;
+      context_entry* cx = context_entry_push();
       cx->type = CXT_SUBST;
       subst_context& sc = cx->subst;
       sc.iterations = 0;
