@@ -60,6 +60,22 @@ constexpr int32_t QUICK_KEY_MAX = 24;
   return sv_step_number_in_place(sv, 1.0);
 }
 
+// Pushes the element and, for +=, its operand, then runs the step op
+// (preinc or add) on them as the chain would.
+template <bool ADD>
+[[gnu::always_inline]] inline OP* run_step_on(SV* elem, OP* elem_op) {
+  SV** top = TN_argstack_top;
+  *++top = elem;
+  OP* step = elem_op->next;
+  if constexpr (ADD) {
+    *++top = fused_operand_value(step);
+    step = step->next;
+  }
+  TN_argstack_top = top;
+  TN_current_op = step;
+  return TN_op_handlers[step->type]();
+}
+
 // The key hv_plain_find found missing: a new entry, counted as the ops
 // count it; out of line, so that the counting of existing keys needs no
 // frame.
@@ -72,16 +88,7 @@ template <bool ADD>
     *++TN_argstack_top = elem;
     return elem_op->next->next;
   } else {
-    SV* elem = hv_plain_add(hv, key, len, hash, nullptr)->value;
-    SV** top = TN_argstack_top;
-    *++top = elem;
-    OP* step = elem_op->next;
-    // add runs on the element and its operand as the chain would.
-    *++top = fused_operand_value(step);
-    step = step->next;
-    TN_argstack_top = top;
-    TN_current_op = step;
-    return TN_op_handlers[step->type]();
+    return run_step_on<true>(hv_plain_add(hv, key, len, hash, nullptr)->value, elem_op);
   }
 }
 
@@ -139,20 +146,11 @@ OP* fused_hash_count() {
   SV* elem = entry->value;
   // An empty slot is refused by helem ("non-creatable"): the ops say so.
   if (!elem || elem == &TN_sv_undef) return fused_fallback(first);
-  SV** top = TN_argstack_top;
-  *++top = elem;
-  OP* step = elem_op->next;
-  if constexpr (ADD) {
-    // add runs on the element and its operand as the chain would.
-    *++top = fused_operand_value(step);
-    step = step->next;
-  } else if (step_in_place(elem)) {
-    TN_argstack_top = top;
-    return step->next;
+  if (!ADD && step_in_place(elem)) {
+    *++TN_argstack_top = elem;
+    return elem_op->next->next;
   }
-  TN_argstack_top = top;
-  TN_current_op = step;
-  return TN_op_handlers[step->type]();
+  return run_step_on<ADD>(elem, elem_op);
 }
 
 template <bool DEREF, bool SUBSTR, bool ADD>
