@@ -32,7 +32,7 @@ void BM_ArgstackPushPop(benchmark::State& state) {
 }
 BENCHMARK(BM_ArgstackPushPop);
 
-OP* bench_next() { return TN_current_op->next; }
+OP* bench_next(OP* = TN_current_op) { return TN_current_op->next; }
 
 // Dispatch over a chain of trivial ops.
 void BM_RunLoopDispatch(benchmark::State& state) {

@@ -11,7 +11,10 @@
 #include "values/sv.h"
 
 struct OP;
-using op_handler = OP* (*)();        // run-time handler: no arguments, next op
+// Run-time handler: runs op, the current op (TN_current_op), and returns
+// the next op. The run loop passes op in a register, so that the handler
+// need not load it back; a direct call passes TN_current_op.
+using op_handler = OP* (*)(OP* op);
 using op_check = OP* (*)(OP*);       // check routine: the op to use in its place
 
 struct OP {

@@ -117,7 +117,7 @@ int32_t results_of_caught_die(int32_t old_mark, int32_t flags) {
 
 // Runs the blank op's handler once, then the run loop from what it gives.
 void run_from_blank_op(OP* blank, op_handler start) {
-  if (TN_current_op == blank) TN_current_op = start();
+  if (TN_current_op == blank) TN_current_op = start(TN_current_op);
   if (TN_current_op) TN_run_loop();
 }
 
@@ -243,7 +243,7 @@ int32_t call_method_by_name(const char* name, int32_t flags) {
   SV* method = sv_make_temp(sv_new_bytes(name, std::strlen(name)));
   TN_argstack_top = argstack_room(TN_argstack_top, 1);
   argstack_push(method);
-  TN_method_entry_handler();
+  TN_method_entry_handler(TN_current_op);
   if (stand_in) TN_current_op = nullptr;
   SV* sub = *TN_argstack_top--;
   return call_sub(sub, flags);

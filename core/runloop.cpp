@@ -34,15 +34,17 @@ int op_dispatch_loop() {
     warn_message("NULL OP IN RUN");
     return 0;
   }
+  OP* op = TN_current_op;
   do {
     // One test per op covers both the debug flags and pending signals.
     uint64_t watch;
     std::memcpy(&watch, &TN_run_loop_watch, sizeof watch);
     if (watch != 0) [[unlikely]] {
       run_loop_slow_step();
-      if (!TN_current_op) break;
+      op = TN_current_op;
+      if (!op) break;
     }
-  } while ((TN_current_op = TN_current_op->ppaddr()) != nullptr);
+  } while ((TN_current_op = op = op->ppaddr(op)) != nullptr);
   TN_expr_tainted = false;
   return 0;
 }

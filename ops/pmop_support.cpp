@@ -75,7 +75,7 @@ void pp_regex_useful_down(regexp* rx) {
   }
 }
 
-OP* pp_wantarray() {
+OP* pp_wantarray(OP*) {
   SV** top = argstack_room(TN_argstack_top, 1);
   SV* answer = &TN_sv_undef;
   const stack_record* rec = TN_current_stack_record;

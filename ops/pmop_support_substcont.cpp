@@ -25,7 +25,7 @@ void subst_swap_into_target(SV* target, SV* fresh) {
   sv_release(fresh);
 }
 
-OP* pp_substcont() {
+OP* pp_substcont(OP*) {
   auto* op = static_cast<LOGOP*>(TN_current_op);
   auto* pm = static_cast<PMOP*>(op->other);
   stack_record* rec = TN_current_stack_record;

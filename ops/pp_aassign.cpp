@@ -404,7 +404,7 @@ void aassign_fill_plain_array(AV* av, SV* const* values, int64_t count, SV** mad
   }
 }
 
-OP* pp_aassign() {
+OP* pp_aassign(OP*) {
   try {
     return aassign_run();
   } catch (const tarn_jump&) {

@@ -100,8 +100,7 @@ inline OP* assign_new_lexicals(OP* first, OP* assign, SV* const* values, int32_t
 // Equals pushmark gv rv2av pushmark padsv(INTRO)... aassign in void
 // context for a plain array (no get magic on the elements assigned) and
 // plain new lexicals.
-OP* pp_aassign_my_from_array() {
-  OP* mark = TN_current_op;
+OP* pp_aassign_my_from_array(OP* mark) {
   if (TN_debug_flags != 0 || TN_taint_mode) return pp_pushmark();
   OP* gv = mark->next;
   OP* first_target = gv->next->next->next;
@@ -128,8 +127,7 @@ bool is_plain_value(const OP* o) {
 
 // Equals pushmark (const|padsv)... pushmark padsv(INTRO)... aassign in
 // void context for values without get magic and plain new lexicals.
-OP* pp_aassign_my_from_values() {
-  OP* mark = TN_current_op;
+OP* pp_aassign_my_from_values(OP* mark = TN_current_op) {
   if (TN_debug_flags != 0 || TN_taint_mode) return pp_pushmark();
   SV* values[MAX_FUSED_ITEMS];
   int32_t count = 0;
@@ -175,8 +173,7 @@ template <int N>
 
 // Equals pp_aassign_my_from_values for N values into N new lexicals.
 template <int N>
-OP* pp_aassign_my_from_n_values() {
-  OP* mark = TN_current_op;
+OP* pp_aassign_my_from_n_values(OP* mark = TN_current_op) {
   if (TN_debug_flags != 0 || TN_taint_mode) return pp_pushmark();
   SV** const pad = TN_pad_slots;
   SV* values[N];
@@ -265,8 +262,7 @@ bool plain_slice_array(const SV* av) {
 // Equals the seventeen ops of the slice copy in void context (two
 // slices, then the assignment copying the values first) for numeric
 // elements of plain arrays: the values are copied, then stored.
-OP* pp_aassign_slice_copy() {
-  OP* mark = TN_current_op;
+OP* pp_aassign_slice_copy(OP* mark = TN_current_op) {
   if (TN_debug_flags != 0 || TN_taint_mode) return pp_pushmark();
   OP* o = mark->next->next->next;  // the first subscript of the values
   SV* values[MAX_FUSED_ITEMS];
@@ -352,8 +348,7 @@ inline bool swap_slot(const OP* subscript, SV** pad, int32_t fill, int32_t* out)
 // peephole pass): each element takes the other's integer in place, as
 // storing a copy of it does.
 template <bool FirstConstant, bool SecondConstant>
-OP* pp_aassign_slice_swap() {
-  OP* mark = TN_current_op;
+OP* pp_aassign_slice_swap(OP* mark = TN_current_op) {
   if (TN_debug_flags == 0 && !TN_taint_mode) {
     const OP* first = mark->next->next->next;
     const OP* second = first->next;
@@ -436,8 +431,7 @@ bool fuse_slice_copy(OP* mark, OP* assign) {
 // Equals pushmark padav pushmark padav aassign in void context for two
 // lexical arrays, the values without get magic and the target a plain
 // array: the target's elements become copies of the values.
-OP* pp_aassign_array_copy() {
-  OP* mark = TN_current_op;
+OP* pp_aassign_array_copy(OP* mark = TN_current_op) {
   if (TN_debug_flags == 0 && !TN_taint_mode) {
     OP* from_op = mark->next;
     OP* into_op = from_op->next->next;

@@ -6,7 +6,7 @@
 #include "ops/pp_arith.h"
 #include "ops/pp_number_fast.h"
 
-OP* pp_pow() {
+OP* pp_pow(OP*) {
   SV* left = TN_argstack_top[-1];
   SV* right = TN_argstack_top[0];
   SV* targ = pp_target_or_left(left);
@@ -31,7 +31,7 @@ namespace {
 }
 }  // namespace
 
-OP* pp_multiply() {
+OP* pp_multiply(OP*) {
   // Equals multiply_general for plain numbers and a plain target; integers
   // that cache their number are taken there first.
   if (numeric_in_place<OP_multiply>()) return TN_current_op->next;
@@ -53,7 +53,7 @@ namespace {
 }
 }  // namespace
 
-OP* pp_divide() {
+OP* pp_divide(OP*) {
   // Equals divide_general for plain numbers and a plain target; integers
   // that cache their number are taken there first.
   if (numeric_in_place<OP_divide>()) return TN_current_op->next;
@@ -74,7 +74,7 @@ namespace {
 }
 }  // namespace
 
-OP* pp_subtract() {
+OP* pp_subtract(OP*) {
   // Equals subtract_general for plain numbers and a plain target; integers
   // that cache their number are taken there first.
   if (numeric_in_place<OP_subtract>()) return TN_current_op->next;

@@ -40,7 +40,7 @@ OP* post_step(bool up) {
 
 }  // namespace
 
-OP* pp_predec() {
+OP* pp_predec(OP*) {
   SV* sv = *TN_argstack_top;
   pp_require_modifiable(sv);
   step_value(sv, false);
@@ -48,9 +48,9 @@ OP* pp_predec() {
   return TN_current_op->next;
 }
 
-OP* pp_postinc() { return post_step(true); }
-OP* pp_postdec() { return post_step(false); }
+OP* pp_postinc(OP*) { return post_step(true); }
+OP* pp_postdec(OP*) { return post_step(false); }
 
-OP* pp_i_predec() { return pp_predec(); }
-OP* pp_i_postinc() { return pp_postinc(); }
-OP* pp_i_postdec() { return pp_postdec(); }
+OP* pp_i_predec(OP*) { return pp_predec(); }
+OP* pp_i_postinc(OP*) { return pp_postinc(); }
+OP* pp_i_postdec(OP*) { return pp_postdec(); }

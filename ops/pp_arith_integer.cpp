@@ -32,12 +32,12 @@ OP* integer_binary(int32_t op_index) {
 
 }  // namespace
 
-OP* pp_i_add() { return integer_binary<int_op::ADD>(ovl_arith::ADD); }
-OP* pp_i_subtract() { return integer_binary<int_op::SUBTRACT>(ovl_arith::SUBTRACT); }
-OP* pp_i_multiply() { return integer_binary<int_op::MULTIPLY>(ovl_arith::MULTIPLY); }
+OP* pp_i_add(OP*) { return integer_binary<int_op::ADD>(ovl_arith::ADD); }
+OP* pp_i_subtract(OP*) { return integer_binary<int_op::SUBTRACT>(ovl_arith::SUBTRACT); }
+OP* pp_i_multiply(OP*) { return integer_binary<int_op::MULTIPLY>(ovl_arith::MULTIPLY); }
 
 // Truncates toward 0; -2147483648 / -1 wraps to -2147483648.
-OP* pp_i_divide() {
+OP* pp_i_divide(OP*) {
   SV* left = TN_argstack_top[-1];
   SV* right = TN_argstack_top[0];
   SV* targ = pp_target_or_left(left);
@@ -51,7 +51,7 @@ OP* pp_i_divide() {
 
 // The remainder of the truncating division, with the left operand's sign;
 // anything modulo -1 is 0.
-OP* pp_i_modulo() {
+OP* pp_i_modulo(OP*) {
   SV* left = TN_argstack_top[-1];
   SV* right = TN_argstack_top[0];
   SV* targ = pp_target_or_left(left);
@@ -64,7 +64,7 @@ OP* pp_i_modulo() {
 }
 
 // The negation of -2147483648 is itself.
-OP* pp_i_negate() {
+OP* pp_i_negate(OP*) {
   if (pp_overload_unary(ovl_arith::NEGATE)) return TN_current_op->next;
   SV* targ = pp_target();
   sv_set_integer(targ, wrap(0u - static_cast<UV>(sv_integer_of(*TN_argstack_top))));

@@ -28,7 +28,7 @@ magnitude modulo_operand(SV* sv) {
 
 }  // namespace
 
-OP* pp_modulo() {
+OP* pp_modulo(OP*) {
   SV* left = TN_argstack_top[-1];
   SV* right = TN_argstack_top[0];
   SV* targ = pp_target_or_left(left);

@@ -99,7 +99,7 @@ OP* repeat_list(int64_t count) {
 
 }  // namespace
 
-OP* pp_repeat() {
+OP* pp_repeat(OP*) {
   SV* left = TN_argstack_top[-1];
   SV* right = TN_argstack_top[0];
   SV* targ = pp_target_or_left(left);

@@ -66,12 +66,11 @@ void array_call_tied(int32_t mark, magic_record* tie, const char* method, int32_
   scope_exit_at(kSourceName, __LINE__);
 }
 
-OP* pp_push() { return array_push_or_unshift(true); }
+OP* pp_push(OP*) { return array_push_or_unshift(true); }
 
-OP* pp_unshift() { return array_push_or_unshift(false); }
+OP* pp_unshift(OP*) { return array_push_or_unshift(false); }
 
-OP* pp_pop() {
-  OP* op = TN_current_op;
+OP* pp_pop(OP* op) {
   AV* av = static_cast<AV*>(*TN_argstack_top);
   SV* value = av_remove_last(av);
   if (!value) value = &TN_sv_undef;
@@ -80,8 +79,7 @@ OP* pp_pop() {
   return op->next;
 }
 
-OP* pp_shift() {
-  OP* op = TN_current_op;
+OP* pp_shift(OP* op) {
   AV* av = static_cast<AV*>(*TN_argstack_top);
   SV* value = av_remove_first(av);
   if (!value) value = &TN_sv_undef;

@@ -52,8 +52,7 @@ SV* splice_copy(SV* item) {
 
 }  // namespace
 
-OP* pp_splice() {
-  OP* op = TN_current_op;
+OP* pp_splice(OP* op) {
   const int32_t mark = mark_pop();
   AV* av = static_cast<AV*>(TN_argstack_base[mark + 1]);
   if (magic_record* tie = av_tie_record(av)) {

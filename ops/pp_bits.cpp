@@ -70,9 +70,9 @@ OP* bitop(int32_t op_index, int32_t op_type) {
 
 }  // namespace
 
-OP* pp_left_shift() { return shift<true>(ovl_arith::LEFT_SHIFT); }
-OP* pp_right_shift() { return shift<false>(ovl_arith::RIGHT_SHIFT); }
+OP* pp_left_shift(OP*) { return shift<true>(ovl_arith::LEFT_SHIFT); }
+OP* pp_right_shift(OP*) { return shift<false>(ovl_arith::RIGHT_SHIFT); }
 
-OP* pp_bit_and() { return bitop<bit_rel::AND>(ovl_arith::BIT_AND, OP_bit_and); }
-OP* pp_bit_xor() { return bitop<bit_rel::XOR>(ovl_arith::BIT_XOR, OP_bit_xor); }
-OP* pp_bit_or() { return bitop<bit_rel::OR>(ovl_arith::BIT_OR, OP_bit_or); }
+OP* pp_bit_and(OP*) { return bitop<bit_rel::AND>(ovl_arith::BIT_AND, OP_bit_and); }
+OP* pp_bit_xor(OP*) { return bitop<bit_rel::XOR>(ovl_arith::BIT_XOR, OP_bit_xor); }
+OP* pp_bit_or(OP*) { return bitop<bit_rel::OR>(ovl_arith::BIT_OR, OP_bit_or); }

@@ -29,7 +29,7 @@ void complement_bytes(char* p, size_t len) {
 
 }  // namespace
 
-OP* pp_complement() {
+OP* pp_complement(OP*) {
   if (pp_overload_unary(ovl_arith::COMPLEMENT)) return TN_current_op->next;
   SV* sv = *TN_argstack_top;
   SV* targ = pp_target();

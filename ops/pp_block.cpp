@@ -8,7 +8,7 @@
 // The name the scope trace gives for this file.
 constexpr const char kSourceName[] = "pp_block.cpp";
 
-OP* pp_enter() {
+OP* pp_enter(OP*) {
   const uint8_t want = pp_want_of_block();
   if (!TN_debug_flags) {
     // pp_scope_with_floor without the out-of-line -Dl scope step. The
@@ -32,7 +32,7 @@ constexpr uint32_t kKeptAsIs = TEMP | PADTMP;
 
 }  // namespace
 
-OP* pp_leave() {
+OP* pp_leave(OP*) {
   stack_record* rec = TN_current_stack_record;
   if (TN_current_op->flags & opf::SPECIAL)
     rec->contexts[rec->context_index].old_match = TN_current_match;

@@ -8,8 +8,7 @@
 // The name the scope trace gives for this file.
 constexpr const char kSourceName[] = "pp_block_grep.cpp";
 
-OP* pp_grepwhile() {
-  OP* const op = TN_current_op;
+OP* pp_grepwhile(OP* op) {
   SV** top = TN_argstack_top;
   SV* value = *top--;
   int32_t* const marks = TN_mark_top;  // [0] source, [-1] destination, [-2] the list

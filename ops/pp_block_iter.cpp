@@ -154,7 +154,7 @@ OP* fused_iter_done(LOGOP* logop) {
 // iter then and, as every foreach runs them: the step, then the branch
 // pp_and takes on its result (the body on a yes; on a no, the no stays on
 // the stack and the loop is left). Equals pp_iter then pp_and.
-OP* fused_iter_and() {
+OP* fused_iter_and(OP* = TN_current_op) {
   if (fused_off()) return pp_iter();
   context_entry* cx = innermost_loop();
   if (!cx) return pp_iter();
@@ -199,7 +199,7 @@ OP* fused_iter_and() {
 
 }  // namespace
 
-OP* pp_iter() {
+OP* pp_iter(OP*) {
   TN_argstack_top = argstack_room(TN_argstack_top, 1);
   context_entry* cx = innermost_loop();
   if (!cx) return die_unwind("panic: pp_iter");

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "compiler/op.h"
+#include "core/runloop.h"
 #include "values/sv.h"
 
 // cv_flags bit of a native function called in the positional form: with
@@ -44,7 +45,7 @@ void call_pad_for_depth(CV* cv, int32_t depth);
 // The fused `my (LEXICALS) = @ARRAY;` (ops/pp_aassign_fused.cpp); on the
 // pushmark after a sub's first nextstate it marks the prologue the light
 // entry binds (ops/pp_call_prologue.h).
-OP* pp_aassign_my_from_array();
+OP* pp_aassign_my_from_array(OP* op = TN_current_op);
 
 // The fused handler for a named call starting at o (`gv entersub`, or
 // `pushmark` with lexical or constant arguments before them), or null.

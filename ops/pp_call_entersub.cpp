@@ -184,7 +184,7 @@ OP* call_script(CV* cv, uint8_t want) {
 
 }  // namespace
 
-OP* pp_entersub() {
+OP* pp_entersub(OP*) {
   if (OP* next; call_light_enter(&next)) return next;
   OP* const op = TN_current_op;
   SV** top = TN_argstack_top;
@@ -424,8 +424,7 @@ const OP* element_argument_end(const OP* o) {
 
 // Equals gv entersub: the glob, then the call (the sub is looked up
 // through the glob at each call, as entersub does).
-OP* pp_gv_entersub() {
-  OP* const gv = TN_current_op;
+OP* pp_gv_entersub(OP* gv = TN_current_op) {
   if (fused_off()) return pp_gv();
   OP* const call = gv->next;
   SV* const glob = static_cast<GVOP*>(gv)->gv;
@@ -447,8 +446,7 @@ OP* pp_gv_entersub() {
 // arguments and the glob pushed as those ops push them, then the call.
 // ELEMENTS is set when some argument is an element.
 template <bool ELEMENTS>
-OP* pp_pushmark_call() {
-  OP* const mark = TN_current_op;
+OP* pp_pushmark_call(OP* mark = TN_current_op) {
   if (fused_off()) return pp_pushmark();
   // Room for the longest such shape at once (spare room is not seen).
   SV** top = argstack_room(TN_argstack_top, MAX_PLAIN_ARGUMENTS + 1);

@@ -29,7 +29,7 @@ SV* scalar_result(SV* sv, CV* cv) {
 
 }  // namespace
 
-OP* pp_leavesub() {
+OP* pp_leavesub(OP*) {
   if (OP* next; call_light_leave(&next)) return next;
   const context_entry* cx = pp_block_pop();
   const int32_t base = cx->argstack_offset;

@@ -6,7 +6,7 @@
 
 // Equals gv: the sequence runs op by op; only the light call entry binds
 // the statement at once.
-OP* pp_call_shift_my() { return pp_gv(); }
+OP* pp_call_shift_my(OP*) { return pp_gv(); }
 
 // gv(*_) rv2av shift padsv(INTRO) sassign: `my $x = shift;` in a sub.
 bool call_is_shift_my(const OP* gv) {

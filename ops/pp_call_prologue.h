@@ -20,7 +20,7 @@
 
 // The lexical the shift prologue binds: `gv(*_) rv2av shift padsv(INTRO)
 // sassign` with pp_call_shift_my on the gv (ops/pp_call_prologue.cpp).
-OP* pp_call_shift_my();
+OP* pp_call_shift_my(OP* op = TN_current_op);
 bool call_is_shift_my(const OP* gv);
 
 // A lexical the binding can copy into, and an argument it can copy.

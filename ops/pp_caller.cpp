@@ -63,8 +63,7 @@ SV* new_temp_text(const char* text) { return sv_make_temp(sv_new_bytes(text, std
 
 }  // namespace
 
-OP* pp_caller() {
-  OP* const op = TN_current_op;
+OP* pp_caller(OP* op) {
   const bool has_arg = op->private_ != 0;
   const stack_record* rec = TN_current_stack_record;
   int32_t k = context_find_sub(rec->context_index);

@@ -6,8 +6,7 @@
 #include "ops/pp_conventions.h"
 #include "values/sv_convert.h"
 
-OP* pp_schop() {
-  OP* op = TN_current_op;
+OP* pp_schop(OP* op) {
   SV* targ = pp_target();
   do_chop_value(targ, *TN_argstack_top);
   pp_set_magic(targ);
@@ -15,8 +14,7 @@ OP* pp_schop() {
   return op->next;
 }
 
-OP* pp_chop() {
-  OP* op = TN_current_op;
+OP* pp_chop(OP* op) {
   const int32_t mark = mark_pop();
   SV* targ = pp_target();
   // From the last item down, so the first item's byte is the result.
@@ -28,8 +26,7 @@ OP* pp_chop() {
   return op->next;
 }
 
-OP* pp_schomp() {
-  OP* op = TN_current_op;
+OP* pp_schomp(OP* op) {
   SV* targ = pp_target();
   sv_set_integer(targ, do_chomp_value(*TN_argstack_top));
   pp_set_magic(targ);
@@ -37,8 +34,7 @@ OP* pp_schomp() {
   return op->next;
 }
 
-OP* pp_chomp() {
-  OP* op = TN_current_op;
+OP* pp_chomp(OP* op) {
   const int32_t mark = mark_pop();
   uint32_t total = 0;
   for (int64_t i = TN_argstack_top - TN_argstack_base; i > mark; --i) {

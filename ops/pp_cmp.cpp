@@ -38,13 +38,13 @@ OP* compare_numbers(int32_t op_index) {
 
 }  // namespace
 
-OP* pp_lt() { return compare_numbers<num_rel::LT>(ovl_arith::NUM_LT); }
-OP* pp_gt() { return compare_numbers<num_rel::GT>(ovl_arith::NUM_GT); }
-OP* pp_le() { return compare_numbers<num_rel::LE>(ovl_arith::NUM_LE); }
-OP* pp_ge() { return compare_numbers<num_rel::GE>(ovl_arith::NUM_GE); }
-OP* pp_ne() { return compare_numbers<num_rel::NE>(ovl_arith::NUM_NE); }
+OP* pp_lt(OP*) { return compare_numbers<num_rel::LT>(ovl_arith::NUM_LT); }
+OP* pp_gt(OP*) { return compare_numbers<num_rel::GT>(ovl_arith::NUM_GT); }
+OP* pp_le(OP*) { return compare_numbers<num_rel::LE>(ovl_arith::NUM_LE); }
+OP* pp_ge(OP*) { return compare_numbers<num_rel::GE>(ovl_arith::NUM_GE); }
+OP* pp_ne(OP*) { return compare_numbers<num_rel::NE>(ovl_arith::NUM_NE); }
 
-OP* pp_ncmp() {
+OP* pp_ncmp(OP*) {
   if (pp_overload_binary(ovl_arith::NUM_CMP, false)) return TN_current_op->next;
   const NV r = sv_number_of(TN_argstack_top[0]);
   const NV l = sv_number_of(TN_argstack_top[-1]);

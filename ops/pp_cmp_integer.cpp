@@ -26,14 +26,14 @@ OP* compare_integers(int32_t op_index) {
 
 }  // namespace
 
-OP* pp_i_lt() { return compare_integers<int_rel::LT>(ovl_arith::NUM_LT); }
-OP* pp_i_gt() { return compare_integers<int_rel::GT>(ovl_arith::NUM_GT); }
-OP* pp_i_le() { return compare_integers<int_rel::LE>(ovl_arith::NUM_LE); }
-OP* pp_i_ge() { return compare_integers<int_rel::GE>(ovl_arith::NUM_GE); }
-OP* pp_i_eq() { return compare_integers<int_rel::EQ>(ovl_arith::NUM_EQ); }
-OP* pp_i_ne() { return compare_integers<int_rel::NE>(ovl_arith::NUM_NE); }
+OP* pp_i_lt(OP*) { return compare_integers<int_rel::LT>(ovl_arith::NUM_LT); }
+OP* pp_i_gt(OP*) { return compare_integers<int_rel::GT>(ovl_arith::NUM_GT); }
+OP* pp_i_le(OP*) { return compare_integers<int_rel::LE>(ovl_arith::NUM_LE); }
+OP* pp_i_ge(OP*) { return compare_integers<int_rel::GE>(ovl_arith::NUM_GE); }
+OP* pp_i_eq(OP*) { return compare_integers<int_rel::EQ>(ovl_arith::NUM_EQ); }
+OP* pp_i_ne(OP*) { return compare_integers<int_rel::NE>(ovl_arith::NUM_NE); }
 
-OP* pp_i_ncmp() {
+OP* pp_i_ncmp(OP*) {
   if (pp_overload_binary(ovl_arith::NUM_CMP, false)) return TN_current_op->next;
   const IV r = sv_integer_of(TN_argstack_top[0]);
   const IV l = sv_integer_of(TN_argstack_top[-1]);

@@ -3,11 +3,11 @@
 #include "ops/pp.h"
 #include "ops/pp_conventions.h"
 
-OP* pp_lineseq() { return TN_current_op->next; }
+OP* pp_lineseq(OP*) { return TN_current_op->next; }
 
-OP* pp_scope() { return TN_current_op->next; }
+OP* pp_scope(OP*) { return TN_current_op->next; }
 
-OP* pp_xor() {
+OP* pp_xor(OP*) {
   SV** top = TN_argstack_top;
   const bool right = pp_truth(top[0]);
   const bool left = pp_truth(top[-1]);
@@ -16,10 +16,10 @@ OP* pp_xor() {
   return TN_current_op->next;
 }
 
-OP* pp_andassign() {
+OP* pp_andassign(OP*) {
   return pp_truth(*TN_argstack_top) ? static_cast<LOGOP*>(TN_current_op)->other : TN_current_op->next;
 }
 
-OP* pp_orassign() {
+OP* pp_orassign(OP*) {
   return pp_truth(*TN_argstack_top) ? TN_current_op->next : static_cast<LOGOP*>(TN_current_op)->other;
 }

@@ -385,7 +385,7 @@ template <bool POPPED>
 // The light path, for a return from a light call that is the innermost
 // entry (no loop or block left open inside the sub), with no -D flag,
 // outside a sort comparison and taint mode, equals return_general.
-OP* pp_return() {
+OP* pp_return(OP*) {
   const context_entry* const cx = light_frame();
   if (!cx) [[unlikely]] return return_general();
   const int32_t mark = mark_pop();

@@ -22,8 +22,7 @@ bool flag_set(SV* sv) { return sv && sv_integer_of(sv) != 0; }
 
 }  // namespace
 
-OP* pp_dbstate() {
-  OP* const op = TN_current_op;
+OP* pp_dbstate(OP* op) {
   TN_current_stmt = static_cast<COP*>(op);
   pp_statement_reset();
   if (!op->private_ && !flag_set(TN_db_single) && !flag_set(TN_db_signal) && !flag_set(TN_db_trace))

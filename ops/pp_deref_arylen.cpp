@@ -4,7 +4,7 @@
 #include "values/mg.h"
 #include "values/sv_set.h"
 
-OP* pp_av2arylen() {
+OP* pp_av2arylen(OP*) {
   AV* av = static_cast<AV*>(*TN_argstack_top);
   av_body* body = sv_av(av);
   if (!body->ARYLEN) {

@@ -86,8 +86,7 @@ bool deref_container(bool hash, SV** container, OP** ended) {
 
 }  // namespace
 
-OP* pp_rv2av() {
-  OP* op = TN_current_op;
+OP* pp_rv2av(OP* op) {
   SV* found = nullptr;
   OP* ended = nullptr;
   if (!deref_container(false, &found, &ended)) return ended;
@@ -122,8 +121,7 @@ OP* pp_rv2av() {
   return op->next;
 }
 
-OP* pp_rv2hv() {
-  OP* op = TN_current_op;
+OP* pp_rv2hv(OP* op) {
   SV* found = nullptr;
   OP* ended = nullptr;
   if (!deref_container(true, &found, &ended)) return ended;

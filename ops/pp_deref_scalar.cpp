@@ -49,8 +49,7 @@ GV* deref_by_name(SV* sv, const char* what, uint32_t kind, OP** ended) {
 
 }  // namespace
 
-OP* pp_rv2gv() {
-  OP* op = TN_current_op;
+OP* pp_rv2gv(OP* op) {
   SV* sv = *TN_argstack_top;
   GV* gv = nullptr;
   if (!(sv->FLAGS & ROK) && sv_kind(sv) != SVt_PVGV && (sv->FLAGS & GMG)) mg_run_get(sv);
@@ -74,8 +73,7 @@ OP* pp_rv2gv() {
   return op->next;
 }
 
-OP* pp_rv2sv() {
-  OP* op = TN_current_op;
+OP* pp_rv2sv(OP* op) {
   SV* sv = *TN_argstack_top;
   GV* gv = nullptr;
   SV* result = nullptr;

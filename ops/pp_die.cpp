@@ -87,7 +87,7 @@ void propagate_error(SV* err, CV* method) {
 
 }  // namespace
 
-OP* pp_warn() {
+OP* pp_warn(OP*) {
   SV** top = TN_argstack_top;
   SV** mark = TN_argstack_base + mark_pop();
   std::string text = list_text(mark, top);
@@ -105,7 +105,7 @@ OP* pp_warn() {
   return TN_current_op->next;
 }
 
-OP* pp_die() {
+OP* pp_die(OP*) {
   SV** top = TN_argstack_top;
   SV** mark = TN_argstack_base + mark_pop();
   const int32_t count = static_cast<int32_t>(top - mark);

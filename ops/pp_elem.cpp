@@ -22,8 +22,7 @@ inline bool elem_missing(SV** slot) { return !slot || !*slot || *slot == &TN_sv_
 
 }  // namespace
 
-OP* pp_aelem() {
-  OP* op = TN_current_op;
+OP* pp_aelem(OP* op) {
   SV* index_sv = TN_argstack_top[0];
   SV* container = TN_argstack_top[-1];
   TN_argstack_top -= 2;
@@ -76,8 +75,7 @@ OP* pp_aelem() {
   return op->next;
 }
 
-OP* pp_helem() {
-  OP* op = TN_current_op;
+OP* pp_helem(OP* op) {
   SV* key = TN_argstack_top[0];
   SV* container = TN_argstack_top[-1];
   TN_argstack_top -= 2;

@@ -26,8 +26,7 @@ void slice_finish(int32_t mark) {
 
 }  // namespace
 
-OP* pp_aslice() {
-  OP* op = TN_current_op;
+OP* pp_aslice(OP* op) {
   const int32_t mark = mark_pop();
   SV* container = *TN_argstack_top--;
   const bool lvalue = (op->flags & opf::MOD) != 0;
@@ -71,8 +70,7 @@ OP* pp_aslice() {
   return op->next;
 }
 
-OP* pp_hslice() {
-  OP* op = TN_current_op;
+OP* pp_hslice(OP* op) {
   const int32_t mark = mark_pop();
   SV* container = *TN_argstack_top--;
   const bool lvalue = (op->flags & opf::MOD) != 0;

@@ -118,8 +118,7 @@ void keep_source_name(OP* start, void* arg) {
 
 }  // namespace
 
-OP* pp_entereval() {
-  OP* const op = TN_current_op;
+OP* pp_entereval(OP* op) {
   SV* const source = *TN_argstack_top--;
   const uint8_t want = pp_want_of_sub_call();
   const uint32_t old_generation = TN_method_generation;
@@ -166,7 +165,7 @@ OP* pp_entereval() {
   return start;
 }
 
-OP* pp_leaveeval() {
+OP* pp_leaveeval(OP*) {
   // The op tree is freed when the eval's scope is left.
   const bool keep_error = (TN_current_op->flags & opf::SPECIAL) != 0;
   const context_entry* cx = pp_block_pop();
@@ -203,8 +202,7 @@ OP* pp_leaveeval() {
   return result_op;
 }
 
-OP* pp_entertry() {
-  OP* const op = TN_current_op;
+OP* pp_entertry(OP* op) {
   const uint8_t want = pp_want_of_sub_call();
   pp_scope_with_floor(kSourceName, __LINE__);
   return_stack_push(static_cast<LOGOP*>(op)->other->next);
@@ -217,8 +215,7 @@ OP* pp_entertry() {
   return eval_needs_own_loop() ? run_with_catch(op->next) : op->next;
 }
 
-OP* pp_leavetry() {
-  OP* const op = TN_current_op;
+OP* pp_leavetry(OP* op) {
   const context_entry* cx = pp_block_pop();
   const int32_t position = cx->argstack_offset;
   const uint8_t want = cx->want;

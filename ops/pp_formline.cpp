@@ -111,8 +111,7 @@ void trace_code(uint32_t code, const uint32_t* args) {
 
 }  // namespace
 
-OP* pp_formline() {
-  OP* const op = TN_current_op;
+OP* pp_formline(OP* op) {
   const int32_t mark = mark_pop();
   SV** item_slot = TN_argstack_base + mark + 1;
   SV** const last = TN_argstack_top;

@@ -67,7 +67,7 @@ inline SV* fused_operand_value(const OP* o) {
 inline bool fused_off() { return TN_debug_flags != 0; }
 
 // The first op's own handler: the sequence then runs op by op.
-inline OP* fused_fallback(OP* first) { return TN_op_handlers[first->type](); }
+inline OP* fused_fallback(OP* first) { return TN_op_handlers[first->type](first); }
 
 // Equals aelem's own fast path: the element of a plain array at a plain
 // integer or number subscript, present and without get magic; null sends the

@@ -35,8 +35,7 @@ SV* temp_reference_to_new_array(AV* av) {
 // ---- anonlist srefgen ----
 
 // Equals anonlist then srefgen: a new temporary reference replaces the list.
-OP* fused_anonlist_srefgen() {
-  OP* const op = TN_current_op;
+OP* fused_anonlist_srefgen(OP* op = TN_current_op) {
   if (fused_off()) return pp_anonlist();
   const int32_t mark = mark_pop();
   const int64_t count = TN_argstack_top - (TN_argstack_base + mark);
@@ -59,8 +58,7 @@ bool literal_item(const OP* o) {
 // Equals the ops one by one: the items' copies are what anonlist makes of
 // the undefined value (a new undefined value) and of a constant (a new
 // copy, with no code to run), made in order after the array's head.
-OP* fused_literal_anonlist() {
-  OP* const first = TN_current_op;
+OP* fused_literal_anonlist(OP* first = TN_current_op) {
   if (fused_off() || TN_taint_mode || TN_argstack_limit - TN_argstack_top < 1) return pp_pushmark();
   OP* o = first->next;
   int32_t count = 0;

@@ -92,15 +92,13 @@ template <bool PUSH>
 }
 
 // padsv sassign: the value is already on the stack.
-OP* fused_padsv_sassign() {
-  OP* var = TN_current_op;
+OP* fused_padsv_sassign(OP* var = TN_current_op) {
   if (fused_off() || TN_taint_mode) return pp_padsv();
   return store_into_lexical<false>(var, *TN_argstack_top);
 }
 
 // const|padsv padsv sassign: the value is the first op's.
-OP* fused_value_padsv_sassign() {
-  OP* first = TN_current_op;
+OP* fused_value_padsv_sassign(OP* first = TN_current_op) {
   if (fused_off() || TN_taint_mode) return fused_fallback(first);
   return store_into_lexical<true>(first->next, fused_operand_value(first));
 }
@@ -110,13 +108,13 @@ OP* fused_value_padsv_sassign() {
 // else runs the operator's handler and the chain goes on at the padsv.
 // The operator's own handler, kept out of line so that its fast step is
 // not merged into the fused one's.
-template <OP* (*OPERATOR)()>
-[[gnu::noinline]] OP* operator_handler() {
-  return OPERATOR();
+template <op_handler OPERATOR>
+[[gnu::noinline]] OP* operator_handler(OP* = TN_current_op) {
+  return OPERATOR(TN_current_op);
 }
 
-template <uint16_t TYPE, OP* (*OPERATOR)()>
-OP* fused_numeric_sassign() {
+template <uint16_t TYPE, op_handler OPERATOR>
+OP* fused_numeric_sassign(OP* = TN_current_op) {
   if (!numeric_in_place<TYPE>()) return operator_handler<OPERATOR>();
   return store_into_lexical<false>(TN_current_op->next, *TN_argstack_top);
 }
@@ -135,16 +133,15 @@ constexpr numeric_entry NUMERIC[] = {
 
 // padsv then an increment or decrement: the lexical is pushed as padsv
 // pushes it and the operator's own handler runs as the current op.
-template <OP* (*OPERATOR)()>
-OP* fused_padsv_incdec() {
-  OP* var = TN_current_op;
+template <op_handler OPERATOR>
+OP* fused_padsv_incdec(OP* var = TN_current_op) {
   // A stack without room: padsv makes it, the operator follows.
   if (fused_off() || TN_argstack_limit - TN_argstack_top < 1) return pp_padsv();
   SV** top = TN_argstack_top;
   *++top = TN_pad_slots[var->targ];
   TN_argstack_top = top;
   TN_current_op = var->next;
-  return OPERATOR();
+  return OPERATOR(TN_current_op);
 }
 
 struct incdec_entry {

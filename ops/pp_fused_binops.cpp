@@ -19,7 +19,7 @@ namespace {
 // Integer operands computed in place, else the operator's own handler on
 // the two operands pushed, as the operator's op; under a -D flag, the
 // first op's own handler.
-template <uint16_t TYPE, OP* (*OPERATOR)()>
+template <uint16_t TYPE, op_handler OPERATOR>
 [[gnu::noinline]] OP* binop_two_general(OP* first) {
   if (fused_off()) return fused_fallback(first);
   OP* second = first->next;
@@ -38,10 +38,10 @@ template <uint16_t TYPE, OP* (*OPERATOR)()>
   top[1] = left;
   top[2] = right;
   TN_argstack_top = top + 2;
-  return OPERATOR();
+  return OPERATOR(TN_current_op);
 }
 
-template <uint16_t TYPE, OP* (*OPERATOR)()>
+template <uint16_t TYPE, op_handler OPERATOR>
 [[gnu::noinline]] OP* binop_right_general(OP* first) {
   if (fused_off()) return fused_fallback(first);
   OP* binop = first->next;
@@ -57,7 +57,7 @@ template <uint16_t TYPE, OP* (*OPERATOR)()>
   top = argstack_room(top, 1);
   *++top = right;
   TN_argstack_top = top;
-  return OPERATOR();
+  return OPERATOR(TN_current_op);
 }
 
 // A numeric result is in *slot, the new stack top. With NEXT, the storing
@@ -78,9 +78,8 @@ template <uint16_t NEXT>
 }
 
 // Both operands from the pad or constants: S S binop [NEXT].
-template <uint16_t TYPE, OP* (*OPERATOR)(), uint16_t NEXT = 0>
-OP* fused_binop_two() {
-  OP* first = TN_current_op;
+template <uint16_t TYPE, op_handler OPERATOR, uint16_t NEXT = 0>
+OP* fused_binop_two(OP* first = TN_current_op) {
   if constexpr (numeric_op_type(TYPE)) {
     SV** top = TN_argstack_top;
     if (!fused_off() && TN_argstack_limit - top >= 1) {
@@ -97,9 +96,8 @@ OP* fused_binop_two() {
 
 // The right operand from the pad or a constant, the left one on the
 // stack: S binop [NEXT].
-template <uint16_t TYPE, OP* (*OPERATOR)(), uint16_t NEXT = 0>
-OP* fused_binop_right() {
-  OP* first = TN_current_op;
+template <uint16_t TYPE, op_handler OPERATOR, uint16_t NEXT = 0>
+OP* fused_binop_right(OP* first = TN_current_op) {
   if constexpr (numeric_op_type(TYPE)) {
     if (!fused_off()) {
       OP* binop = first->next;
@@ -117,9 +115,9 @@ OP* fused_binop_right() {
 // `... if $x < $y->[1]`: the comparison computed in place as its handler's
 // own first step does, then the branch as pp_and / pp_or take it; anything
 // else runs the comparison's handler and the chain goes on at the and/or.
-template <uint16_t TYPE, OP* (*OPERATOR)(), bool AND>
-OP* fused_compare_branch() {
-  if (!numeric_in_place<TYPE>()) return OPERATOR();
+template <uint16_t TYPE, op_handler OPERATOR, bool AND>
+OP* fused_compare_branch(OP* = TN_current_op) {
+  if (!numeric_in_place<TYPE>()) return OPERATOR(TN_current_op);
   auto* logop = static_cast<LOGOP*>(TN_current_op->next);
   const bool yes = *TN_argstack_top == &TN_sv_yes;
   if (yes != AND) return logop->next;
@@ -176,8 +174,7 @@ template <int LEFT, uint16_t TYPE, int BRANCH, uint16_t NEXT>
 }
 
 template <int LEFT, int RIGHT, uint16_t TYPE, int BRANCH, uint16_t NEXT = 0>
-OP* fused_operand_binop() {
-  OP* first = TN_current_op;
+OP* fused_operand_binop(OP* first = TN_current_op) {
   if (!fused_off()) {
     SV** slot = TN_argstack_top;
     if (LEFT == STACK || TN_argstack_limit - slot >= 1) {
@@ -276,7 +273,7 @@ struct binop_entry {
   op_handler then_or;
 };
 
-template <uint16_t TYPE, OP* (*OPERATOR)()>
+template <uint16_t TYPE, op_handler OPERATOR>
 constexpr binop_entry entry() {
   if constexpr (numeric_op_type(TYPE) && !numeric_op_stores(TYPE))
     return {TYPE, fused_binop_two<TYPE, OPERATOR>, fused_binop_right<TYPE, OPERATOR>,
@@ -304,7 +301,7 @@ constexpr binop_entry BINOPS[] = {
     entry<OP_scmp, pp_scmp>(),
 };
 
-template <uint16_t TYPE, OP* (*OPERATOR)()>
+template <uint16_t TYPE, op_handler OPERATOR>
 struct chained_forms {
   template <uint16_t NEXT>
   struct two {

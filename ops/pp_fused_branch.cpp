@@ -135,8 +135,7 @@ template <int LEFT, int RIGHT, uint16_t TYPE>
 }
 
 template <int LEFT, int RIGHT, uint16_t TYPE, int TEST>
-OP* fused_compare_test() {
-  OP* first = TN_current_op;
+OP* fused_compare_test(OP* first = TN_current_op) {
   OP* next;
   if (compare_decided<LEFT, RIGHT, TYPE, TEST, false>(first, &next)) return next;
   return compare_test_general<LEFT, RIGHT, TYPE>(first);
@@ -145,8 +144,7 @@ OP* fused_compare_test() {
 // ---- Truth of a lexical or an element ----
 
 template <int KIND, int TEST, bool NOT>
-OP* fused_truth_test() {
-  OP* first = TN_current_op;
+OP* fused_truth_test(OP* first = TN_current_op) {
   if (!fused_off()) {
     const OP* after = first->next;
     // A SIMPLE one is a lexical (padsv).
@@ -163,8 +161,7 @@ OP* fused_truth_test() {
 // ---- defined $x ----
 
 template <int TEST, bool NOT>
-OP* fused_defined_test() {
-  OP* first = TN_current_op;
+OP* fused_defined_test(OP* first = TN_current_op) {
   if (!fused_off()) {
     // Equals pp_defined on a scalar without get magic.
     SV* sv = TN_pad_slots[first->targ];

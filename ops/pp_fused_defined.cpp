@@ -68,8 +68,7 @@ inline SV* index_value(const OP* index_op) {
 }
 
 template <test_op TEST, bool VOID, bool CONST_INDEX>
-OP* fused_rv2av_defined() {
-  OP* first = TN_current_op;
+OP* fused_rv2av_defined(OP* first = TN_current_op) {
   if (!fused_off() && (VOID || has_room())) {
     SV* ref = TN_pad_slots[first->targ];
     if ((ref->FLAGS & (ROK | SV_MAGICAL_BITS)) == ROK) {
@@ -84,8 +83,7 @@ OP* fused_rv2av_defined() {
 // ---- padav index aelem defined [and|or] ----
 
 template <test_op TEST, bool VOID, bool CONST_INDEX>
-OP* fused_padav_defined() {
-  OP* first = TN_current_op;
+OP* fused_padav_defined(OP* first = TN_current_op) {
   if (!fused_off() && (VOID || has_room())) {
     OP* index_op = first->next;
     const answer a = element_defined(TN_pad_slots[first->targ], index_value<CONST_INDEX>(index_op));

@@ -57,8 +57,7 @@ inline OP* store_into(SV* dst, OP* assign) {
 // ---- padav index aelem [sassign] ----
 
 template <bool STORE>
-OP* fused_padav_aelem() {
-  OP* first = TN_current_op;
+OP* fused_padav_aelem(OP* first = TN_current_op) {
   if (!fused_off()) {
     OP* index_op = first->next;
     OP* elem_op = index_op->next;
@@ -77,8 +76,7 @@ OP* fused_padav_aelem() {
 // ---- padsv rv2av index aelem [sassign] ----
 
 template <bool STORE>
-OP* fused_rv2av_aelem() {
-  OP* first = TN_current_op;
+OP* fused_rv2av_aelem(OP* first = TN_current_op) {
   if (!fused_off()) {
     SV* av = plain_referent(TN_pad_slots[first->targ]);
     OP* index_op = first->next->next;
@@ -97,8 +95,7 @@ OP* fused_rv2av_aelem() {
 
 // ---- padhv key helem ----
 
-OP* fused_padhv_helem() {
-  OP* first = TN_current_op;
+OP* fused_padhv_helem(OP* first = TN_current_op) {
   if (!fused_off()) {
     OP* key_op = first->next;
     OP* elem_op = key_op->next;
@@ -113,8 +110,7 @@ OP* fused_padhv_helem() {
 
 // ---- padsv rv2hv key helem ----
 
-OP* fused_rv2hv_helem() {
-  OP* first = TN_current_op;
+OP* fused_rv2hv_helem(OP* first = TN_current_op) {
   if (!fused_off()) {
     SV* hv = plain_referent(TN_pad_slots[first->targ]);
     OP* key_op = first->next->next;

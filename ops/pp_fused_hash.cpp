@@ -73,7 +73,7 @@ template <bool ADD>
   }
   TN_argstack_top = top;
   TN_current_op = step;
-  return TN_op_handlers[step->type]();
+  return TN_op_handlers[step->type](step);
 }
 
 // The key hv_plain_find found missing: a new entry, counted as the ops
@@ -93,7 +93,7 @@ template <bool ADD>
 }
 
 template <bool DEREF, bool SUBSTR, bool ADD>
-OP* hash_count_general();
+OP* hash_count_general(OP* op = TN_current_op);
 
 // `$h{KEY}++` / `$h{KEY} += N`: DEREF for a reference in a lexical, SUBSTR
 // for a substr key, ADD for the += form. QUICK, the installed form, takes
@@ -102,8 +102,7 @@ OP* hash_count_general();
 // the general form (QUICK false), which converts the key and makes the
 // buckets as the fetch does.
 template <bool DEREF, bool SUBSTR, bool ADD, bool QUICK>
-OP* fused_hash_count() {
-  OP* first = TN_current_op;
+OP* fused_hash_count(OP* first = TN_current_op) {
   if (fused_off() || TN_taint_mode || TN_argstack_limit - TN_argstack_top < 2) return fused_fallback(first);
   SV* container = TN_pad_slots[first->targ];
   if constexpr (DEREF) {
@@ -154,7 +153,7 @@ OP* fused_hash_count() {
 }
 
 template <bool DEREF, bool SUBSTR, bool ADD>
-[[gnu::noinline]] OP* hash_count_general() {
+[[gnu::noinline]] OP* hash_count_general(OP*) {
   return fused_hash_count<DEREF, SUBSTR, ADD, false>();
 }
 

@@ -8,8 +8,7 @@ namespace {
 
 // Equals pushmark (padsv|const) return on the light return path; any
 // other case runs the pushmark and the chain goes on.
-OP* pp_fused_return_operand() {
-  OP* const mark = TN_current_op;
+OP* pp_fused_return_operand(OP* mark = TN_current_op) {
   if (fused_off()) return pp_pushmark();
   OP* const value = mark->next;
   TN_current_op = value->next;

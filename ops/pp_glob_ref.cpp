@@ -61,7 +61,7 @@ SV* glob_thing(GV* gv, const char* key, int32_t len, SV** made) {
 
 }  // namespace
 
-OP* pp_gelem() {
+OP* pp_gelem(OP*) {
   SV* key = *TN_argstack_top;
   SV* glob = TN_argstack_top[-1];
   TN_argstack_top -= 2;

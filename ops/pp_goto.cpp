@@ -76,8 +76,7 @@ OP* goto_find_label_op(OP* o, const char* label, OP** ops, int32_t cursor, int32
   return nullptr;
 }
 
-OP* pp_goto() {
-  OP* const op = TN_current_op;
+OP* pp_goto(OP* op) {
   const int32_t start_top = static_cast<int32_t>(TN_argstack_top - TN_argstack_base);
   int32_t resume_top = start_top;
   std::string label;
@@ -172,7 +171,7 @@ OP* pp_goto() {
       for (int32_t i = 1; i < GOTO_OP_STACK_SIZE && ops[i]; ++i) {
         OP* enter = ops[i];
         TN_current_op = enter;
-        enter->ppaddr();
+        enter->ppaddr(enter);
       }
       TN_current_op = op;
     }
@@ -196,4 +195,4 @@ OP* pp_goto() {
   return found;
 }
 
-OP* pp_dump() { return pp_goto(); }
+OP* pp_dump(OP*) { return pp_goto(); }

@@ -16,8 +16,7 @@ constexpr const char* NOT_A_HASH = "Not a HASH reference";
 
 }  // namespace
 
-OP* pp_each() {
-  OP* op = TN_current_op;
+OP* pp_each(OP* op) {
   SV* container = *TN_argstack_top--;
   const uint32_t kind = sv_kind(container);
   if (kind != SVt_PVHV && kind != SVt_PVAV) return die_unwind(NOT_A_HASH);
@@ -45,8 +44,7 @@ OP* pp_each() {
   return op->next;
 }
 
-OP* pp_delete() {
-  OP* op = TN_current_op;
+OP* pp_delete(OP* op) {
   const uint8_t want = elem_want_three_way();
   const int32_t flags = want == opf::WANT_VOID ? HV_DELETE_DISCARD : 0;
 
@@ -80,8 +78,7 @@ OP* pp_delete() {
   return op->next;
 }
 
-OP* pp_exists() {
-  OP* op = TN_current_op;
+OP* pp_exists(OP* op) {
   SV* key = *TN_argstack_top--;
   SV* container = *TN_argstack_top--;
   bool found;

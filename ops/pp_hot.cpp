@@ -6,16 +6,16 @@
 #include "values/gv.h"
 #include "values/sv_new.h"
 
-OP* pp_null() { return TN_current_op->next; }
+OP* pp_null(OP*) { return TN_current_op->next; }
 
-OP* pp_const() {
+OP* pp_const(OP*) {
   SV** top = argstack_room(TN_argstack_top, 1);
   *++top = static_cast<SVOP*>(TN_current_op)->sv;
   TN_argstack_top = top;
   return TN_current_op->next;
 }
 
-OP* pp_gv() {
+OP* pp_gv(OP*) {
   SV** top = argstack_room(TN_argstack_top, 1);
   *++top = static_cast<GVOP*>(TN_current_op)->gv;
   TN_argstack_top = top;
@@ -39,7 +39,7 @@ namespace {
 }
 }  // namespace
 
-OP* pp_gvsv() {
+OP* pp_gvsv(OP*) {
   // Equals gvsv_general for a read (no `local`) with room on the stack.
   OP* op = TN_current_op;
   SV** top = TN_argstack_top;
@@ -67,7 +67,7 @@ namespace {
 }
 }  // namespace
 
-OP* pp_padsv() {
+OP* pp_padsv(OP*) {
   // Equals padsv_general where it calls nothing: room on the stack, no -DX
   // trace, no save stack to grow for a `my`, no dereference to
   // autovivify. The rest goes out of line, so that this path needs no frame.
@@ -94,30 +94,30 @@ OP* pp_padsv() {
 
 // Also called directly (constant lists, grep, overloading), possibly
 // while no op runs; those callers ignore the result.
-OP* pp_pushmark() {
+OP* pp_pushmark(OP*) {
   mark_push(TN_argstack_top);
   return TN_current_op ? TN_current_op->next : nullptr;
 }
 
-OP* pp_and() {
+OP* pp_and(OP*) {
   if (!pp_truth(*TN_argstack_top)) return TN_current_op->next;
   --TN_argstack_top;
   return static_cast<LOGOP*>(TN_current_op)->other;
 }
 
-OP* pp_or() {
+OP* pp_or(OP*) {
   if (pp_truth(*TN_argstack_top)) return TN_current_op->next;
   --TN_argstack_top;
   return static_cast<LOGOP*>(TN_current_op)->other;
 }
 
-OP* pp_cond_expr() {
+OP* pp_cond_expr(OP*) {
   SV* cond = *TN_argstack_top--;
   auto* op = static_cast<CONDOP*>(TN_current_op);
   return pp_truth(cond) ? op->trueop : op->falseop;
 }
 
-OP* pp_pushre() {
+OP* pp_pushre(OP*) {
   SV** top = argstack_room(TN_argstack_top, 1);
   TN_argstack_top = top;
   SV* carrier = sv_new_temp();

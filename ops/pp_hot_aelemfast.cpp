@@ -5,8 +5,7 @@
 #include "values/gv.h"
 #include "values/sv_new.h"
 
-OP* pp_aelemfast() {
-  OP* op = TN_current_op;
+OP* pp_aelemfast(OP* op) {
   GV* gv = static_cast<GVOP*>(op)->gv;
   AV* av = sv_gv(gv)->GP->AV;
   if (!av) av = sv_gv(gv_ensure_array(gv))->GP->AV;

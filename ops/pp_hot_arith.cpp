@@ -27,14 +27,14 @@ namespace {
 }
 }  // namespace
 
-OP* pp_add() {
+OP* pp_add(OP*) {
   // Equals add_general for plain numbers and a plain target; integers
   // that cache their number are taken there first.
   if (numeric_in_place<OP_add>()) return TN_current_op->next;
   return add_general();
 }
 
-OP* pp_eq() {
+OP* pp_eq(OP*) {
   // Equals the general path below for plain numbers and a plain target.
   if (numeric_in_place<OP_eq>()) return TN_current_op->next;
   if (pp_overload_binary(ovl_op::NUM_EQ, false)) return TN_current_op->next;
@@ -61,7 +61,7 @@ namespace {
 }
 }  // namespace
 
-OP* pp_preinc() {
+OP* pp_preinc(OP*) {
   // Equals preinc_general for a modifiable value without set magic whose
   // integer or number steps in place; the rest goes out of line, so that
   // this path needs no frame.
@@ -80,4 +80,4 @@ OP* pp_preinc() {
 
 // The integer form has the same result: 2147483647 leaves the fast path
 // and becomes a number, never a wrapped integer.
-OP* pp_i_preinc() { return pp_preinc(); }
+OP* pp_i_preinc(OP*) { return pp_preinc(); }

@@ -9,7 +9,7 @@
 #include "values/sv_new.h"
 #include "values/sv_set.h"
 
-OP* pp_sassign() {
+OP* pp_sassign(OP*) {
   SV** top = TN_argstack_top;
   SV* dst = top[0];
   SV* src = top[-1];
@@ -31,7 +31,7 @@ OP* pp_sassign() {
   return TN_current_op->next;
 }
 
-OP* pp_stringify() {
+OP* pp_stringify(OP*) {
   SV* sv = *TN_argstack_top;
   SV* targ = pp_target();
   int32_t len = 0;
@@ -111,7 +111,7 @@ inline bool append_in_place(SV* left, SV* right) {
 
 }  // namespace
 
-OP* pp_concat() {
+OP* pp_concat(OP*) {
   // The in-place append without a frame; everything else out of line.
   if (append_in_place(TN_argstack_top[-1], TN_argstack_top[0])) return statement_then_next(TN_current_op->next);
   return concat_general();

@@ -88,12 +88,12 @@ void undef_value(SV* sv) {
 
 }  // namespace
 
-OP* pp_defined() {
+OP* pp_defined(OP*) {
   *TN_argstack_top = value_is_defined(*TN_argstack_top) ? &TN_sv_yes : &TN_sv_no;
   return TN_current_op->next;
 }
 
-OP* pp_undef() {
+OP* pp_undef(OP*) {
   if (TN_current_op->private_ == 0) {
     SV** top = argstack_room(TN_argstack_top, 1);
     *++top = &TN_sv_undef;

@@ -4,7 +4,7 @@
 #include "ops/pp.h"
 #include "ops/pp_conventions.h"
 
-OP* pp_not() {
+OP* pp_not(OP*) {
   SV* sv = *TN_argstack_top;
   if (TN_overload_generation != 0 && sv && (sv->FLAGS & OVERLOAD)) {
     if (SV* r = overload_call(sv, &TN_sv_undef, ovl_index::NOT, ovl::UNARY | ovl::NO_RIGHT)) {

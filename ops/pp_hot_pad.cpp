@@ -22,7 +22,7 @@ int32_t pad_array_count(AV* av) {
 
 }  // namespace
 
-OP* pp_stub() {
+OP* pp_stub(OP*) {
   if (elem_want_three_way() == opf::WANT_SCALAR) {
     SV** top = argstack_room(TN_argstack_top, 1);
     *++top = &TN_sv_undef;
@@ -31,10 +31,9 @@ OP* pp_stub() {
   return TN_current_op->next;
 }
 
-OP* pp_scalar() { return TN_current_op->next; }
+OP* pp_scalar(OP*) { return TN_current_op->next; }
 
-OP* pp_padav() {
-  OP* op = TN_current_op;
+OP* pp_padav(OP* op) {
   AV* av = static_cast<AV*>(pad_sv(static_cast<int32_t>(op->targ)));
   if (op->private_ & opp::INTRO) save_pad_clear(&TN_pad_slots[op->targ]);
   if (op->flags & opf::REF) {
@@ -73,8 +72,7 @@ OP* pp_padav() {
   return op->next;
 }
 
-OP* pp_padhv() {
-  OP* op = TN_current_op;
+OP* pp_padhv(OP* op) {
   HV* hv = static_cast<HV*>(pad_sv(static_cast<int32_t>(op->targ)));
   SV** top = argstack_room(TN_argstack_top, 1);
   *++top = hv;
@@ -97,4 +95,4 @@ OP* pp_padhv() {
   }
 }
 
-OP* pp_padany() { return die_unwind("NOT IMPL LINE %d", 203); }
+OP* pp_padany(OP*) { return die_unwind("NOT IMPL LINE %d", 203); }

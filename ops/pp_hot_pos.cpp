@@ -4,7 +4,7 @@
 #include "values/mg_kind.h"
 #include "values/sv_free.h"
 
-OP* pp_pos() {
+OP* pp_pos(OP*) {
   SV* sv = *TN_argstack_top;
   SV* targ = pp_target();
   if (TN_current_op->flags & opf::MOD) {

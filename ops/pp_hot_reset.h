@@ -15,7 +15,7 @@ inline void pp_statement_reset() {
 }
 
 // The fused handler of unstack followed by nextstate (the loop-pass end).
-OP* fused_unstack_nextstate();
+OP* fused_unstack_nextstate(OP* op = TN_current_op);
 
 // A nextstate, or an unstack fused with the nextstate after it, run from
 // the end of the statement before it: the same as running it as the next

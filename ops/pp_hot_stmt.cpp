@@ -4,7 +4,7 @@
 #include "ops/pp_hot_reset.h"
 #include "values/sv_convert.h"
 
-OP* pp_nextstate() {
+OP* pp_nextstate(OP*) {
   TN_current_stmt = static_cast<COP*>(TN_current_op);
   pp_statement_reset();
   return TN_current_op->next;

@@ -31,7 +31,7 @@ inline OP* unstack_nextstate_run() {
 
 }  // namespace
 
-OP* fused_unstack_nextstate() {
+OP* fused_unstack_nextstate(OP*) {
   if (fused_off()) return pp_unstack();
   return unstack_nextstate_run();
 }
@@ -42,7 +42,7 @@ OP* loop_pass_folded_next(OP* unstack) {
   return unstack_nextstate_run();
 }
 
-OP* pp_unstack() {
+OP* pp_unstack(OP*) {
   pp_statement_reset();
   unstack_undo();
   return TN_current_op->next;

@@ -44,8 +44,7 @@ void do_list_join(SV* target, SV* separator, SV** before_first, SV** last) {
   pp_set_magic(target);
 }
 
-OP* pp_join() {
-  OP* op = TN_current_op;
+OP* pp_join(OP* op) {
   const int32_t mark = mark_pop();
   SV** before = TN_argstack_base + mark + 1;  // the separator's slot
   if (TN_argstack_top < before) {

@@ -95,6 +95,6 @@ OP* do_hash_keys_values() {
   return op->next;
 }
 
-OP* pp_keys() { return do_hash_keys_values(); }
+OP* pp_keys(OP*) { return do_hash_keys_values(); }
 
-OP* pp_values() { return do_hash_keys_values(); }
+OP* pp_values(OP*) { return do_hash_keys_values(); }

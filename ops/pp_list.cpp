@@ -13,8 +13,7 @@
 #include "values/sv_new.h"
 #include "values/sv_set.h"
 
-OP* pp_list() {
-  OP* op = TN_current_op;
+OP* pp_list(OP* op) {
   const int32_t mark = mark_pop();
   if (!elem_want_list()) {
     SV** first = TN_argstack_base + mark + 1;
@@ -23,8 +22,7 @@ OP* pp_list() {
   return op->next;
 }
 
-OP* pp_lslice() {
-  OP* op = TN_current_op;
+OP* pp_lslice(OP* op) {
   const int32_t upper = mark_pop();  // the last subscript's slot
   const int32_t lower = mark_pop();
   SV** base = TN_argstack_base;
@@ -67,8 +65,7 @@ OP* pp_lslice() {
   return op->next;
 }
 
-OP* pp_anonlist() {
-  OP* op = TN_current_op;
+OP* pp_anonlist(OP* op) {
   const int32_t mark = mark_pop();
   const int64_t count = TN_argstack_top - (TN_argstack_base + mark);
   AV* av = av_create_from_stack(int64_t{mark} + 1, static_cast<int32_t>(count));
@@ -76,8 +73,7 @@ OP* pp_anonlist() {
   return op->next;
 }
 
-OP* pp_anonhash() {
-  OP* op = TN_current_op;
+OP* pp_anonhash(OP* op) {
   const int32_t mark = mark_pop();
   HV* hv = hv_create();
   sv_make_temp(hv);

@@ -12,8 +12,7 @@
 #include "values/sv_coerce.h"
 #include "values/sv_set.h"
 
-OP* pp_reverse() {
-  OP* op = TN_current_op;
+OP* pp_reverse(OP* op) {
   const int32_t mark = mark_pop();
   SV** before = TN_argstack_base + mark;
   if (elem_want_list()) {

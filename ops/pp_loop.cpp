@@ -130,7 +130,7 @@ namespace {
 
 }  // namespace
 
-OP* pp_enterloop() {
+OP* pp_enterloop(OP*) {
   const LOOP* op = static_cast<const LOOP*>(TN_current_op);
   const int32_t want = pp_want_of_flags(op->flags);
   const stack_record* rec = TN_current_stack_record;
@@ -202,7 +202,7 @@ namespace {
 
 }  // namespace
 
-OP* pp_enteriter() {
+OP* pp_enteriter(OP*) {
   const LOOP* op = static_cast<const LOOP*>(TN_current_op);
   const int32_t want = pp_want_of_flags(op->flags);
   const stack_record* rec = TN_current_stack_record;
@@ -228,7 +228,7 @@ OP* pp_enteriter() {
   return op->next;
 }
 
-OP* pp_leaveloop() {
+OP* pp_leaveloop(OP*) {
   if (TN_debug_flags) [[unlikely]]
     return leaveloop_traced();
   const context_entry* cx = pp_block_pop_untraced();

@@ -188,7 +188,7 @@ OP* last_over_blocks(stack_record* rec, int32_t found) {
 
 }  // namespace
 
-OP* pp_last() {
+OP* pp_last(OP*) {
   stack_record* rec = TN_current_stack_record;
   if (!TN_debug_flags && (TN_current_op->flags & opf::SPECIAL)) {
     const int32_t found = loop_over_blocks(rec);
@@ -197,13 +197,13 @@ OP* pp_last() {
   return last_general(rec);
 }
 
-OP* pp_next() {
+OP* pp_next(OP*) {
   OP* resume = nullptr;
   context_entry* cx = loop_restart("next", &resume);
   return cx ? cx->loop.next_op : resume;
 }
 
-OP* pp_redo() {
+OP* pp_redo(OP*) {
   OP* resume = nullptr;
   context_entry* cx = loop_restart("redo", &resume);
   return cx ? cx->loop.redo_op : resume;

@@ -28,8 +28,7 @@ void alias_topic(int32_t slot) {
 
 }  // namespace
 
-OP* pp_grepstart() {
-  OP* const op = TN_current_op;
+OP* pp_grepstart(OP* op) {
   OP* const iterator = op->next;
   SV** const top = TN_argstack_top;
   const int32_t list = *TN_mark_top;
@@ -60,8 +59,7 @@ OP* pp_grepstart() {
   return static_cast<LOGOP*>(iterator)->other;
 }
 
-OP* pp_mapwhile() {
-  OP* const op = TN_current_op;
+OP* pp_mapwhile(OP* op) {
   // The marks are read into locals and written back: copying a value can
   // run code that moves the mark stack.
   int32_t pass = TN_mark_top[0];     // R

@@ -45,7 +45,7 @@ SV** push_groups(SV** top, regexp* rx, bool want_whole) {
 
 }  // namespace
 
-OP* pp_match() {
+OP* pp_match(OP*) {
   auto* pm = static_cast<PMOP*>(TN_current_op);
   OP* const next = pm->next;
   int32_t want = pp_want_of_flags(pm->flags);

@@ -23,7 +23,7 @@ double math_exp(double x) { return std::exp(x); }
 
 }  // namespace
 
-OP* pp_atan2() {
+OP* pp_atan2(OP*) {
   if (pp_overload_binary(ovl_arith::ATAN2, false)) return TN_current_op->next;
   const NV x = sv_number_of(TN_argstack_top[0]);
   const NV y = sv_number_of(TN_argstack_top[-1]);
@@ -32,11 +32,11 @@ OP* pp_atan2() {
   return pp_binary_result(targ);
 }
 
-OP* pp_sin() { return unary_math<math_sin>(ovl_arith::SIN); }
-OP* pp_cos() { return unary_math<math_cos>(ovl_arith::COS); }
-OP* pp_exp() { return unary_math<math_exp>(ovl_arith::EXP); }
+OP* pp_sin(OP*) { return unary_math<math_sin>(ovl_arith::SIN); }
+OP* pp_cos(OP*) { return unary_math<math_cos>(ovl_arith::COS); }
+OP* pp_exp(OP*) { return unary_math<math_exp>(ovl_arith::EXP); }
 
-OP* pp_log() {
+OP* pp_log(OP*) {
   if (pp_overload_unary(ovl_arith::LOG)) return TN_current_op->next;
   const NV x = sv_number_of(*TN_argstack_top);
   if (x <= 0.0) {
@@ -49,7 +49,7 @@ OP* pp_log() {
   return pp_unary_result(targ);
 }
 
-OP* pp_sqrt() {
+OP* pp_sqrt(OP*) {
   if (pp_overload_unary(ovl_arith::SQRT)) return TN_current_op->next;
   const NV x = sv_number_of(*TN_argstack_top);
   if (x < 0.0) {

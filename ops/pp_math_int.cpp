@@ -32,7 +32,7 @@ int_operand read_int_operand(SV* sv) {
 
 }  // namespace
 
-OP* pp_int() {
+OP* pp_int(OP*) {
   const int_operand o = read_int_operand(*TN_argstack_top);
   SV* targ = pp_target();
   if (o.plain_integer) {
@@ -54,7 +54,7 @@ OP* pp_int() {
   return pp_unary_result(targ);
 }
 
-OP* pp_abs() {
+OP* pp_abs(OP*) {
   if (pp_overload_unary(ovl_arith::ABS)) return TN_current_op->next;
   const int_operand o = read_int_operand(*TN_argstack_top);
   SV* targ = pp_target();
@@ -66,7 +66,7 @@ OP* pp_abs() {
   return pp_unary_result(targ);
 }
 
-OP* pp_hex() {
+OP* pp_hex(OP*) {
   int32_t len;
   const char* s = sv_string_of(*TN_argstack_top, &len);
   size_t used;
@@ -76,7 +76,7 @@ OP* pp_hex() {
   return pp_unary_result(targ);
 }
 
-OP* pp_oct() {
+OP* pp_oct(OP*) {
   int32_t len;
   const char* s = sv_string_of(*TN_argstack_top, &len);
   while (*s == ' ' || *s == '\t' || *s == '\n' || *s == '\r' || *s == '\f') ++s;

@@ -33,7 +33,7 @@ uint32_t rand_seed_from_clock() {
   return 25747u * sec + 3u * usec + 269u * pid + 20639u * sp + 26107u * local;
 }
 
-OP* pp_rand() {
+OP* pp_rand(OP*) {
   NV max = 1.0;
   if (TN_current_op->private_ != 0) {
     max = sv_number_of(*TN_argstack_top--);
@@ -51,7 +51,7 @@ OP* pp_rand() {
   return TN_current_op->next;
 }
 
-OP* pp_srand() {
+OP* pp_srand(OP*) {
   uint32_t seed;
   if (TN_current_op->private_ != 0)
     seed = sv_unsigned_of(*TN_argstack_top--);

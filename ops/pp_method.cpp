@@ -76,7 +76,7 @@ HV* invocant_package(SV** slot, const char* method) {
 
 }  // namespace
 
-OP* pp_method() {
+OP* pp_method(OP*) {
   SV** const top = TN_argstack_top;
   SV* name_sv = *top;
   if ((name_sv->FLAGS & ROK) && sv_kind(sv_RV(name_sv)) == SVt_PVCV) {

@@ -387,8 +387,7 @@ void do_pack(SV* target, const char* tmpl_bytes, size_t tmpl_len, SV** items, SV
   pk.flush();
 }
 
-OP* pp_pack() {
-  OP* op = TN_current_op;
+OP* pp_pack(OP* op) {
   const int32_t mark = mark_pop();
   SV** first = TN_argstack_base + mark + 1;
   SV* targ = pp_target();

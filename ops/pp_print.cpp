@@ -104,8 +104,7 @@ SV* print_values(GV* gv, SV** from, SV** to) {
 
 }  // namespace
 
-OP* pp_print() {
-  OP* op = TN_current_op;
+OP* pp_print(OP* op) {
   const int32_t mark = mark_pop();
   const bool stacked = (op->flags & opf::STACKED) != 0;
   SV** first = TN_argstack_base + mark + 1;
@@ -120,8 +119,7 @@ OP* pp_print() {
   return op->next;
 }
 
-OP* pp_prtf() {
-  OP* op = TN_current_op;
+OP* pp_prtf(OP* op) {
   const int32_t mark = mark_pop();
   const bool stacked = (op->flags & opf::STACKED) != 0;
   SV** first = TN_argstack_base + mark + 1;
@@ -151,8 +149,7 @@ OP* pp_prtf() {
   return op->next;
 }
 
-OP* pp_getc() {
-  OP* op = TN_current_op;
+OP* pp_getc(OP* op) {
   GV* gv = TN_stdin_glob;
   if (op->flags & opf::KIDS) {
     SV* item = *TN_argstack_top--;

@@ -97,14 +97,13 @@ void push_strings(SV* left, SV* right) {
 
 }  // namespace
 
-OP* pp_range() {
+OP* pp_range(OP*) {
   auto* const op = static_cast<CONDOP*>(TN_current_op);
   if (wants_list(op)) return op->trueop;
   return pp_truth(range_state(op)) ? op->falseop : op->trueop;
 }
 
-OP* pp_flip() {
-  OP* const op = TN_current_op;
+OP* pp_flip(OP* op) {
   CONDOP* const range = range_of_flip(op);
   if (wants_list(op)) return range->falseop;
   SV** top = TN_argstack_top;
@@ -125,8 +124,7 @@ OP* pp_flip() {
   return op->next;
 }
 
-OP* pp_flop() {
-  OP* const op = TN_current_op;
+OP* pp_flop(OP* op) {
   OP* const flip = static_cast<UNOP*>(op)->first;
   if (wants_list(op)) {
     SV* right = *TN_argstack_top--;

@@ -239,12 +239,12 @@ OP* do_line_input() {
   }
 }
 
-OP* pp_readline() {
+OP* pp_readline(OP*) {
   TN_recent_input_glob = static_cast<GV*>(*TN_argstack_top--);
   return do_line_input();
 }
 
-OP* pp_rcatline() {
+OP* pp_rcatline(OP*) {
   TN_recent_input_glob = static_cast<GVOP*>(TN_current_op)->gv;
   return do_line_input();
 }

@@ -39,13 +39,12 @@ SV* sv_temp_reference_to(SV* v) {
   return rv;
 }
 
-OP* pp_srefgen() {
+OP* pp_srefgen(OP*) {
   *TN_argstack_top = sv_temp_reference_to(*TN_argstack_top);
   return TN_current_op->next;
 }
 
-OP* pp_refgen() {
-  OP* const op = TN_current_op;
+OP* pp_refgen(OP* op) {
   const int32_t mark = mark_pop();
   int32_t want = pp_want_of_flags(op->flags);
   if (want < 0) want = context_want_no_void();
@@ -70,7 +69,7 @@ OP* pp_refgen() {
   return op->next;
 }
 
-OP* pp_ref() {
+OP* pp_ref(OP*) {
   SV* sv = *TN_argstack_top;
   if (sv->FLAGS & GMG) mg_run_get(sv);
   if (!(sv->FLAGS & ROK)) {
@@ -84,8 +83,7 @@ OP* pp_ref() {
   return TN_current_op->next;
 }
 
-OP* pp_bless() {
-  OP* const op = TN_current_op;
+OP* pp_bless(OP* op) {
   HV* stash = nullptr;
   if (op->private_ == 1) {
     stash = TN_current_stmt->stash;

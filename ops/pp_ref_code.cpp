@@ -49,8 +49,7 @@ bool builtin_prototype(uint16_t type, std::string* out) {
 
 }  // namespace
 
-OP* pp_rv2cv() {
-  OP* const op = TN_current_op;
+OP* pp_rv2cv(OP* op) {
   HV* stash = nullptr;
   GV* gv = nullptr;
   const int32_t create = (op->flags & opf::SPECIAL) ? 0 : LOOKUP_ADD;
@@ -59,7 +58,7 @@ OP* pp_rv2cv() {
   return op->next;
 }
 
-OP* pp_anoncode() {
+OP* pp_anoncode(OP*) {
   CV* cv = static_cast<CV*>(TN_pad_slots[TN_current_op->targ]);
   SV** top = argstack_room(TN_argstack_top, 1);
   *++top = code_or_closure(cv);
@@ -67,7 +66,7 @@ OP* pp_anoncode() {
   return TN_current_op->next;
 }
 
-OP* pp_prototype() {
+OP* pp_prototype(OP*) {
   SV* sv = *TN_argstack_top;
   SV* result = &TN_sv_undef;
   bool ask_code = true;

@@ -31,14 +31,14 @@ bool same_text(const regexp* rx, const char* text, int32_t len) {
 
 }  // namespace
 
-OP* pp_regcmaybe() { return TN_current_op->next; }
+OP* pp_regcmaybe(OP*) { return TN_current_op->next; }
 
-OP* pp_regcreset() {
+OP* pp_regcreset(OP*) {
   TN_regex_code_ok = 0;
   return TN_current_op->next;
 }
 
-OP* pp_regcomp() {
+OP* pp_regcomp(OP*) {
   auto* op = static_cast<LOGOP*>(TN_current_op);
   auto* pm = static_cast<PMOP*>(op->other);
   SV* src = *TN_argstack_top;
@@ -84,7 +84,7 @@ OP* pp_regcomp() {
   return op->next;
 }
 
-OP* pp_qr() {
+OP* pp_qr(OP*) {
   auto* pm = static_cast<PMOP*>(TN_current_op);
   SV** top = argstack_room(TN_argstack_top, 1);
   SV* ref = sv_new_temp();

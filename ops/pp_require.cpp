@@ -108,8 +108,7 @@ OP* push_and_next(SV* sv) {
 
 }  // namespace
 
-OP* pp_require() {
-  OP* const op = TN_current_op;
+OP* pp_require(OP* op) {
   SV* const arg = *TN_argstack_top--;
 
   if ((arg->FLAGS & (pIOK | pNOK)) && !(arg->FLAGS & pPOK)) {
@@ -182,4 +181,4 @@ OP* pp_require() {
   return eval_compile_text(CXW_SCALAR, nullptr);
 }
 
-OP* pp_dofile() { return pp_require(); }
+OP* pp_dofile(OP*) { return pp_require(); }

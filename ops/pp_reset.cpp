@@ -6,8 +6,7 @@
 #include "values/sv_coerce.h"
 #include "values/sv_convert.h"
 
-OP* pp_reset() {
-  OP* const op = TN_current_op;
+OP* pp_reset(OP* op) {
   SV** top = TN_argstack_top;
   const char* letters = "";
   if (op->private_ >= 1) {

@@ -35,7 +35,7 @@ bool study_tables_reserve(int32_t n) {
 
 }  // namespace
 
-OP* pp_study() {
+OP* pp_study(OP*) {
   SV** top = TN_argstack_top;
   SV* sv = *top;
   if (sv == TN_study_last_sv && (sv->FLAGS & SCREAM)) {

@@ -6,8 +6,7 @@
 #include "values/gv.h"
 #include "values/sv_new.h"
 
-OP* pp_trans() {
-  OP* op = TN_current_op;
+OP* pp_trans(OP* op) {
   SV* sv;
   if (op->flags & opf::STACKED) {
     sv = *TN_argstack_top--;

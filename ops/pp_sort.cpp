@@ -203,8 +203,7 @@ int sort_compare_by_block(SV* a, SV* b) {
   return value < 0 ? -1 : (value > 0 ? 1 : 0);
 }
 
-OP* pp_sort() {
-  OP* const op = TN_current_op;
+OP* pp_sort(OP* op) {
   const int32_t mark = mark_pop();
   int32_t want = pp_want_of_flags(op->flags);
   if (want < 0) want = context_want_no_void();

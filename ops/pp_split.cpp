@@ -230,8 +230,7 @@ OP* split_count(const PMOP* pm, int32_t fields) {
 
 }  // namespace
 
-OP* pp_split() {
-  OP* const op = TN_current_op;
+OP* pp_split(OP* op) {
   SV** top = TN_argstack_top;
   SV* limit_sv = *top--;
   SV* string_sv = *top--;
@@ -457,7 +456,7 @@ OP* pp_split() {
   return split_count(pm, fields);
 }
 
-OP* pp_lock() {
+OP* pp_lock(OP*) {
   SV* sv = *TN_argstack_top;
   const uint32_t kind = sv_kind(sv);
   if (kind == SVt_PVAV || kind == SVt_PVHV || kind == SVt_PVCV)
@@ -465,4 +464,4 @@ OP* pp_lock() {
   return TN_current_op->next;
 }
 
-OP* pp_threadsv() { return die_unwind("tried to access per-thread data in non-threaded tarn"); }
+OP* pp_threadsv(OP*) { return die_unwind("tried to access per-thread data in non-threaded tarn"); }

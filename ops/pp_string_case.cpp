@@ -65,12 +65,12 @@ bool quote_plain(unsigned char c) {
 
 }  // namespace
 
-OP* pp_ucfirst() { return case_change(true, case_scope::FIRST); }
-OP* pp_lcfirst() { return case_change(false, case_scope::FIRST); }
-OP* pp_uc() { return case_change(true, case_scope::ALL); }
-OP* pp_lc() { return case_change(false, case_scope::ALL); }
+OP* pp_ucfirst(OP*) { return case_change(true, case_scope::FIRST); }
+OP* pp_lcfirst(OP*) { return case_change(false, case_scope::FIRST); }
+OP* pp_uc(OP*) { return case_change(true, case_scope::ALL); }
+OP* pp_lc(OP*) { return case_change(false, case_scope::ALL); }
 
-OP* pp_quotemeta() {
+OP* pp_quotemeta(OP*) {
   SV** top = TN_argstack_top;
   SV* targ = pp_target();
   int32_t len = 0;

@@ -8,7 +8,7 @@
 #include "ops/pp_conventions.h"
 #include "values/sv_set.h"
 
-OP* pp_crypt() {
+OP* pp_crypt(OP*) {
   SV** top = TN_argstack_top;
   SV* targ = pp_target();
   const char* salt = sv_string_of(top[0], nullptr);

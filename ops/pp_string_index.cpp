@@ -31,7 +31,7 @@ OP* index_result(SV** first, const char* s, const char* found, int32_t base) {
 
 }  // namespace
 
-OP* pp_index() {
+OP* pp_index(OP*) {
   const int32_t base = string_array_base();
   const int32_t nargs = string_arg_count();
   SV** top = TN_argstack_top;
@@ -52,7 +52,7 @@ OP* pp_index() {
   return index_result(first, s, found, base);
 }
 
-OP* pp_rindex() {
+OP* pp_rindex(OP*) {
   const int32_t base = string_array_base();
   const int32_t nargs = string_arg_count();
   SV** top = TN_argstack_top;

@@ -4,7 +4,7 @@
 #include "ops/pp_conventions.h"
 #include "values/sv_compare.h"
 
-OP* pp_length() {
+OP* pp_length(OP*) {
   SV** top = TN_argstack_top;
   SV* targ = pp_target();
   sv_set_integer(targ, sv_string_length(*top));
@@ -13,7 +13,7 @@ OP* pp_length() {
   return TN_current_op->next;
 }
 
-OP* pp_ord() {
+OP* pp_ord(OP*) {
   SV** top = TN_argstack_top;
   SV* targ = pp_target();
   int32_t len = 0;
@@ -26,7 +26,7 @@ OP* pp_ord() {
   return TN_current_op->next;
 }
 
-OP* pp_chr() {
+OP* pp_chr(OP*) {
   SV** top = TN_argstack_top;
   SV* targ = pp_target();
   const UV code = static_cast<UV>(sv_integer_of(*top));

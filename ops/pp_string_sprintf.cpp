@@ -8,8 +8,7 @@
 #include "values/sv_new.h"
 #include "values/sv_set.h"
 
-OP* pp_sprintf() {
-  OP* op = TN_current_op;
+OP* pp_sprintf(OP* op) {
   const int32_t mark = mark_pop();
   // Room for the result even when no format was given.
   TN_argstack_top = argstack_room(TN_argstack_top, 1);

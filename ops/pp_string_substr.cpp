@@ -99,8 +99,7 @@ bool substr_plain_select_general(SV* sv, SV* pos, SV* count, const char** bytes,
   return true;
 }
 
-OP* pp_substr() {
-  OP* op = TN_current_op;
+OP* pp_substr(OP* op) {
   SV* targ = pp_target();
   if (TN_taint_mode) sv_clear_taint(targ);
   const bool lvalue = (op->flags & opf::MOD) != 0;

@@ -45,7 +45,7 @@ char* in_subject(const regexp* rx, char* p, char* base) {
 
 }  // namespace
 
-OP* pp_subst() {
+OP* pp_subst(OP*) {
   auto* pm = static_cast<PMOP*>(TN_current_op);
   const int32_t save_floor = TN_save_top;
   SV** top = TN_argstack_top;

@@ -436,8 +436,7 @@ int32_t do_unpack(const char* tmpl, size_t tmpl_len, const char* data, size_t da
   return unpack_run(copy, data, data_len, scalar_want);
 }
 
-OP* pp_unpack() {
-  OP* op = TN_current_op;
+OP* pp_unpack(OP* op) {
   SV** top = TN_argstack_top;
   SV* data_sv = top[0];
   SV* tmpl_sv = top[-1];

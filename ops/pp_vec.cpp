@@ -31,8 +31,7 @@ uint32_t vec_low_bits(double x) {
 
 }  // namespace
 
-OP* pp_vec() {
-  OP* op = TN_current_op;
+OP* pp_vec(OP* op) {
   SV** top = TN_argstack_top;
   const int32_t width = sv_integer_of(top[0]);
   const int64_t offset = sv_size_of(top[-1]);

@@ -72,8 +72,7 @@ void read_all(SV* target, FILE* stream) {
 
 }  // namespace
 
-OP* pp_backtick() {
-  OP* op = TN_current_op;
+OP* pp_backtick(OP* op) {
   SV* target = pp_target();
   const uint8_t want = pp_want_of_sub_call();
   SV* command = *TN_argstack_top--;

@@ -54,7 +54,7 @@ SV* entry_value(const dirent* entry) {
 
 }  // namespace
 
-OP* pp_open_dir() {
+OP* pp_open_dir(OP*) {
   SV* name_sv = *TN_argstack_top--;
   SV* handle = *TN_argstack_top--;
   io_body* io = handle_io(handle);
@@ -71,7 +71,7 @@ OP* pp_open_dir() {
   return TN_current_op->next;
 }
 
-OP* pp_readdir() {
+OP* pp_readdir(OP*) {
   SV* handle = *TN_argstack_top--;
   io_body* io = handle_io(handle);
   const bool list = wants_list();
@@ -95,7 +95,7 @@ OP* pp_readdir() {
   return TN_current_op->next;
 }
 
-OP* pp_rewinddir() {
+OP* pp_rewinddir(OP*) {
   io_body* io = handle_io(*TN_argstack_top--);
   if (io->DIRP) {
     rewinddir(static_cast<DIR*>(io->DIRP));
@@ -107,7 +107,7 @@ OP* pp_rewinddir() {
   return TN_current_op->next;
 }
 
-OP* pp_closedir() {
+OP* pp_closedir(OP*) {
   io_body* io = handle_io(*TN_argstack_top--);
   DIR* dir = static_cast<DIR*>(io->DIRP);
   io->DIRP = nullptr;
@@ -120,6 +120,6 @@ OP* pp_closedir() {
   return TN_current_op->next;
 }
 
-OP* pp_telldir() { return die_unwind("Unsupported directory function \"%s\" called", "telldir"); }
+OP* pp_telldir(OP*) { return die_unwind("Unsupported directory function \"%s\" called", "telldir"); }
 
-OP* pp_seekdir() { return die_unwind("Unsupported directory function \"%s\" called", "seekdir"); }
+OP* pp_seekdir(OP*) { return die_unwind("Unsupported directory function \"%s\" called", "seekdir"); }

@@ -65,7 +65,7 @@ constexpr ptrdiff_t LINK_BUFFER_START = 1024;
 
 }  // namespace
 
-OP* pp_chdir() {
+OP* pp_chdir(OP*) {
   SV* operand = optional_operand();
   const char* dir = nullptr;
   if (operand) {
@@ -80,12 +80,12 @@ OP* pp_chdir() {
   return push_integer(chdir(dir) >= 0 ? 1 : 0);
 }
 
-OP* pp_chown() { return apply_to_list_op(); }
-OP* pp_unlink() { return apply_to_list_op(); }
-OP* pp_chmod() { return apply_to_list_op(); }
-OP* pp_utime() { return apply_to_list_op(); }
+OP* pp_chown(OP*) { return apply_to_list_op(); }
+OP* pp_unlink(OP*) { return apply_to_list_op(); }
+OP* pp_chmod(OP*) { return apply_to_list_op(); }
+OP* pp_utime(OP*) { return apply_to_list_op(); }
 
-OP* pp_rename() {
+OP* pp_rename(OP*) {
   SV* to = *TN_argstack_top--;
   SV* from = *TN_argstack_top--;
   const char* new_name = name_of(to);
@@ -94,7 +94,7 @@ OP* pp_rename() {
   return push_integer(rename(old_name, new_name) >= 0 ? 1 : 0);
 }
 
-OP* pp_symlink() {
+OP* pp_symlink(OP*) {
   SV* link_sv = *TN_argstack_top--;
   SV* target_sv = *TN_argstack_top--;
   const char* link_name = name_of(link_sv);
@@ -103,7 +103,7 @@ OP* pp_symlink() {
   return push_integer(symlink(target, link_name) >= 0 ? 1 : 0);
 }
 
-OP* pp_readlink() {
+OP* pp_readlink(OP*) {
   SV* operand = optional_operand();
   const char* name = operand ? name_of(operand) : "";
   TN_expr_tainted = true;
@@ -130,20 +130,20 @@ OP* pp_readlink() {
   return pp_push_target(targ);
 }
 
-OP* pp_mkdir() {
+OP* pp_mkdir(OP*) {
   const IV mode = sv_integer_of(*TN_argstack_top--);
   const char* name = name_of(*TN_argstack_top--);
   check_taint("mkdir");
   return push_integer(mkdir(name, static_cast<mode_t>(static_cast<UV>(mode))) >= 0 ? 1 : 0);
 }
 
-OP* pp_rmdir() {
+OP* pp_rmdir(OP*) {
   SV* operand = optional_operand();
   const char* name = operand ? name_of(operand) : "";
   check_taint("rmdir");
   return push_integer(rmdir(name) >= 0 ? 1 : 0);
 }
 
-OP* pp_chroot() { return die_unwind("The %s function is unimplemented", "chroot"); }
+OP* pp_chroot(OP*) { return die_unwind("The %s function is unimplemented", "chroot"); }
 
-OP* pp_link() { return die_unwind("The %s function is unimplemented", "Unsupported function link"); }
+OP* pp_link(OP*) { return die_unwind("The %s function is unimplemented", "Unsupported function link"); }

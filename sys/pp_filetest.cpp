@@ -64,59 +64,59 @@ int64_t ctime_of(const struct stat& st) { return static_cast<int64_t>(st.st_ctim
 
 }  // namespace
 
-OP* pp_ftrread() { return access_test(ACCESS_READ, 0); }
-OP* pp_ftrwrite() { return access_test(ACCESS_WRITE, 0); }
-OP* pp_ftrexec() { return access_test(ACCESS_EXECUTE, 0); }
-OP* pp_fteread() { return access_test(ACCESS_READ, 1); }
-OP* pp_ftewrite() { return access_test(ACCESS_WRITE, 1); }
-OP* pp_fteexec() { return access_test(ACCESS_EXECUTE, 1); }
+OP* pp_ftrread(OP*) { return access_test(ACCESS_READ, 0); }
+OP* pp_ftrwrite(OP*) { return access_test(ACCESS_WRITE, 0); }
+OP* pp_ftrexec(OP*) { return access_test(ACCESS_EXECUTE, 0); }
+OP* pp_fteread(OP*) { return access_test(ACCESS_READ, 1); }
+OP* pp_ftewrite(OP*) { return access_test(ACCESS_WRITE, 1); }
+OP* pp_fteexec(OP*) { return access_test(ACCESS_EXECUTE, 1); }
 
-OP* pp_ftis() {
+OP* pp_ftis(OP*) {
   if (io_stat_for_test() < 0) return push_undef();
   return push_truth(true);
 }
 
-OP* pp_ftrowned() {
+OP* pp_ftrowned(OP*) {
   const bool effective = TN_current_op->type == OP_fteowned;
   if (io_stat_for_test() < 0) return push_undef();
   const uid_t uid = effective ? TN_effective_uid : TN_real_uid;
   return push_truth(TN_stat_result.st_uid == uid);
 }
 
-OP* pp_fteowned() { return pp_ftrowned(); }
+OP* pp_fteowned(OP*) { return pp_ftrowned(); }
 
-OP* pp_ftzero() {
+OP* pp_ftzero(OP*) {
   if (io_stat_for_test() < 0) return push_undef();
   return push_truth(TN_stat_result.st_size == 0);
 }
 
-OP* pp_ftsize() {
+OP* pp_ftsize(OP*) {
   if (io_stat_for_test() < 0) return push_undef();
   stat_set_value(op_target(), static_cast<int64_t>(TN_stat_result.st_size));
   return push_target_set();
 }
 
-OP* pp_ftmtime() { return age_test(mtime_of); }
-OP* pp_ftatime() { return age_test(atime_of); }
-OP* pp_ftctime() { return age_test(ctime_of); }
+OP* pp_ftmtime(OP*) { return age_test(mtime_of); }
+OP* pp_ftatime(OP*) { return age_test(atime_of); }
+OP* pp_ftctime(OP*) { return age_test(ctime_of); }
 
 // No sockets live in the file system here.
-OP* pp_ftsock() {
+OP* pp_ftsock(OP*) {
   if (io_stat_for_test() < 0) return push_undef();
   return push_truth(false);
 }
 
-OP* pp_ftchr() { return type_test(S_IFCHR); }
-OP* pp_ftblk() { return type_test(S_IFBLK); }
-OP* pp_ftfile() { return type_test(S_IFREG); }
-OP* pp_ftdir() { return type_test(S_IFDIR); }
-OP* pp_ftpipe() { return type_test(S_IFIFO); }
+OP* pp_ftchr(OP*) { return type_test(S_IFCHR); }
+OP* pp_ftblk(OP*) { return type_test(S_IFBLK); }
+OP* pp_ftfile(OP*) { return type_test(S_IFREG); }
+OP* pp_ftdir(OP*) { return type_test(S_IFDIR); }
+OP* pp_ftpipe(OP*) { return type_test(S_IFIFO); }
 
-OP* pp_ftlink() {
+OP* pp_ftlink(OP*) {
   if (io_lstat_for_test() < 0) return push_undef();
   return push_truth((TN_stat_result.st_mode & S_IFMT) == S_IFLNK);
 }
 
-OP* pp_ftsuid() { return mode_bit_test(S_ISUID); }
-OP* pp_ftsgid() { return mode_bit_test(S_ISGID); }
-OP* pp_ftsvtx() { return mode_bit_test(S_ISVTX); }
+OP* pp_ftsuid(OP*) { return mode_bit_test(S_ISUID); }
+OP* pp_ftsgid(OP*) { return mode_bit_test(S_ISGID); }
+OP* pp_ftsvtx(OP*) { return mode_bit_test(S_ISVTX); }

@@ -125,8 +125,7 @@ OP* text_test(bool want_binary) {
 
 }  // namespace
 
-OP* pp_fttty() {
-  OP* op = TN_current_op;
+OP* pp_fttty(OP* op) {
   SV* operand = (op->flags & opf::REF) ? static_cast<SV*>(static_cast<GVOP*>(op)->gv)
                                        : *TN_argstack_top--;
   GV* gv = stat_operand_glob(operand);
@@ -147,5 +146,5 @@ OP* pp_fttty() {
   return push_result(isatty(fd) ? &TN_sv_yes : &TN_sv_no);
 }
 
-OP* pp_fttext() { return text_test(false); }
-OP* pp_ftbinary() { return text_test(true); }
+OP* pp_fttext(OP*) { return text_test(false); }
+OP* pp_ftbinary(OP*) { return text_test(true); }

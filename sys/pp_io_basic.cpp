@@ -42,7 +42,7 @@ io_body* fresh_io(GV* gv) {
 
 // Names come from the expansion stream that line input opens on the op's
 // own handle, one a line; globbing counts as reading outside data.
-OP* pp_glob() {
+OP* pp_glob(OP*) {
   GV* gv = static_cast<GV*>(*TN_argstack_top--);
   scope_enter();
   if (TN_taint_mode) {
@@ -58,7 +58,7 @@ OP* pp_glob() {
   return next;
 }
 
-OP* pp_umask() {
+OP* pp_umask(OP*) {
   mode_t previous;
   if (TN_current_op->flags & opf::KIDS) {
     const IV mask = sv_integer_of(*TN_argstack_top--);
@@ -73,7 +73,7 @@ OP* pp_umask() {
   return pp_push_target(targ);
 }
 
-OP* pp_pipe_op() {
+OP* pp_pipe_op(OP*) {
   SV* write_sv = *TN_argstack_top--;
   SV* read_sv = *TN_argstack_top--;
   if (!write_sv || !read_sv) {
@@ -112,4 +112,4 @@ OP* pp_pipe_op() {
   return TN_current_op->next;
 }
 
-OP* pp_sselect() { return die_unwind("select not implemented"); }
+OP* pp_sselect(OP*) { return die_unwind("select not implemented"); }

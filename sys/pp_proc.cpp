@@ -45,7 +45,7 @@ OP* push_target_integer(IV value) {
 
 }  // namespace
 
-OP* pp_fork() {
+OP* pp_fork(OP*) {
   std::fflush(nullptr);
   const pid_t pid = fork();
   if (pid < 0) {
@@ -67,14 +67,14 @@ OP* pp_fork() {
   return push_target_integer(static_cast<IV>(pid));
 }
 
-OP* pp_wait() {
+OP* pp_wait(OP*) {
   int status = 0;
   const int32_t reaped = reap_waiting(-1, &status, 0);
   store_child_status(reaped, status);
   return push_target_integer(reaped);
 }
 
-OP* pp_waitpid() {
+OP* pp_waitpid(OP*) {
   const int flags = static_cast<int>(sv_integer_of(*TN_argstack_top--));
   const int32_t pid = sv_integer_of(*TN_argstack_top--);
   int status = 0;

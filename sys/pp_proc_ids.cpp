@@ -36,11 +36,11 @@ int32_t operand_count() { return TN_current_op->private_ & 0x07; }
 
 }  // namespace
 
-OP* pp_kill() { return apply_to_list_op(); }
+OP* pp_kill(OP*) { return apply_to_list_op(); }
 
-OP* pp_getppid() { return push_target_integer(static_cast<IV>(getppid())); }
+OP* pp_getppid(OP*) { return push_target_integer(static_cast<IV>(getppid())); }
 
-OP* pp_getpgrp() {
+OP* pp_getpgrp(OP*) {
   if (TN_current_op->flags & opf::KIDS) {
     const IV pid = sv_integer_of(*TN_argstack_top--);
     if (pid != 0 && pid != static_cast<IV>(getpid())) fatal_error("POSIX getpgrp can't take an argument");
@@ -48,7 +48,7 @@ OP* pp_getpgrp() {
   return push_target_integer(static_cast<IV>(getpgrp()));
 }
 
-OP* pp_setpgrp() {
+OP* pp_setpgrp(OP*) {
   const int32_t count = operand_count();
   pid_t pid = 0;
   pid_t group = 0;
@@ -61,6 +61,6 @@ OP* pp_setpgrp() {
   return push_target_integer(setpgid(pid, group) >= 0 ? 1 : 0);
 }
 
-OP* pp_getpriority() { fatal_error("The %s function is unimplemented", "getpriority()"); }
+OP* pp_getpriority(OP*) { fatal_error("The %s function is unimplemented", "getpriority()"); }
 
-OP* pp_setpriority() { fatal_error("The %s function is unimplemented", "setpriority()"); }
+OP* pp_setpriority(OP*) { fatal_error("The %s function is unimplemented", "setpriority()"); }

@@ -81,7 +81,7 @@ OP* finish(int32_t mark, IV result) {
 
 }  // namespace
 
-OP* pp_system() {
+OP* pp_system(OP*) {
   const int32_t mark = mark_pop();
   SV** first = TN_argstack_base + mark;
   SV** top = TN_argstack_top;
@@ -129,7 +129,7 @@ OP* pp_system() {
   return finish(mark, TN_child_status);
 }
 
-OP* pp_exec() {
+OP* pp_exec(OP*) {
   const int32_t mark = mark_pop();
   SV** first = TN_argstack_base + mark;
   SV** top = TN_argstack_top;

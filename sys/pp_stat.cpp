@@ -46,8 +46,7 @@ void push_item(int64_t value) {
 
 }  // namespace
 
-OP* pp_stat() {
-  OP* op = TN_current_op;
+OP* pp_stat(OP* op) {
   const int32_t status = stat_operand(op);
   const uint8_t want = elem_want_three_way();
   if (want == opf::WANT_LIST) {
@@ -77,4 +76,4 @@ OP* pp_stat() {
   return op->next;
 }
 
-OP* pp_lstat() { return pp_stat(); }
+OP* pp_lstat(OP*) { return pp_stat(); }

@@ -46,8 +46,7 @@ void set_target_integer(SV* target, IV iv) {
 
 }  // namespace
 
-OP* pp_open() {
-  OP* op = TN_current_op;
+OP* pp_open(OP* op) {
   SV* target = op_target(op);
   SV* value = nullptr;
   if (list_operands(op) >= 2) value = *TN_argstack_top--;
@@ -69,8 +68,7 @@ OP* pp_open() {
   return op->next;
 }
 
-OP* pp_close() {
-  OP* op = TN_current_op;
+OP* pp_close(OP* op) {
   GV* gv = has_operand(op) ? static_cast<GV*>(*TN_argstack_top--) : TN_default_output;
   if (gv && (gv->FLAGS & RMG)) {
     if (magic_record* mg = mg_lookup(gv, 'q')) {
@@ -87,8 +85,7 @@ OP* pp_close() {
   return op->next;
 }
 
-OP* pp_fileno() {
-  OP* op = TN_current_op;
+OP* pp_fileno(OP* op) {
   if (!has_operand(op)) {
     push(&TN_sv_undef);
     return op->next;
@@ -105,8 +102,7 @@ OP* pp_fileno() {
   return op->next;
 }
 
-OP* pp_binmode() {
-  OP* op = TN_current_op;
+OP* pp_binmode(OP* op) {
   SV* result = &TN_sv_undef;
   if (has_operand(op)) {
     IO* io = glob_io(*TN_argstack_top--);
@@ -119,8 +115,7 @@ OP* pp_binmode() {
   return op->next;
 }
 
-OP* pp_select() {
-  OP* op = TN_current_op;
+OP* pp_select(OP* op) {
   SV* target = op_target(op);
   GV* new_gv = list_operands(op) >= 1 ? static_cast<GV*>(*TN_argstack_top--) : nullptr;
   GV* prev = TN_default_output;

@@ -45,15 +45,13 @@ int64_t offset_of(SV* sv) {
 
 }  // namespace
 
-OP* pp_eof() {
-  OP* op = TN_current_op;
+OP* pp_eof(OP* op) {
   GV* gv = optional_handle(op);
   push(!gv || io_at_eof(gv) ? &TN_sv_yes : &TN_sv_no);
   return op->next;
 }
 
-OP* pp_tell() {
-  OP* op = TN_current_op;
+OP* pp_tell(OP* op) {
   GV* gv = optional_handle(op);
   SV* target = pad_sv(static_cast<int32_t>(op->targ));
   set_position(target, io_tell(gv));
@@ -62,8 +60,7 @@ OP* pp_tell() {
   return op->next;
 }
 
-OP* pp_seek() {
-  OP* op = TN_current_op;
+OP* pp_seek(OP* op) {
   const int32_t whence = sv_integer_of(*TN_argstack_top--);
   const int64_t offset = offset_of(*TN_argstack_top--);
   GV* gv = static_cast<GV*>(*TN_argstack_top--);
@@ -85,4 +82,4 @@ OP* pp_seek() {
   return op->next;
 }
 
-OP* pp_sysseek() { return pp_seek(); }
+OP* pp_sysseek(OP*) { return pp_seek(); }

@@ -67,7 +67,7 @@ int64_t write_unbuffered(int fd, const char* src, size_t len) {
 
 }  // namespace
 
-OP* pp_sysopen() {
+OP* pp_sysopen(OP*) {
   const int32_t count = TN_current_op->private_ & 0x07;
   int32_t perm = 0666;
   if (count >= 4) perm = sv_integer_of(*TN_argstack_top--);
@@ -84,8 +84,7 @@ OP* pp_sysopen() {
   return TN_current_op->next;
 }
 
-OP* pp_sysread() {
-  OP* op = TN_current_op;
+OP* pp_sysread(OP* op) {
   const int32_t mark = mark_pop();
   SV** first = TN_argstack_base + mark + 1;
   const int64_t items = TN_argstack_top - first + 1;
@@ -121,11 +120,10 @@ OP* pp_sysread() {
   return finish_count(mark, got);
 }
 
-OP* pp_read() { return pp_sysread(); }
-OP* pp_recv() { return pp_sysread(); }
+OP* pp_read(OP*) { return pp_sysread(); }
+OP* pp_recv(OP*) { return pp_sysread(); }
 
-OP* pp_syswrite() {
-  OP* op = TN_current_op;
+OP* pp_syswrite(OP* op) {
   const int32_t mark = mark_pop();
   SV** first = TN_argstack_base + mark + 1;
   const int64_t items = TN_argstack_top - first + 1;
@@ -162,4 +160,4 @@ OP* pp_syswrite() {
   return finish_count(mark, count);
 }
 
-OP* pp_send() { return pp_syswrite(); }
+OP* pp_send(OP*) { return pp_syswrite(); }

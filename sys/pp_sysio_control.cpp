@@ -76,8 +76,7 @@ bool control_arg_intact(SV* arg) {
   return true;
 }
 
-OP* pp_truncate() {
-  OP* op = TN_current_op;
+OP* pp_truncate(OP* op) {
   const int64_t length = length_of(*TN_argstack_top--);
   SV* operand = *TN_argstack_top--;
   errno = 0;
@@ -101,8 +100,7 @@ OP* pp_truncate() {
   return op->next;
 }
 
-OP* pp_ioctl() {
-  OP* op = TN_current_op;
+OP* pp_ioctl(OP* op) {
   const bool is_fcntl = op->type == OP_fcntl;
   SV* arg = *TN_argstack_top--;
   const unsigned long code = request_code(*TN_argstack_top--);
@@ -146,10 +144,9 @@ OP* pp_ioctl() {
   return op->next;
 }
 
-OP* pp_fcntl() { return pp_ioctl(); }
+OP* pp_fcntl(OP*) { return pp_ioctl(); }
 
-OP* pp_flock() {
-  OP* op = TN_current_op;
+OP* pp_flock(OP* op) {
   const int32_t operation = sv_integer_of(*TN_argstack_top--);
   GV* gv = (op->private_ & 0x07) >= 2 ? static_cast<GV*>(*TN_argstack_top--) : TN_recent_input_glob;
   IV result = 0;

@@ -61,8 +61,7 @@ void tie_bind(SV* variable, SV* object, char letter) {
   sv_attach_magic(variable, object, letter, nullptr, 0);
 }
 
-OP* pp_tie() {
-  OP* const op = TN_current_op;
+OP* pp_tie(OP* op) {
   const int32_t mark = mark_pop();
   SV** const first = TN_argstack_base + mark + 1;
   const int32_t count = static_cast<int32_t>(TN_argstack_top - first);  // class and extras
@@ -95,7 +94,7 @@ OP* pp_tie() {
   return op->next;
 }
 
-OP* pp_untie() {
+OP* pp_untie(OP*) {
   SV* variable = *TN_argstack_top;
   const char letter = tie_letter_of(variable);
   if (TN_warnings_on && sv_magical(variable)) {
@@ -112,9 +111,9 @@ OP* pp_untie() {
   return TN_current_op->next;
 }
 
-OP* pp_dbmclose() { return pp_untie(); }
+OP* pp_dbmclose(OP*) { return pp_untie(); }
 
-OP* pp_tied() {
+OP* pp_tied(OP*) {
   SV* variable = *TN_argstack_top;
   magic_record* mg = mg_lookup(variable, tie_letter_of(variable));
   *TN_argstack_top = mg && mg->OBJ ? sv_temp_copy(mg->OBJ) : &TN_sv_undef;

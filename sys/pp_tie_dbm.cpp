@@ -30,8 +30,7 @@ SV* dbm_constructor() {
 
 }  // namespace
 
-OP* pp_dbmopen() {
-  OP* const op = TN_current_op;
+OP* pp_dbmopen(OP* op) {
   const int32_t first = static_cast<int32_t>(TN_argstack_top - TN_argstack_base) - 2;
   SV* hash = TN_argstack_base[first];
   SV* file = TN_argstack_base[first + 1];

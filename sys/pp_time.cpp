@@ -67,9 +67,9 @@ void push_temp_number(NV value) {
 
 }  // namespace
 
-OP* pp_time() { return push_target_wide(static_cast<int64_t>(time(nullptr))); }
+OP* pp_time(OP*) { return push_target_wide(static_cast<int64_t>(time(nullptr))); }
 
-OP* pp_tms() {
+OP* pp_tms(OP*) {
   struct tms ticks {};
   times(&ticks);
   long rate = sysconf(_SC_CLK_TCK);
@@ -86,8 +86,7 @@ OP* pp_tms() {
 }
 
 // localtime and gmtime share this handler; the op type chooses.
-OP* pp_localtime() {
-  OP* op = TN_current_op;
+OP* pp_localtime(OP* op) {
   time_t when = 0;
   bool valid = true;
   if (op->flags & opf::KIDS)
@@ -135,15 +134,15 @@ OP* pp_localtime() {
   return op->next;
 }
 
-OP* pp_gmtime() { return pp_localtime(); }
+OP* pp_gmtime(OP*) { return pp_localtime(); }
 
-OP* pp_alarm() {
+OP* pp_alarm(OP*) {
   const IV seconds = sv_integer_of(*TN_argstack_top--);
   const unsigned left = alarm(static_cast<unsigned>(seconds));
   return push_target_wide(static_cast<int64_t>(left));
 }
 
-OP* pp_sleep() {
+OP* pp_sleep(OP*) {
   const time_t before = time(nullptr);
   if (TN_current_op->flags & opf::KIDS) {
     const IV seconds = sv_integer_of(*TN_argstack_top--);

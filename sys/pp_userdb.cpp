@@ -59,8 +59,7 @@ unsigned long id_of(SV* sv) {
 
 }  // namespace
 
-OP* pp_gpwnam() {
-  OP* op = TN_current_op;
+OP* pp_gpwnam(OP* op) {
   struct passwd* pw = nullptr;
   switch (op->type) {
     case OP_gpwnam: pw = getpwnam(sv_string_of(*TN_argstack_top--, nullptr)); break;
@@ -89,23 +88,22 @@ OP* pp_gpwnam() {
   return op->next;
 }
 
-OP* pp_gpwuid() { return pp_gpwnam(); }
-OP* pp_gpwent() { return pp_gpwnam(); }
+OP* pp_gpwuid(OP*) { return pp_gpwnam(); }
+OP* pp_gpwent(OP*) { return pp_gpwnam(); }
 
-OP* pp_spwent() {
+OP* pp_spwent(OP*) {
   setpwent();
   push(&TN_sv_yes);
   return TN_current_op->next;
 }
 
-OP* pp_epwent() {
+OP* pp_epwent(OP*) {
   endpwent();
   push(&TN_sv_yes);
   return TN_current_op->next;
 }
 
-OP* pp_ggrnam() {
-  OP* op = TN_current_op;
+OP* pp_ggrnam(OP* op) {
   struct group* gr = nullptr;
   switch (op->type) {
     case OP_ggrnam: gr = getgrnam(sv_string_of(*TN_argstack_top--, nullptr)); break;
@@ -132,22 +130,22 @@ OP* pp_ggrnam() {
   return op->next;
 }
 
-OP* pp_ggrgid() { return pp_ggrnam(); }
-OP* pp_ggrent() { return pp_ggrnam(); }
+OP* pp_ggrgid(OP*) { return pp_ggrnam(); }
+OP* pp_ggrent(OP*) { return pp_ggrnam(); }
 
-OP* pp_sgrent() {
+OP* pp_sgrent(OP*) {
   setgrent();
   push(&TN_sv_yes);
   return TN_current_op->next;
 }
 
-OP* pp_egrent() {
+OP* pp_egrent(OP*) {
   endgrent();
   push(&TN_sv_yes);
   return TN_current_op->next;
 }
 
-OP* pp_getlogin() {
+OP* pp_getlogin(OP*) {
   const char* name = getlogin();
   if (!name) {
     push(&TN_sv_undef);

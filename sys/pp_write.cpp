@@ -129,8 +129,7 @@ OP* format_push_context(CV* form, GV* gv, OP* retop) {
 
 }  // namespace
 
-OP* pp_enterwrite() {
-  OP* const op = TN_current_op;
+OP* pp_enterwrite(OP* op) {
   GV* gv = nullptr;
   if (op->flags & opf::KIDS) gv = static_cast<GV*>(*TN_argstack_top--);
   if (!gv) gv = TN_default_output;
@@ -152,8 +151,7 @@ OP* pp_enterwrite() {
   return format_push_context(form, gv, op->next);
 }
 
-OP* pp_leavewrite() {
-  OP* const op = TN_current_op;
+OP* pp_leavewrite(OP* op) {
   stack_record* rec = TN_current_stack_record;
   if (rec->context_index < 0 || rec->contexts[rec->context_index].type != CXT_SUB)
     fatal_error("panic: leavewrite outside a format");

@@ -214,13 +214,13 @@ def gen_pp_h(ops):
     out = [BANNER,
            "// Run-time handlers, one per op type: each runs the current op and\n"
            "// returns the next op to run.\n",
-           "#pragma once\n\n#include \"compiler/op.h\"\n\n",
+           "#pragma once\n\n#include \"compiler/op.h\"\n#include \"core/runloop.h\"\n\n",
            "// Dies with a panic naming an op whose handler is not written yet.\n",
            "[[noreturn]] void op_unbuilt_handler(const char* name);\n\n",
            "// True while `h` is still the panicking stub of its op.\n",
            "bool op_handler_unbuilt(op_handler h);\n\n"]
     for op in ops:
-        out.append(f"OP* pp_{op.name}();\n")
+        out.append(f"OP* pp_{op.name}(OP* op = TN_current_op);\n")
     return "".join(out)
 
 
@@ -243,12 +243,12 @@ def gen_pp_stubs(ops):
            f"         at < reinterpret_cast<uintptr_t>(__stop_{STUB_SECTION});\n"
            "}\n\n",
            "// The map op runs pp_grepstart; its own table entry never runs.\n",
-           'OP* pp_mapstart() { fatal_error("panic: mapstart"); }\n\n',
+           'OP* pp_mapstart(OP*) { fatal_error("panic: mapstart"); }\n\n',
            f"#define TN_UNBUILT __attribute__((weak, section(\"{STUB_SECTION}\")))\n\n"]
     for op in ops:
         if op.name in STRONG_HANDLERS:
             continue
-        out.append(f'TN_UNBUILT OP* pp_{op.name}() {{ op_unbuilt_handler("{op.name}"); }}\n')
+        out.append(f'TN_UNBUILT OP* pp_{op.name}(OP*) {{ op_unbuilt_handler("{op.name}"); }}\n')
     return "".join(out)
 
 

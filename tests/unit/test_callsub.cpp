@@ -35,7 +35,7 @@ int32_t g_exit = -2;            // exit with this status instead (-2: no)
 
 // Stands in for pp_entersub: the callee on top, the arguments above the
 // mark; results replace them.
-OP* h_call() {
+OP* h_call(OP* = TN_current_op) {
   g_seen.flags = TN_current_op->flags;
   g_seen.private_ = TN_current_op->private_;
   g_seen.type = TN_current_op->type;
@@ -176,7 +176,7 @@ TEST_F(CallSub, EvalCatchesDieIntoErrorScalarAndList) {
 
 // The die goes through the message layer and its unwinding to the eval.
 TEST_F(CallSub, EvalCatchesRealDie) {
-  TN_call_entry_handler = [] () -> OP* {
+  TN_call_entry_handler = [] (OP*) -> OP* {
     --TN_argstack_top;
     mark_pop();
     fatal_error("x\n");
@@ -241,7 +241,7 @@ TEST_F(CallSub, EvalDiscardWithDieReturnsZeroAtTheMark) {
 
 TEST_F(CallSub, DieWithoutEvalPassesThrough) {
   g_die = nullptr;
-  TN_call_entry_handler = [] () -> OP* { fatal_error("plain death"); };
+  TN_call_entry_handler = [] (OP*) -> OP* { fatal_error("plain death"); };
   push_call(0);
   testing::internal::CaptureStderr();
   try {
@@ -289,7 +289,7 @@ std::vector<int> g_trail;
 OP g_resume_a{};
 OP g_resume_b{};
 
-OP* h_eval_start() {
+OP* h_eval_start(OP* = TN_current_op) {
   g_seen.type = TN_current_op->type;
   g_seen.flags = TN_current_op->flags;
   g_seen.callee = *TN_argstack_top;
@@ -298,12 +298,12 @@ OP* h_eval_start() {
   jump_raise(JUMP_RESUME);
 }
 // Raised while the catcher handles the first jump: lands there again.
-OP* h_resume_a() {
+OP* h_resume_a(OP* = TN_current_op) {
   g_trail.push_back(1);
   TN_restartop = &g_resume_b;
   jump_raise(JUMP_RESUME);
 }
-OP* h_resume_b() {
+OP* h_resume_b(OP* = TN_current_op) {
   g_trail.push_back(2);
   TN_argstack_top = argstack_room(TN_argstack_top, 1);
   argstack_push(&TN_sv_yes);
@@ -331,7 +331,7 @@ TEST_F(CallSub, EvalStringResumesAtRestartOpsInTheSameCatcher) {
   EXPECT_EQ(TN_top_env, &test_catcher_);
 }
 
-OP* h_eval_dies() {
+OP* h_eval_dies(OP* = TN_current_op) {
   TN_restartop = nullptr;
   sv_set_text(sv_gv(TN_eval_error_glob)->GP->SV, "bad code\n");
   jump_raise(JUMP_RESUME);
@@ -353,7 +353,7 @@ TEST_F(CallSub, EvalStringDieWithoutRestartYieldsUndef) {
 
 std::string g_method_name;
 bool g_method_had_op = false;
-OP* h_method() {
+OP* h_method(OP* = TN_current_op) {
   SV* name = *TN_argstack_top;
   int32_t len = 0;
   const char* p = sv_string_of(name, &len);
@@ -387,7 +387,7 @@ namespace {
 std::string g_eval_text;
 int32_t g_level_kind = 0;
 
-OP* h_require_fails() {
+OP* h_require_fails(OP* = TN_current_op) {
   SV* text = *TN_argstack_top;
   int32_t len = 0;
   const char* p = sv_string_of(text, &len);

@@ -234,7 +234,7 @@ class CxLoopTest : public CxTest {
 
   OP* run(op_handler h, OP* op) {
     TN_current_op = op;
-    return h();
+    return h(op);
   }
   // Enters a foreach over the global variable; items are pushed above a
   // mark before the op runs (with STACKED they are the range or array).

@@ -137,7 +137,7 @@ enum class Act { ok, die, exit0, exit3 };
 std::map<SV*, Act> g_acts;
 std::vector<SV*> g_ran;
 
-OP* h_block() {
+OP* h_block(OP* = TN_current_op) {
   SV* sub = *TN_argstack_top--;
   mark_pop();
   g_ran.push_back(sub);

@@ -19,28 +19,28 @@ namespace {
 std::vector<int> g_steps;  // which test ops ran, in order
 OP g_second{};             // where a resume jump continues
 
-OP* h_exit_3() {
+OP* h_exit_3(OP* = TN_current_op) {
   g_steps.push_back(1);
   exit_with_status(3);
 }
 
-OP* h_fall_off() {
+OP* h_fall_off(OP* = TN_current_op) {
   g_steps.push_back(2);
   return nullptr;
 }
 
-OP* h_resume_at_second() {
+OP* h_resume_at_second(OP* = TN_current_op) {
   g_steps.push_back(3);
   TN_restartop = &g_second;
   jump_raise(JUMP_RESUME);
 }
 
-OP* h_exit_5() {
+OP* h_exit_5(OP* = TN_current_op) {
   g_steps.push_back(4);
   exit_with_status(5);
 }
 
-OP* h_resume_without_op() {
+OP* h_resume_without_op(OP* = TN_current_op) {
   g_steps.push_back(5);
   TN_restartop = nullptr;
   jump_raise(JUMP_RESUME);
@@ -149,7 +149,7 @@ TEST_F(LifecycleRunTest, DebugFlagsAnnounceExecution) {
 }
 
 // Stands in for the sub-call op: an END block that notes it ran.
-OP* h_end_block() {
+OP* h_end_block(OP* = TN_current_op) {
   g_steps.push_back(9);
   SV* callee = *TN_argstack_top--;
   (void)callee;

@@ -318,7 +318,7 @@ struct HookSeen {
 HookSeen g_hook;
 
 // Stands in for the sub call: records the hook's argument and level.
-OP* h_hook() {
+OP* h_hook(OP* = TN_current_op) {
   ++g_hook.calls;
   g_hook.level_kind = TN_current_stack_record->kind;
   g_hook.callee = *TN_argstack_top--;

@@ -33,7 +33,7 @@ std::vector<SV*> g_results;  // what the called method leaves
 std::vector<std::vector<SV*>> g_result_queue;
 int32_t g_temps_made = 0;
 
-OP* h_method() {
+OP* h_method(OP* = TN_current_op) {
   SV* name = *TN_argstack_top;
   int32_t len = 0;
   const char* p = sv_string_of(name, &len);
@@ -42,7 +42,7 @@ OP* h_method() {
   return nullptr;
 }
 
-OP* h_call() {
+OP* h_call(OP* = TN_current_op) {
   Call call;
   call.method = g_pending_method;
   call.level_kind = TN_current_stack_record->kind;

@@ -15,7 +15,7 @@ namespace {
 
 // ---- run-time handlers of the folding tests ----
 
-OP* test_const() {
+OP* test_const(OP* = TN_current_op) {
   SV** top = argstack_room(TN_argstack_top, 1);
   *++top = static_cast<SVOP*>(TN_current_op)->sv;
   TN_argstack_top = top;
@@ -33,16 +33,16 @@ OP* binary_into_target(F f) {
   return TN_current_op->next;
 }
 
-OP* test_multiply() {
+OP* test_multiply(OP* = TN_current_op) {
   return binary_into_target([](SV* t, double l, double r) { sv_set_number(t, l * r); });
 }
-OP* test_divide() {
+OP* test_divide(OP* = TN_current_op) {
   return binary_into_target([](SV* t, double l, double r) {
     if (r == 0) fatal_error("Illegal division by zero");
     sv_set_number(t, l / r);
   });
 }
-OP* test_uc() {
+OP* test_uc(OP* = TN_current_op) {
   SV* temp = sv_new_temp();
   sv_set_text(temp, "UPPER");
   *TN_argstack_top = temp;
@@ -181,7 +181,7 @@ TEST_F(BlockTest, AListWrittenWithoutParensAfterMyWarns) {
 
 TEST_F(BlockTest, ConstantOperandsFoldIntoAConstant) {
   struct Case {
-    OP* (*handler)();
+    op_handler handler;
     uint16_t type;
     double left, right;
     bool integer;

@@ -41,7 +41,7 @@ int find_op(const char* name) {
 // Runs a handler that is expected to die; returns the die message.
 std::string die_text_of(op_handler h) {
   try {
-    h();
+    h(TN_current_op);
   } catch (const tarn_jump&) {
     return last_die_message();
   }
@@ -297,7 +297,7 @@ TEST(OpTables, NoneCheckReturnsItsOp) {
 }
 
 TEST(OpTables, UnbuiltStubDiesNamingItsOp) {
-  EXPECT_THAT(die_text_of([]() -> OP* { op_unbuilt_handler("add"); }),
+  EXPECT_THAT(die_text_of([](OP*) -> OP* { op_unbuilt_handler("add"); }),
               StartsWith("panic: unimplemented op add"));
   // Any handler still a stub dies with its own op's name.
   int stubbed = -1;

@@ -69,7 +69,7 @@ OP* g_leave = nullptr;
 SV* g_body_result = nullptr;
 
 // Records what the body sees and recurses until g_recurse_to.
-OP* body_recurse() {
+OP* body_recurse(OP* = TN_current_op) {
   GP* gp = sv_gv(TN_underscore_glob)->GP;
   g_seen.push_back({sv_cv(g_recursing)->DEPTH, TN_pad_slots[1], TN_pad_slots[2], gp->AV});
   if (sv_cv(g_recursing)->DEPTH < g_recurse_to) {
@@ -83,7 +83,7 @@ OP* body_recurse() {
 }
 
 // Sets $_[0] to 99 and leaves its own first argument count as the result.
-OP* body_set_first_arg() {
+OP* body_set_first_arg(OP* = TN_current_op) {
   AV* args = sv_gv(TN_underscore_glob)->GP->AV;
   if (sv_av(args)->FILL >= 0) sv_set_integer(sv_av(args)->ARRAY[0], 99);
   TN_argstack_top = argstack_room(TN_argstack_top, 1);
@@ -92,7 +92,7 @@ OP* body_set_first_arg() {
 }
 
 // Leaves nothing.
-OP* body_empty() { return g_leave; }
+OP* body_empty(OP* = TN_current_op) { return g_leave; }
 
 class PpCallTest : public OpBuildFixture {
  protected:
@@ -178,7 +178,7 @@ class PpCallTest : public OpBuildFixture {
     OP* op = pp_entersub();
     while (op && op != &after_) {
       TN_current_op = op;
-      op = op->ppaddr();
+      op = op->ppaddr(op);
     }
     EXPECT_EQ(op, &after_);
     return std::vector<SV*>(TN_argstack_base + base + 1, TN_argstack_top + 1);

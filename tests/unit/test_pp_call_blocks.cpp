@@ -36,7 +36,7 @@ class PpBlockTest : public OpBuildFixture {
   OP* run(op_handler h, uint8_t flags) {
     op_.flags = flags;
     TN_current_op = &op_;
-    return h();
+    return h(&op_);
   }
   std::vector<SV*> items_from(int32_t base) {
     return std::vector<SV*>(TN_argstack_base + base + 1, TN_argstack_top + 1);

@@ -353,7 +353,7 @@ TEST_F(PpElemTest, StrictRefsQuotesAtMost32Bytes) {
   const std::string name(40, 'x');
   struct row {
     uint16_t type;
-    OP* (*handler)();
+    op_handler handler;
     const char* what;
   };
   const row rows[] = {{OP_rv2av, pp_rv2av, "an ARRAY"},
@@ -363,7 +363,7 @@ TEST_F(PpElemTest, StrictRefsQuotesAtMost32Bytes) {
   for (const row& r : rows) {
     op(r.type, SCALAR, opp::STRICT_REFS);
     push(text(name.c_str()));
-    const std::string msg = die_text(r.handler);
+    const std::string msg = die_text([&] { r.handler(TN_current_op); });
     const std::string expect = "Can't use string (\"" + std::string(32, 'x') + "\") as " + r.what +
                                " ref while \"strict refs\" in use";
     EXPECT_EQ(msg.rfind(expect, 0), 0u) << msg;
@@ -374,7 +374,7 @@ TEST_F(PpElemTest, StrictRefsQuotesAtMost32Bytes) {
 TEST_F(PpElemTest, WrongReferenceKindsDie) {
   struct row {
     uint16_t type;
-    OP* (*handler)();
+    op_handler handler;
     SV* referent;
     const char* message;
   };
@@ -387,7 +387,7 @@ TEST_F(PpElemTest, WrongReferenceKindsDie) {
   for (const row& r : rows) {
     op(r.type, SCALAR);
     push(ref_to(r.referent));
-    EXPECT_EQ(die_text(r.handler).rfind(r.message, 0), 0u) << r.message;
+    EXPECT_EQ(die_text([&] { r.handler(TN_current_op); }).rfind(r.message, 0), 0u) << r.message;
     TN_argstack_top = TN_argstack_base;
   }
 }

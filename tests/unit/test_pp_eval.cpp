@@ -22,14 +22,14 @@ OP g_a, g_b, g_c, g_resume, g_caller;
 int g_raises = 0;
 jump_record* g_env_seen = nullptr;
 
-OP* h_step() {
+OP* h_step(OP* = TN_current_op) {
   g_ran.push_back(TN_current_op);
   g_env_seen = TN_top_env;
   return TN_current_op->next;
 }
 
 // Raises a code-3 jump to resume at g_resume (once).
-OP* h_die_to_resume() {
+OP* h_die_to_resume(OP* = TN_current_op) {
   g_ran.push_back(TN_current_op);
   if (g_raises++ == 0) {
     TN_restartop = &g_resume;
@@ -38,13 +38,13 @@ OP* h_die_to_resume() {
   return TN_current_op->next;
 }
 
-OP* h_die_without_restart() {
+OP* h_die_without_restart(OP* = TN_current_op) {
   g_ran.push_back(TN_current_op);
   TN_restartop = nullptr;
   jump_raise(JUMP_RESUME);
 }
 
-OP* h_exit_jump() {
+OP* h_exit_jump(OP* = TN_current_op) {
   g_ran.push_back(TN_current_op);
   jump_raise(JUMP_EXIT);
 }

@@ -47,7 +47,7 @@ class PpFileTest : public PadOpsFixture {
     for (SV* sv : operands) *++top = sv;
     TN_argstack_top = top;
     OP* o = op(type, flags);
-    OP* next = TN_op_handlers[type]();
+    OP* next = TN_op_handlers[type](TN_current_op);
     EXPECT_EQ(next, o->next);
     std::vector<SV*> items(TN_argstack_base + 1, TN_argstack_top + 1);
     TN_argstack_top = TN_argstack_base;

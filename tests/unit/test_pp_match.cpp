@@ -98,7 +98,7 @@ class PpMatchTest : public PadOpsFixture {
   // Runs one handler on op; returns what it returned.
   static OP* call(OP* op) {
     TN_current_op = op;
-    return op->ppaddr();
+    return op->ppaddr(op);
   }
   // Runs from op through the run loop until a handler returns null.
   static void run(OP* op) {

@@ -19,7 +19,7 @@ namespace {
 
 std::vector<OP*> g_ran;  // TN_current_op as each test handler saw it
 
-OP* h_push_yes() {
+OP* h_push_yes(OP* = TN_current_op) {
   g_ran.push_back(TN_current_op);
   SV** top = argstack_room(TN_argstack_top, 1);
   *++top = &TN_sv_yes;
@@ -27,7 +27,7 @@ OP* h_push_yes() {
   return TN_current_op->next;
 }
 
-OP* h_push_no() {
+OP* h_push_no(OP* = TN_current_op) {
   g_ran.push_back(TN_current_op);
   SV** top = argstack_room(TN_argstack_top, 1);
   *++top = &TN_sv_no;
@@ -36,7 +36,7 @@ OP* h_push_no() {
 }
 
 // Pops the top item; takes `other` when it is the true value.
-OP* h_branch() {
+OP* h_branch(OP* = TN_current_op) {
   g_ran.push_back(TN_current_op);
   SV* cond = *TN_argstack_top--;
   return cond == &TN_sv_yes ? static_cast<LOGOP*>(TN_current_op)->other : TN_current_op->next;
@@ -44,7 +44,7 @@ OP* h_branch() {
 
 // Pops a list back to the top mark and pushes its item count as a marker:
 // undef for an empty list, yes for one item, no for more.
-OP* h_list() {
+OP* h_list(OP* = TN_current_op) {
   g_ran.push_back(TN_current_op);
   const int32_t mark = mark_pop();
   const int64_t count = TN_argstack_top - (TN_argstack_base + mark);
@@ -54,13 +54,13 @@ OP* h_list() {
   return TN_current_op->next;
 }
 
-OP* h_pushmark() {
+OP* h_pushmark(OP* = TN_current_op) {
   g_ran.push_back(TN_current_op);
   mark_push(TN_argstack_top);
   return TN_current_op->next;
 }
 
-OP* h_next() {
+OP* h_next(OP* = TN_current_op) {
   g_ran.push_back(TN_current_op);
   return TN_current_op->next;
 }

@@ -22,7 +22,7 @@
 
 namespace {
 
-using handler = OP* (*)();
+using handler = op_handler;
 
 class StatOps : public IoFixture {
  protected:
@@ -74,7 +74,7 @@ class StatOps : public IoFixture {
       sv_set_bytes(operand, name->data(), name->size());
       argstack_push(operand);
     }
-    EXPECT_EQ(h(), nullptr);
+    EXPECT_EQ(h(TN_current_op), nullptr);
     std::vector<SV*> items(TN_argstack_base + before + 1, TN_argstack_top + 1);
     TN_argstack_top = TN_argstack_base + before;
     TN_current_op = nullptr;
