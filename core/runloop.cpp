@@ -12,6 +12,7 @@ int (*TN_run_loop)() = op_dispatch_loop;
 OP* TN_current_op = nullptr;
 run_loop_watch TN_run_loop_watch{};
 bool TN_expr_tainted = false;
+int32_t TN_tail_budget = 0;
 
 namespace {
 
@@ -44,6 +45,7 @@ int op_dispatch_loop() {
       op = TN_current_op;
       if (!op) break;
     }
+    TN_tail_budget = RUN_TAIL_BUDGET;
   } while ((TN_current_op = op = op->ppaddr(op)) != nullptr);
   TN_expr_tainted = false;
   return 0;

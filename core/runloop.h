@@ -13,7 +13,7 @@
 #include <csignal>
 #include <cstdint>
 
-struct OP;
+#include "compiler/op.h"
 
 // The -D flags and the pending-signal word side by side, so that the run
 // loop tests both with one load. Each word is written by one side only (the
@@ -30,6 +30,28 @@ extern run_loop_watch TN_run_loop_watch;
 extern int (*TN_run_loop)();   // every place that runs ops calls through it
 extern OP* TN_current_op;      // the op being executed
 extern bool TN_expr_tainted;   // the current expression read tainted data
+
+// Nested dispatches left before a handler's own run_next_here hands the
+// next op back to the run loop, which refills it at each op. The budget
+// bounds the native stack where a dispatch is not compiled as a jump.
+extern int32_t TN_tail_budget;
+inline constexpr int32_t RUN_TAIL_BUDGET = 32;
+
+// Runs next from the end of the handler that found it, when no -D flag or
+// pending signal waits for the run loop's test and the budget allows: the
+// same as the run loop running it, from a dispatch site of the handler's
+// own, which the branch predictor tells apart from the others. Else next
+// goes back to the run loop.
+[[gnu::always_inline]] inline OP* run_next_here(OP* next) {
+  uint64_t watch;
+  __builtin_memcpy(&watch, &TN_run_loop_watch, sizeof watch);
+  if (next && watch == 0 && TN_tail_budget > 0) {
+    --TN_tail_budget;
+    TN_current_op = next;
+    return next->ppaddr(next);
+  }
+  return next;
+}
 
 // Runs ops from TN_current_op on; returns 0.
 int op_dispatch_loop();

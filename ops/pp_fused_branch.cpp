@@ -39,10 +39,10 @@ template <int TEST, bool NOT>
   if constexpr (NOT) truth = !truth;
   if constexpr (TEST == COND) {
     const auto* c = static_cast<const CONDOP*>(test);
-    return truth ? c->trueop : c->falseop;
+    return run_next_here(truth ? c->trueop : c->falseop);
   } else {
-    if (truth == (TEST == AND)) return static_cast<const LOGOP*>(test)->other;
-    return test->next;
+    if (truth == (TEST == AND)) return run_next_here(static_cast<const LOGOP*>(test)->other);
+    return run_next_here(test->next);
   }
 }
 

@@ -29,8 +29,8 @@ OP* fused_unstack_nextstate(OP* op = TN_current_op);
 // above gives when it is a nextstate or a loop-pass end.
 [[gnu::always_inline]] inline OP* statement_then_next(OP* next) {
   if (next) {
-    if (next->ppaddr == pp_nextstate) return statement_folded_next(next);
-    if (next->ppaddr == fused_unstack_nextstate) return loop_pass_folded_next(next);
+    if (next->ppaddr == pp_nextstate) return run_next_here(statement_folded_next(next));
+    if (next->ppaddr == fused_unstack_nextstate) return run_next_here(loop_pass_folded_next(next));
   }
-  return next;
+  return run_next_here(next);
 }

@@ -21,9 +21,9 @@ inline bool unstack_undo() {
 // being the unstack. Equals pp_unstack then pp_nextstate: the second
 // statement reset changes nothing when the pass saved nothing (nothing
 // ran in between).
-inline OP* unstack_nextstate_run() {
+inline OP* unstack_nextstate_run(OP* unstack) {
   pp_statement_reset();
-  OP* const stmt = TN_current_op->next;
+  OP* const stmt = unstack->next;
   TN_current_stmt = static_cast<COP*>(stmt);
   if (unstack_undo()) pp_statement_reset();
   return stmt->next;
@@ -31,15 +31,15 @@ inline OP* unstack_nextstate_run() {
 
 }  // namespace
 
-OP* fused_unstack_nextstate(OP*) {
-  if (fused_off()) return pp_unstack();
-  return unstack_nextstate_run();
+OP* fused_unstack_nextstate(OP* op) {
+  if (fused_off()) return pp_unstack(op);
+  return run_next_here(unstack_nextstate_run(op));
 }
 
 OP* loop_pass_folded_next(OP* unstack) {
   if (fused_off()) return unstack;
   TN_current_op = unstack;
-  return unstack_nextstate_run();
+  return unstack_nextstate_run(unstack);
 }
 
 OP* pp_unstack(OP*) {

@@ -30,7 +30,7 @@ int budget_run_loop() {
       TN_current_op = signal_dispatch_pending(TN_current_op);
       if (!TN_current_op) break;
     }
-  } while ((TN_current_op = TN_current_op->ppaddr()) != nullptr);
+  } while ((TN_current_op = TN_current_op->ppaddr(TN_current_op)) != nullptr);
   return 0;
 }
 
