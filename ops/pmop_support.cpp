@@ -75,7 +75,7 @@ void pp_regex_useful_down(regexp* rx) {
   }
 }
 
-OP* pp_wantarray(OP*) {
+OP* pp_wantarray(OP* op) {
   SV** top = argstack_room(TN_argstack_top, 1);
   SV* answer = &TN_sv_undef;
   const stack_record* rec = TN_current_stack_record;
@@ -89,5 +89,5 @@ OP* pp_wantarray(OP*) {
   }
   *++top = answer;
   TN_argstack_top = top;
-  return TN_current_op->next;
+  return op->next;
 }

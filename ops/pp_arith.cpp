@@ -6,11 +6,11 @@
 #include "ops/pp_arith.h"
 #include "ops/pp_number_fast.h"
 
-OP* pp_pow(OP*) {
+OP* pp_pow(OP* op) {
   SV* left = TN_argstack_top[-1];
   SV* right = TN_argstack_top[0];
   SV* targ = pp_target_or_left(left);
-  if (pp_overload_binary(ovl_arith::POW)) return TN_current_op->next;
+  if (pp_overload_binary(ovl_arith::POW)) return op->next;
   const NV r = sv_number_of(right);
   const NV l = sv_number_of(left);
   sv_set_number(targ, std::pow(l, r));
@@ -31,10 +31,10 @@ namespace {
 }
 }  // namespace
 
-OP* pp_multiply(OP*) {
+OP* pp_multiply(OP* op) {
   // Equals multiply_general for plain numbers and a plain target; integers
   // that cache their number are taken there first.
-  if (numeric_in_place<OP_multiply>()) return TN_current_op->next;
+  if (numeric_in_place<OP_multiply>(op)) return op->next;
   return multiply_general();
 }
 
@@ -53,10 +53,10 @@ namespace {
 }
 }  // namespace
 
-OP* pp_divide(OP*) {
+OP* pp_divide(OP* op) {
   // Equals divide_general for plain numbers and a plain target; integers
   // that cache their number are taken there first.
-  if (numeric_in_place<OP_divide>()) return TN_current_op->next;
+  if (numeric_in_place<OP_divide>(op)) return op->next;
   return divide_general();
 }
 
@@ -74,9 +74,9 @@ namespace {
 }
 }  // namespace
 
-OP* pp_subtract(OP*) {
+OP* pp_subtract(OP* op) {
   // Equals subtract_general for plain numbers and a plain target; integers
   // that cache their number are taken there first.
-  if (numeric_in_place<OP_subtract>()) return TN_current_op->next;
+  if (numeric_in_place<OP_subtract>(op)) return op->next;
   return subtract_general();
 }

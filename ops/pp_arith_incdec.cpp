@@ -40,12 +40,12 @@ OP* post_step(bool up) {
 
 }  // namespace
 
-OP* pp_predec(OP*) {
+OP* pp_predec(OP* op) {
   SV* sv = *TN_argstack_top;
   pp_require_modifiable(sv);
   step_value(sv, false);
   pp_set_magic(sv);
-  return TN_current_op->next;
+  return op->next;
 }
 
 OP* pp_postinc(OP*) { return post_step(true); }

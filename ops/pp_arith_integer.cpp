@@ -37,11 +37,11 @@ OP* pp_i_subtract(OP*) { return integer_binary<int_op::SUBTRACT>(ovl_arith::SUBT
 OP* pp_i_multiply(OP*) { return integer_binary<int_op::MULTIPLY>(ovl_arith::MULTIPLY); }
 
 // Truncates toward 0; -2147483648 / -1 wraps to -2147483648.
-OP* pp_i_divide(OP*) {
+OP* pp_i_divide(OP* op) {
   SV* left = TN_argstack_top[-1];
   SV* right = TN_argstack_top[0];
   SV* targ = pp_target_or_left(left);
-  if (pp_overload_binary(ovl_arith::DIVIDE)) return TN_current_op->next;
+  if (pp_overload_binary(ovl_arith::DIVIDE)) return op->next;
   const IV r = sv_integer_of(right);
   if (r == 0) return die_unwind("Illegal division by zero");
   const IV l = sv_integer_of(left);
@@ -51,11 +51,11 @@ OP* pp_i_divide(OP*) {
 
 // The remainder of the truncating division, with the left operand's sign;
 // anything modulo -1 is 0.
-OP* pp_i_modulo(OP*) {
+OP* pp_i_modulo(OP* op) {
   SV* left = TN_argstack_top[-1];
   SV* right = TN_argstack_top[0];
   SV* targ = pp_target_or_left(left);
-  if (pp_overload_binary(ovl_arith::MODULO)) return TN_current_op->next;
+  if (pp_overload_binary(ovl_arith::MODULO)) return op->next;
   const IV r = sv_integer_of(right);
   const IV l = sv_integer_of(left);
   if (r == 0) return die_unwind("Illegal modulus zero");
@@ -64,8 +64,8 @@ OP* pp_i_modulo(OP*) {
 }
 
 // The negation of -2147483648 is itself.
-OP* pp_i_negate(OP*) {
-  if (pp_overload_unary(ovl_arith::NEGATE)) return TN_current_op->next;
+OP* pp_i_negate(OP* op) {
+  if (pp_overload_unary(ovl_arith::NEGATE)) return op->next;
   SV* targ = pp_target();
   sv_set_integer(targ, wrap(0u - static_cast<UV>(sv_integer_of(*TN_argstack_top))));
   return pp_unary_result(targ);

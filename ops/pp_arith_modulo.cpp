@@ -28,11 +28,11 @@ magnitude modulo_operand(SV* sv) {
 
 }  // namespace
 
-OP* pp_modulo(OP*) {
+OP* pp_modulo(OP* op) {
   SV* left = TN_argstack_top[-1];
   SV* right = TN_argstack_top[0];
   SV* targ = pp_target_or_left(left);
-  if (pp_overload_binary(ovl_arith::MODULO)) return TN_current_op->next;
+  if (pp_overload_binary(ovl_arith::MODULO)) return op->next;
   const magnitude r = modulo_operand(right);
   const magnitude l = modulo_operand(left);
   if (r.value == 0) return die_unwind("Illegal modulus zero");

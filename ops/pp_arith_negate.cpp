@@ -15,8 +15,8 @@ inline bool is_word_start(char c) {
 
 }  // namespace
 
-OP* pp_negate(OP*) {
-  if (pp_overload_unary(ovl_arith::NEGATE)) return TN_current_op->next;
+OP* pp_negate(OP* op) {
+  if (pp_overload_unary(ovl_arith::NEGATE)) return op->next;
   SV* sv = *TN_argstack_top;
   if (sv->FLAGS & GMG) mg_run_get(sv);
   SV* targ = pp_target();

@@ -99,17 +99,17 @@ OP* repeat_list(int64_t count) {
 
 }  // namespace
 
-OP* pp_repeat(OP*) {
+OP* pp_repeat(OP* op) {
   SV* left = TN_argstack_top[-1];
   SV* right = TN_argstack_top[0];
   SV* targ = pp_target_or_left(left);
-  if (pp_overload_binary(ovl_arith::REPEAT)) return TN_current_op->next;
+  if (pp_overload_binary(ovl_arith::REPEAT)) return op->next;
 
   const int64_t count = sv_size_of(right);
-  int32_t want = TN_current_op->flags & opf::WANT_MASK;
+  int32_t want = op->flags & opf::WANT_MASK;
   if (want == opf::WANT_UNKNOWN)
     want = context_want_no_void() == CXW_LIST ? opf::WANT_LIST : opf::WANT_SCALAR;
-  if (want == opf::WANT_LIST && (TN_current_op->private_ & opp::REPEAT_DOLIST)) {
+  if (want == opf::WANT_LIST && (op->private_ & opp::REPEAT_DOLIST)) {
     --TN_argstack_top;
     return repeat_list(count);
   }
@@ -143,5 +143,5 @@ OP* pp_repeat(OP*) {
   targ->FLAGS = (targ->FLAGS & ~SV_FORGET_BITS) | POK | pPOK;
   pp_set_magic(targ);
   *++TN_argstack_top = targ;
-  return TN_current_op->next;
+  return op->next;
 }

@@ -29,8 +29,8 @@ void complement_bytes(char* p, size_t len) {
 
 }  // namespace
 
-OP* pp_complement(OP*) {
-  if (pp_overload_unary(ovl_arith::COMPLEMENT)) return TN_current_op->next;
+OP* pp_complement(OP* op) {
+  if (pp_overload_unary(ovl_arith::COMPLEMENT)) return op->next;
   SV* sv = *TN_argstack_top;
   SV* targ = pp_target();
   if (sv->FLAGS & (pIOK | pNOK)) {
@@ -45,5 +45,5 @@ OP* pp_complement(OP*) {
   char* pv = sv_force_string(targ, &len);
   complement_bytes(pv, static_cast<size_t>(len));
   *TN_argstack_top = targ;
-  return TN_current_op->next;
+  return op->next;
 }

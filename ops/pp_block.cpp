@@ -8,7 +8,7 @@
 // The name the scope trace gives for this file.
 constexpr const char kSourceName[] = "pp_block.cpp";
 
-OP* pp_enter(OP*) {
+OP* pp_enter(OP* op) {
   const uint8_t want = pp_want_of_block();
   if (!TN_debug_flags) {
     // pp_scope_with_floor without the out-of-line -Dl scope step. The
@@ -18,11 +18,11 @@ OP* pp_enter(OP*) {
     save_int_slot(&TN_temps_watermark);
     TN_temps_watermark = TN_temps_top;
     pp_block_push_untraced(CXT_BLOCK, static_cast<int32_t>(TN_argstack_top - TN_argstack_base), want);
-    return TN_current_op->next;
+    return op->next;
   }
   pp_scope_with_floor(kSourceName, __LINE__);
   pp_block_push(CXT_BLOCK, static_cast<int32_t>(TN_argstack_top - TN_argstack_base), want);
-  return TN_current_op->next;
+  return op->next;
 }
 
 namespace {
@@ -32,9 +32,9 @@ constexpr uint32_t kKeptAsIs = TEMP | PADTMP;
 
 }  // namespace
 
-OP* pp_leave(OP*) {
+OP* pp_leave(OP* op) {
   stack_record* rec = TN_current_stack_record;
-  if (TN_current_op->flags & opf::SPECIAL)
+  if (op->flags & opf::SPECIAL)
     rec->contexts[rec->context_index].old_match = TN_current_match;
   const context_entry* cx = pp_block_pop();
   const int32_t base = cx->argstack_offset;
@@ -68,11 +68,11 @@ OP* pp_leave(OP*) {
   TN_current_match = old_match;
   if (TN_debug_flags) [[unlikely]] {
     scope_exit_at(kSourceName, __LINE__);
-    return TN_current_op->next;
+    return op->next;
   }
   // scope_exit with the common entries undone inline.
   if (TN_scope_depth <= 0) scope_stack_underflow();
   const int32_t mark = TN_scope_marks[--TN_scope_depth];
   if (TN_save_top > mark) loop_leave_to(mark);
-  return TN_current_op->next;
+  return op->next;
 }

@@ -154,11 +154,11 @@ OP* fused_iter_done(LOGOP* logop) {
 // iter then and, as every foreach runs them: the step, then the branch
 // pp_and takes on its result (the body on a yes; on a no, the no stays on
 // the stack and the loop is left). Equals pp_iter then pp_and.
-OP* fused_iter_and(OP* = TN_current_op) {
+OP* fused_iter_and(OP* op = TN_current_op) {
   if (fused_off()) return pp_iter();
   context_entry* cx = innermost_loop();
   if (!cx) return pp_iter();
-  auto* logop = static_cast<LOGOP*>(TN_current_op->next);
+  auto* logop = static_cast<LOGOP*>(op->next);
   context_loop& loop = cx->loop;
   SV* av = loop.iter_array;
   if (av && sv_kind(av) == SVt_PVAV) {
@@ -199,13 +199,13 @@ OP* fused_iter_and(OP* = TN_current_op) {
 
 }  // namespace
 
-OP* pp_iter(OP*) {
+OP* pp_iter(OP* op) {
   TN_argstack_top = argstack_room(TN_argstack_top, 1);
   context_entry* cx = innermost_loop();
   if (!cx) return die_unwind("panic: pp_iter");
   const bool more = next_item(cx);
   argstack_push(more ? &TN_sv_yes : &TN_sv_no);
-  return TN_current_op->next;
+  return op->next;
 }
 
 op_handler fused_loop_handler(const OP* o) {

@@ -44,8 +44,8 @@ OP* pp_le(OP*) { return compare_numbers<num_rel::LE>(ovl_arith::NUM_LE); }
 OP* pp_ge(OP*) { return compare_numbers<num_rel::GE>(ovl_arith::NUM_GE); }
 OP* pp_ne(OP*) { return compare_numbers<num_rel::NE>(ovl_arith::NUM_NE); }
 
-OP* pp_ncmp(OP*) {
-  if (pp_overload_binary(ovl_arith::NUM_CMP, false)) return TN_current_op->next;
+OP* pp_ncmp(OP* op) {
+  if (pp_overload_binary(ovl_arith::NUM_CMP, false)) return op->next;
   const NV r = sv_number_of(TN_argstack_top[0]);
   const NV l = sv_number_of(TN_argstack_top[-1]);
   if (l < r || l > r || l == r) {
@@ -54,5 +54,5 @@ OP* pp_ncmp(OP*) {
     return pp_binary_result(targ);
   }
   *--TN_argstack_top = &TN_sv_undef;
-  return TN_current_op->next;
+  return op->next;
 }

@@ -33,8 +33,8 @@ OP* pp_i_ge(OP*) { return compare_integers<int_rel::GE>(ovl_arith::NUM_GE); }
 OP* pp_i_eq(OP*) { return compare_integers<int_rel::EQ>(ovl_arith::NUM_EQ); }
 OP* pp_i_ne(OP*) { return compare_integers<int_rel::NE>(ovl_arith::NUM_NE); }
 
-OP* pp_i_ncmp(OP*) {
-  if (pp_overload_binary(ovl_arith::NUM_CMP, false)) return TN_current_op->next;
+OP* pp_i_ncmp(OP* op) {
+  if (pp_overload_binary(ovl_arith::NUM_CMP, false)) return op->next;
   const IV r = sv_integer_of(TN_argstack_top[0]);
   const IV l = sv_integer_of(TN_argstack_top[-1]);
   SV* targ = pp_target();

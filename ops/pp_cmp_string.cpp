@@ -16,38 +16,38 @@ int compare_strings() {
 
 }  // namespace
 
-OP* pp_slt(OP*) {
-  if (pp_overload_binary(ovl_arith::STR_LT, false)) return TN_current_op->next;
+OP* pp_slt(OP* op) {
+  if (pp_overload_binary(ovl_arith::STR_LT, false)) return op->next;
   return pp_binary_truth(compare_strings() < 0);
 }
 
-OP* pp_sgt(OP*) {
-  if (pp_overload_binary(ovl_arith::STR_GT, false)) return TN_current_op->next;
+OP* pp_sgt(OP* op) {
+  if (pp_overload_binary(ovl_arith::STR_GT, false)) return op->next;
   return pp_binary_truth(compare_strings() > 0);
 }
 
-OP* pp_sle(OP*) {
-  if (pp_overload_binary(ovl_arith::STR_LE, false)) return TN_current_op->next;
+OP* pp_sle(OP* op) {
+  if (pp_overload_binary(ovl_arith::STR_LE, false)) return op->next;
   return pp_binary_truth(compare_strings() <= 0);
 }
 
-OP* pp_sge(OP*) {
-  if (pp_overload_binary(ovl_arith::STR_GE, false)) return TN_current_op->next;
+OP* pp_sge(OP* op) {
+  if (pp_overload_binary(ovl_arith::STR_GE, false)) return op->next;
   return pp_binary_truth(compare_strings() >= 0);
 }
 
-OP* pp_seq(OP*) {
-  if (pp_overload_binary(ovl_arith::STR_EQ, false)) return TN_current_op->next;
+OP* pp_seq(OP* op) {
+  if (pp_overload_binary(ovl_arith::STR_EQ, false)) return op->next;
   return pp_binary_truth(sv_strings_equal(TN_argstack_top[-1], TN_argstack_top[0]));
 }
 
-OP* pp_sne(OP*) {
-  if (pp_overload_binary(ovl_arith::STR_NE, false)) return TN_current_op->next;
+OP* pp_sne(OP* op) {
+  if (pp_overload_binary(ovl_arith::STR_NE, false)) return op->next;
   return pp_binary_truth(!sv_strings_equal(TN_argstack_top[-1], TN_argstack_top[0]));
 }
 
-OP* pp_scmp(OP*) {
-  if (pp_overload_binary(ovl_arith::STR_CMP, false)) return TN_current_op->next;
+OP* pp_scmp(OP* op) {
+  if (pp_overload_binary(ovl_arith::STR_CMP, false)) return op->next;
   SV* targ = pp_target();
   sv_set_integer(targ, compare_strings());
   return pp_binary_result(targ);

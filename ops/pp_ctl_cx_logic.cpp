@@ -3,23 +3,23 @@
 #include "ops/pp.h"
 #include "ops/pp_conventions.h"
 
-OP* pp_lineseq(OP*) { return TN_current_op->next; }
+OP* pp_lineseq(OP* op) { return op->next; }
 
-OP* pp_scope(OP*) { return TN_current_op->next; }
+OP* pp_scope(OP* op) { return op->next; }
 
-OP* pp_xor(OP*) {
+OP* pp_xor(OP* op) {
   SV** top = TN_argstack_top;
   const bool right = pp_truth(top[0]);
   const bool left = pp_truth(top[-1]);
   top[-1] = left != right ? &TN_sv_yes : &TN_sv_no;
   TN_argstack_top = top - 1;
-  return TN_current_op->next;
+  return op->next;
 }
 
-OP* pp_andassign(OP*) {
-  return pp_truth(*TN_argstack_top) ? static_cast<LOGOP*>(TN_current_op)->other : TN_current_op->next;
+OP* pp_andassign(OP* op) {
+  return pp_truth(*TN_argstack_top) ? static_cast<LOGOP*>(op)->other : op->next;
 }
 
-OP* pp_orassign(OP*) {
-  return pp_truth(*TN_argstack_top) ? TN_current_op->next : static_cast<LOGOP*>(TN_current_op)->other;
+OP* pp_orassign(OP* op) {
+  return pp_truth(*TN_argstack_top) ? op->next : static_cast<LOGOP*>(op)->other;
 }

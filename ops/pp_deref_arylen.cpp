@@ -4,7 +4,7 @@
 #include "values/mg.h"
 #include "values/sv_set.h"
 
-OP* pp_av2arylen(OP*) {
+OP* pp_av2arylen(OP* op) {
   AV* av = static_cast<AV*>(*TN_argstack_top);
   av_body* body = sv_av(av);
   if (!body->ARYLEN) {
@@ -15,5 +15,5 @@ OP* pp_av2arylen(OP*) {
     body = sv_av(av);
   }
   *TN_argstack_top = body->ARYLEN;
-  return TN_current_op->next;
+  return op->next;
 }

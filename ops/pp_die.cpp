@@ -87,7 +87,7 @@ void propagate_error(SV* err, CV* method) {
 
 }  // namespace
 
-OP* pp_warn(OP*) {
+OP* pp_warn(OP* op) {
   SV** top = TN_argstack_top;
   SV** mark = TN_argstack_base + mark_pop();
   std::string text = list_text(mark, top);
@@ -102,7 +102,7 @@ OP* pp_warn(OP*) {
   warn_message("%s", text);
   TN_argstack_top = mark;
   argstack_push(&TN_sv_yes);
-  return TN_current_op->next;
+  return op->next;
 }
 
 OP* pp_die(OP*) {

@@ -5,8 +5,8 @@
 #include "ops/pp.h"
 #include "values/sv_convert.h"
 
-OP* pp_exit(OP*) {
+OP* pp_exit(OP* op) {
   int32_t status = 0;
-  if (TN_current_op->private_ >= 1) status = sv_integer_of(*TN_argstack_top--);
+  if (op->private_ >= 1) status = sv_integer_of(*TN_argstack_top--);
   exit_with_status(status);
 }

@@ -109,14 +109,14 @@ OP* fused_value_padsv_sassign(OP* first = TN_current_op) {
 // The operator's own handler, kept out of line so that its fast step is
 // not merged into the fused one's.
 template <op_handler OPERATOR>
-[[gnu::noinline]] OP* operator_handler(OP* = TN_current_op) {
-  return OPERATOR(TN_current_op);
+[[gnu::noinline]] OP* operator_handler(OP* op = TN_current_op) {
+  return OPERATOR(op);
 }
 
 template <uint16_t TYPE, op_handler OPERATOR>
-OP* fused_numeric_sassign(OP* = TN_current_op) {
+OP* fused_numeric_sassign(OP* op = TN_current_op) {
   if (!numeric_in_place<TYPE>()) return operator_handler<OPERATOR>();
-  return store_into_lexical<false>(TN_current_op->next, *TN_argstack_top);
+  return store_into_lexical<false>(op->next, *TN_argstack_top);
 }
 
 struct numeric_entry {

@@ -61,7 +61,7 @@ SV* glob_thing(GV* gv, const char* key, int32_t len, SV** made) {
 
 }  // namespace
 
-OP* pp_gelem(OP*) {
+OP* pp_gelem(OP* op) {
   SV* key = *TN_argstack_top;
   SV* glob = TN_argstack_top[-1];
   TN_argstack_top -= 2;
@@ -77,5 +77,5 @@ OP* pp_gelem(OP*) {
       result = sv_make_temp(sv_reference_to(thing));
   }
   *++TN_argstack_top = result;
-  return TN_current_op->next;
+  return op->next;
 }

@@ -6,20 +6,20 @@
 #include "values/gv.h"
 #include "values/sv_new.h"
 
-OP* pp_null(OP*) { return TN_current_op->next; }
+OP* pp_null(OP* op) { return op->next; }
 
-OP* pp_const(OP*) {
+OP* pp_const(OP* op) {
   SV** top = argstack_room(TN_argstack_top, 1);
-  *++top = static_cast<SVOP*>(TN_current_op)->sv;
+  *++top = static_cast<SVOP*>(op)->sv;
   TN_argstack_top = top;
-  return TN_current_op->next;
+  return op->next;
 }
 
-OP* pp_gv(OP*) {
+OP* pp_gv(OP* op) {
   SV** top = argstack_room(TN_argstack_top, 1);
-  *++top = static_cast<GVOP*>(TN_current_op)->gv;
+  *++top = static_cast<GVOP*>(op)->gv;
   TN_argstack_top = top;
-  return TN_current_op->next;
+  return op->next;
 }
 
 namespace {
@@ -39,9 +39,8 @@ namespace {
 }
 }  // namespace
 
-OP* pp_gvsv(OP*) {
+OP* pp_gvsv(OP* op) {
   // Equals gvsv_general for a read (no `local`) with room on the stack.
-  OP* op = TN_current_op;
   SV** top = TN_argstack_top;
   if (TN_argstack_limit - top < 1 || (op->private_ & opp::INTRO)) return gvsv_general();
   *++top = sv_gv(static_cast<GVOP*>(op)->gv)->GP->SV;
@@ -67,11 +66,10 @@ namespace {
 }
 }  // namespace
 
-OP* pp_padsv(OP*) {
+OP* pp_padsv(OP* op) {
   // Equals padsv_general where it calls nothing: room on the stack, no -DX
   // trace, no save stack to grow for a `my`, no dereference to
   // autovivify. The rest goes out of line, so that this path needs no frame.
-  OP* op = TN_current_op;
   SV** top = TN_argstack_top;
   if (op->targ != 0 && !(TN_debug_flags & dbg::X) && TN_argstack_limit - top >= 1) {
     SV** slot = &TN_pad_slots[op->targ];
@@ -94,36 +92,36 @@ OP* pp_padsv(OP*) {
 
 // Also called directly (constant lists, grep, overloading), possibly
 // while no op runs; those callers ignore the result.
-OP* pp_pushmark(OP*) {
+OP* pp_pushmark(OP* op) {
   mark_push(TN_argstack_top);
-  return TN_current_op ? TN_current_op->next : nullptr;
+  return op ? op->next : nullptr;
 }
 
-OP* pp_and(OP*) {
-  if (!pp_truth(*TN_argstack_top)) return TN_current_op->next;
+OP* pp_and(OP* op) {
+  if (!pp_truth(*TN_argstack_top)) return op->next;
   --TN_argstack_top;
-  return static_cast<LOGOP*>(TN_current_op)->other;
+  return static_cast<LOGOP*>(op)->other;
 }
 
-OP* pp_or(OP*) {
-  if (pp_truth(*TN_argstack_top)) return TN_current_op->next;
+OP* pp_or(OP* op) {
+  if (pp_truth(*TN_argstack_top)) return op->next;
   --TN_argstack_top;
-  return static_cast<LOGOP*>(TN_current_op)->other;
+  return static_cast<LOGOP*>(op)->other;
 }
 
-OP* pp_cond_expr(OP*) {
+OP* pp_cond_expr(OP* op) {
   SV* cond = *TN_argstack_top--;
-  auto* op = static_cast<CONDOP*>(TN_current_op);
-  return pp_truth(cond) ? op->trueop : op->falseop;
+  auto* c = static_cast<CONDOP*>(op);
+  return pp_truth(cond) ? c->trueop : c->falseop;
 }
 
-OP* pp_pushre(OP*) {
+OP* pp_pushre(OP* op) {
   SV** top = argstack_room(TN_argstack_top, 1);
   TN_argstack_top = top;
   SV* carrier = sv_new_temp();
   sv_raise_type(carrier, SVt_PVLV);
   sv_lv(carrier)->TYPE = '/';
-  sv_lv(carrier)->TARGOFF = reinterpret_cast<intptr_t>(TN_current_op);
+  sv_lv(carrier)->TARGOFF = reinterpret_cast<intptr_t>(op);
   *++TN_argstack_top = carrier;
-  return TN_current_op->next;
+  return op->next;
 }

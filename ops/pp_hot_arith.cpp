@@ -27,23 +27,23 @@ namespace {
 }
 }  // namespace
 
-OP* pp_add(OP*) {
+OP* pp_add(OP* op) {
   // Equals add_general for plain numbers and a plain target; integers
   // that cache their number are taken there first.
-  if (numeric_in_place<OP_add>()) return TN_current_op->next;
+  if (numeric_in_place<OP_add>(op)) return op->next;
   return add_general();
 }
 
-OP* pp_eq(OP*) {
+OP* pp_eq(OP* op) {
   // Equals the general path below for plain numbers and a plain target.
-  if (numeric_in_place<OP_eq>()) return TN_current_op->next;
-  if (pp_overload_binary(ovl_op::NUM_EQ, false)) return TN_current_op->next;
+  if (numeric_in_place<OP_eq>()) return op->next;
+  if (pp_overload_binary(ovl_op::NUM_EQ, false)) return op->next;
   SV* left = TN_argstack_top[-1];
   SV* right = TN_argstack_top[0];
   const NV r = sv_number_of(right);
   const NV l = sv_number_of(left);
   *--TN_argstack_top = l == r ? &TN_sv_yes : &TN_sv_no;
-  return TN_current_op->next;
+  return op->next;
 }
 
 namespace {
@@ -61,7 +61,7 @@ namespace {
 }
 }  // namespace
 
-OP* pp_preinc(OP*) {
+OP* pp_preinc(OP* op) {
   // Equals preinc_general for a modifiable value without set magic whose
   // integer or number steps in place; the rest goes out of line, so that
   // this path needs no frame.
@@ -71,9 +71,9 @@ OP* pp_preinc(OP*) {
     if ((f & (IOK | NOK | POK)) == IOK && sv_IV(sv) != INT32_MAX) {
       ++sv_IV(sv);
       sv->FLAGS = f & ~(pNOK | pPOK);
-      return TN_current_op->next;
+      return op->next;
     }
-    if (sv_step_number_in_place(sv, 1.0)) return TN_current_op->next;
+    if (sv_step_number_in_place(sv, 1.0)) return op->next;
   }
   return preinc_general();
 }

@@ -9,11 +9,11 @@
 #include "values/sv_new.h"
 #include "values/sv_set.h"
 
-OP* pp_sassign(OP*) {
+OP* pp_sassign(OP* op) {
   SV** top = TN_argstack_top;
   SV* dst = top[0];
   SV* src = top[-1];
-  if (TN_current_op->private_ & opp::SASSIGN_BACKWARDS) {
+  if (op->private_ & opp::SASSIGN_BACKWARDS) {
     SV* t = dst;
     dst = src;
     src = t;
@@ -28,10 +28,10 @@ OP* pp_sassign(OP*) {
     sv_assign(dst, src);
     pp_set_magic(dst);
   }
-  return TN_current_op->next;
+  return op->next;
 }
 
-OP* pp_stringify(OP*) {
+OP* pp_stringify(OP* op) {
   SV* sv = *TN_argstack_top;
   SV* targ = pp_target();
   int32_t len = 0;
@@ -39,7 +39,7 @@ OP* pp_stringify(OP*) {
   sv_set_bytes(targ, s, static_cast<size_t>(len));
   pp_set_magic(targ);
   *TN_argstack_top = targ;
-  return TN_current_op->next;
+  return op->next;
 }
 
 namespace {
@@ -111,8 +111,8 @@ inline bool append_in_place(SV* left, SV* right) {
 
 }  // namespace
 
-OP* pp_concat(OP*) {
+OP* pp_concat(OP* op) {
   // The in-place append without a frame; everything else out of line.
-  if (append_in_place(TN_argstack_top[-1], TN_argstack_top[0])) return statement_then_next(TN_current_op->next);
+  if (append_in_place(TN_argstack_top[-1], TN_argstack_top[0])) return statement_then_next(op->next);
   return concat_general();
 }

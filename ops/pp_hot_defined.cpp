@@ -88,20 +88,20 @@ void undef_value(SV* sv) {
 
 }  // namespace
 
-OP* pp_defined(OP*) {
+OP* pp_defined(OP* op) {
   *TN_argstack_top = value_is_defined(*TN_argstack_top) ? &TN_sv_yes : &TN_sv_no;
-  return TN_current_op->next;
+  return op->next;
 }
 
-OP* pp_undef(OP*) {
-  if (TN_current_op->private_ == 0) {
+OP* pp_undef(OP* op) {
+  if (op->private_ == 0) {
     SV** top = argstack_room(TN_argstack_top, 1);
     *++top = &TN_sv_undef;
     TN_argstack_top = top;
-    return TN_current_op->next;
+    return op->next;
   }
   SV* sv = *TN_argstack_top;
   if (sv && !(sv->FLAGS & READONLY)) undef_value(sv);
   *TN_argstack_top = &TN_sv_undef;
-  return TN_current_op->next;
+  return op->next;
 }

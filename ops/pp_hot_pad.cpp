@@ -22,16 +22,16 @@ int32_t pad_array_count(AV* av) {
 
 }  // namespace
 
-OP* pp_stub(OP*) {
+OP* pp_stub(OP* op) {
   if (elem_want_three_way() == opf::WANT_SCALAR) {
     SV** top = argstack_room(TN_argstack_top, 1);
     *++top = &TN_sv_undef;
     TN_argstack_top = top;
   }
-  return TN_current_op->next;
+  return op->next;
 }
 
-OP* pp_scalar(OP*) { return TN_current_op->next; }
+OP* pp_scalar(OP* op) { return op->next; }
 
 OP* pp_padav(OP* op) {
   AV* av = static_cast<AV*>(pad_sv(static_cast<int32_t>(op->targ)));

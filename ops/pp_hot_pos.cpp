@@ -4,14 +4,14 @@
 #include "values/mg_kind.h"
 #include "values/sv_free.h"
 
-OP* pp_pos(OP*) {
+OP* pp_pos(OP* op) {
   SV* sv = *TN_argstack_top;
   SV* targ = pp_target();
-  if (TN_current_op->flags & opf::MOD) {
+  if (op->flags & opf::MOD) {
     // The lvalue: its '.' magic hooks read and write sv's position.
     magic_lvalue_over(targ, '.', sv);
     *TN_argstack_top = targ;
-    return TN_current_op->next;
+    return op->next;
   }
   if (sv_kind(sv) >= SVt_PVMG && sv_MAGIC(sv)) {
     magic_record* mg = mg_lookup(sv, 'g');
@@ -20,9 +20,9 @@ OP* pp_pos(OP*) {
       sv_set_integer(targ, static_cast<IV>(static_cast<uint32_t>(mg->LEN) + static_cast<uint32_t>(base)));
       pp_set_magic(targ);
       *TN_argstack_top = targ;
-      return TN_current_op->next;
+      return op->next;
     }
   }
   *TN_argstack_top = &TN_sv_undef;
-  return TN_current_op->next;
+  return op->next;
 }

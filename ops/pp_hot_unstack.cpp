@@ -42,10 +42,10 @@ OP* loop_pass_folded_next(OP* unstack) {
   return unstack_nextstate_run(unstack);
 }
 
-OP* pp_unstack(OP*) {
+OP* pp_unstack(OP* op) {
   pp_statement_reset();
   unstack_undo();
-  return TN_current_op->next;
+  return op->next;
 }
 
 op_handler fused_unstack_handler(const OP* o) {

@@ -130,8 +130,8 @@ namespace {
 
 }  // namespace
 
-OP* pp_enterloop(OP*) {
-  const LOOP* op = static_cast<const LOOP*>(TN_current_op);
+OP* pp_enterloop(OP* o) {
+  const LOOP* op = static_cast<const LOOP*>(o);
   const int32_t want = pp_want_of_flags(op->flags);
   const stack_record* rec = TN_current_stack_record;
   // Anything that calls out (a want asked of the enclosing sub, a context
@@ -202,8 +202,8 @@ namespace {
 
 }  // namespace
 
-OP* pp_enteriter(OP*) {
-  const LOOP* op = static_cast<const LOOP*>(TN_current_op);
+OP* pp_enteriter(OP* o) {
+  const LOOP* op = static_cast<const LOOP*>(o);
   const int32_t want = pp_want_of_flags(op->flags);
   const stack_record* rec = TN_current_stack_record;
   SV** top = TN_argstack_top;
@@ -228,7 +228,7 @@ OP* pp_enteriter(OP*) {
   return op->next;
 }
 
-OP* pp_leaveloop(OP*) {
+OP* pp_leaveloop(OP* op) {
   if (TN_debug_flags) [[unlikely]]
     return leaveloop_traced();
   const context_entry* cx = pp_block_pop_untraced();
@@ -237,11 +237,11 @@ OP* pp_leaveloop(OP*) {
   // loop in void context): only what its last pass saved is undone, as
   // leaveloop_rest would.
   if (loop.pass_floor >= 0 && !loop.iter_var && !loop.iter_lvalue && !loop.iter_array &&
-      loop_results_dropped(cx->argstack_offset, loop.reset_offset, TN_current_op)) {
+      loop_results_dropped(cx->argstack_offset, loop.reset_offset, op)) {
     const int32_t pass_floor = loop.pass_floor;
     TN_current_match = cx->old_match;
     if (TN_save_top > pass_floor) loop_leave_to(pass_floor);
-    return TN_current_op->next;
+    return op->next;
   }
   return leaveloop_rest(cx);
 }

@@ -188,9 +188,9 @@ OP* last_over_blocks(stack_record* rec, int32_t found) {
 
 }  // namespace
 
-OP* pp_last(OP*) {
+OP* pp_last(OP* op) {
   stack_record* rec = TN_current_stack_record;
-  if (!TN_debug_flags && (TN_current_op->flags & opf::SPECIAL)) {
+  if (!TN_debug_flags && (op->flags & opf::SPECIAL)) {
     const int32_t found = loop_over_blocks(rec);
     if (found >= 0) return last_over_blocks(rec, found);
   }

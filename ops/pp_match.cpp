@@ -45,8 +45,8 @@ SV** push_groups(SV** top, regexp* rx, bool want_whole) {
 
 }  // namespace
 
-OP* pp_match(OP*) {
-  auto* pm = static_cast<PMOP*>(TN_current_op);
+OP* pp_match(OP* op) {
+  auto* pm = static_cast<PMOP*>(op);
   OP* const next = pm->next;
   int32_t want = pp_want_of_flags(pm->flags);
   if (want < 0) want = context_want_no_void();

@@ -23,8 +23,8 @@ double math_exp(double x) { return std::exp(x); }
 
 }  // namespace
 
-OP* pp_atan2(OP*) {
-  if (pp_overload_binary(ovl_arith::ATAN2, false)) return TN_current_op->next;
+OP* pp_atan2(OP* op) {
+  if (pp_overload_binary(ovl_arith::ATAN2, false)) return op->next;
   const NV x = sv_number_of(TN_argstack_top[0]);
   const NV y = sv_number_of(TN_argstack_top[-1]);
   SV* targ = pp_target();
@@ -36,8 +36,8 @@ OP* pp_sin(OP*) { return unary_math<math_sin>(ovl_arith::SIN); }
 OP* pp_cos(OP*) { return unary_math<math_cos>(ovl_arith::COS); }
 OP* pp_exp(OP*) { return unary_math<math_exp>(ovl_arith::EXP); }
 
-OP* pp_log(OP*) {
-  if (pp_overload_unary(ovl_arith::LOG)) return TN_current_op->next;
+OP* pp_log(OP* op) {
+  if (pp_overload_unary(ovl_arith::LOG)) return op->next;
   const NV x = sv_number_of(*TN_argstack_top);
   if (x <= 0.0) {
     // The message shows the number with a decimal point.
@@ -49,8 +49,8 @@ OP* pp_log(OP*) {
   return pp_unary_result(targ);
 }
 
-OP* pp_sqrt(OP*) {
-  if (pp_overload_unary(ovl_arith::SQRT)) return TN_current_op->next;
+OP* pp_sqrt(OP* op) {
+  if (pp_overload_unary(ovl_arith::SQRT)) return op->next;
   const NV x = sv_number_of(*TN_argstack_top);
   if (x < 0.0) {
     numeric_locale_ensure_standard();

@@ -54,8 +54,8 @@ OP* pp_int(OP*) {
   return pp_unary_result(targ);
 }
 
-OP* pp_abs(OP*) {
-  if (pp_overload_unary(ovl_arith::ABS)) return TN_current_op->next;
+OP* pp_abs(OP* op) {
+  if (pp_overload_unary(ovl_arith::ABS)) return op->next;
   const int_operand o = read_int_operand(*TN_argstack_top);
   SV* targ = pp_target();
   const IV iv = o.plain_integer ? sv_IV(o.sv) : 0;

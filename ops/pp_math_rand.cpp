@@ -33,9 +33,9 @@ uint32_t rand_seed_from_clock() {
   return 25747u * sec + 3u * usec + 269u * pid + 20639u * sp + 26107u * local;
 }
 
-OP* pp_rand(OP*) {
+OP* pp_rand(OP* op) {
   NV max = 1.0;
-  if (TN_current_op->private_ != 0) {
+  if (op->private_ != 0) {
     max = sv_number_of(*TN_argstack_top--);
     if (max == 0.0) max = 1.0;
   }
@@ -48,12 +48,12 @@ OP* pp_rand(OP*) {
   pp_set_magic(targ);
   TN_argstack_top = argstack_room(TN_argstack_top, 1);
   *++TN_argstack_top = targ;
-  return TN_current_op->next;
+  return op->next;
 }
 
-OP* pp_srand(OP*) {
+OP* pp_srand(OP* op) {
   uint32_t seed;
-  if (TN_current_op->private_ != 0)
+  if (op->private_ != 0)
     seed = sv_unsigned_of(*TN_argstack_top--);
   else
     seed = rand_seed_from_clock();
@@ -61,5 +61,5 @@ OP* pp_srand(OP*) {
   TN_rand_seeded = 1;
   TN_argstack_top = argstack_room(TN_argstack_top, 1);
   *++TN_argstack_top = &TN_sv_yes;
-  return TN_current_op->next;
+  return op->next;
 }

@@ -76,12 +76,12 @@ HV* invocant_package(SV** slot, const char* method) {
 
 }  // namespace
 
-OP* pp_method(OP*) {
+OP* pp_method(OP* op) {
   SV** const top = TN_argstack_top;
   SV* name_sv = *top;
   if ((name_sv->FLAGS & ROK) && sv_kind(sv_RV(name_sv)) == SVt_PVCV) {
     *top = sv_RV(name_sv);
-    return TN_current_op->next;
+    return op->next;
   }
   int32_t len = 0;
   const char* method = sv_string_of(name_sv, &len);
@@ -92,5 +92,5 @@ OP* pp_method(OP*) {
   SV* found = gv;
   if (sv_kind(found) == SVt_PVGV) found = sv_gv(gv)->GP->CV;
   TN_argstack_base[static_cast<int32_t>(top - TN_argstack_base)] = found;
-  return TN_current_op->next;
+  return op->next;
 }

@@ -120,10 +120,10 @@ template <uint16_t TYPE, bool CONVERT>
 // With CONVERT, integers that cache their number on the way are taken too
 // (the first step of the out-of-line general paths).
 template <uint16_t TYPE, bool CONVERT = false>
-inline bool numeric_in_place() {
+inline bool numeric_in_place(const OP* binop = TN_current_op) {
   if (TN_debug_flags != 0) return false;
   SV** top = TN_argstack_top;
-  SV* result = numeric_result<TYPE, CONVERT>(TN_current_op, top[-1], top[0]);
+  SV* result = numeric_result<TYPE, CONVERT>(binop, top[-1], top[0]);
   if (!result) return false;
   top[-1] = result;
   TN_argstack_top = top - 1;

@@ -244,7 +244,7 @@ OP* pp_readline(OP*) {
   return do_line_input();
 }
 
-OP* pp_rcatline(OP*) {
-  TN_recent_input_glob = static_cast<GVOP*>(TN_current_op)->gv;
+OP* pp_rcatline(OP* op) {
+  TN_recent_input_glob = static_cast<GVOP*>(op)->gv;
   return do_line_input();
 }

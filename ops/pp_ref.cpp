@@ -39,9 +39,9 @@ SV* sv_temp_reference_to(SV* v) {
   return rv;
 }
 
-OP* pp_srefgen(OP*) {
+OP* pp_srefgen(OP* op) {
   *TN_argstack_top = sv_temp_reference_to(*TN_argstack_top);
-  return TN_current_op->next;
+  return op->next;
 }
 
 OP* pp_refgen(OP* op) {
@@ -69,18 +69,18 @@ OP* pp_refgen(OP* op) {
   return op->next;
 }
 
-OP* pp_ref(OP*) {
+OP* pp_ref(OP* op) {
   SV* sv = *TN_argstack_top;
   if (sv->FLAGS & GMG) mg_run_get(sv);
   if (!(sv->FLAGS & ROK)) {
     *TN_argstack_top = &TN_sv_no;
-    return TN_current_op->next;
+    return op->next;
   }
   SV* target = pp_target();
   sv_set_text(target, sv_kind_name(sv_RV(sv), true));
   pp_set_magic(target);
   *TN_argstack_top = target;
-  return TN_current_op->next;
+  return op->next;
 }
 
 OP* pp_bless(OP* op) {

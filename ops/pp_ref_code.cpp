@@ -58,15 +58,15 @@ OP* pp_rv2cv(OP* op) {
   return op->next;
 }
 
-OP* pp_anoncode(OP*) {
-  CV* cv = static_cast<CV*>(TN_pad_slots[TN_current_op->targ]);
+OP* pp_anoncode(OP* op) {
+  CV* cv = static_cast<CV*>(TN_pad_slots[op->targ]);
   SV** top = argstack_room(TN_argstack_top, 1);
   *++top = code_or_closure(cv);
   TN_argstack_top = top;
-  return TN_current_op->next;
+  return op->next;
 }
 
-OP* pp_prototype(OP*) {
+OP* pp_prototype(OP* op) {
   SV* sv = *TN_argstack_top;
   SV* result = &TN_sv_undef;
   bool ask_code = true;
@@ -100,5 +100,5 @@ OP* pp_prototype(OP*) {
     if (cv && (cv->FLAGS & POK)) result = sv_make_temp(sv_new_bytes(sv_PV(cv), static_cast<size_t>(sv_CUR(cv))));
   }
   *TN_argstack_top = result;
-  return TN_current_op->next;
+  return op->next;
 }

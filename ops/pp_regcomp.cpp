@@ -31,11 +31,11 @@ bool same_text(const regexp* rx, const char* text, int32_t len) {
 
 }  // namespace
 
-OP* pp_regcmaybe(OP*) { return TN_current_op->next; }
+OP* pp_regcmaybe(OP* op) { return op->next; }
 
-OP* pp_regcreset(OP*) {
+OP* pp_regcreset(OP* op) {
   TN_regex_code_ok = 0;
-  return TN_current_op->next;
+  return op->next;
 }
 
 OP* pp_regcomp(OP*) {
@@ -84,8 +84,8 @@ OP* pp_regcomp(OP*) {
   return op->next;
 }
 
-OP* pp_qr(OP*) {
-  auto* pm = static_cast<PMOP*>(TN_current_op);
+OP* pp_qr(OP* op) {
+  auto* pm = static_cast<PMOP*>(op);
   SV** top = argstack_room(TN_argstack_top, 1);
   SV* ref = sv_new_temp();
   SV* holder = sv_refer_to_new_value(ref, "Regexp");

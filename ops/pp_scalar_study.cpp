@@ -35,12 +35,12 @@ bool study_tables_reserve(int32_t n) {
 
 }  // namespace
 
-OP* pp_study(OP*) {
+OP* pp_study(OP* op) {
   SV** top = TN_argstack_top;
   SV* sv = *top;
   if (sv == TN_study_last_sv && (sv->FLAGS & SCREAM)) {
     *top = &TN_sv_yes;
-    return TN_current_op->next;
+    return op->next;
   }
   if (sv != TN_study_last_sv) {
     if (SV* old = TN_study_last_sv) {
@@ -54,7 +54,7 @@ OP* pp_study(OP*) {
   const char* s = sv_string_of(sv, &n);
   if (n <= 0) {
     *top = &TN_sv_no;
-    return TN_current_op->next;
+    return op->next;
   }
   if (!study_tables_reserve(n)) return die_unwind("do_study: out of memory");
 
@@ -73,5 +73,5 @@ OP* pp_study(OP*) {
   // match position.
   if (!(sv->FLAGS & READONLY)) sv_attach_magic(sv, nullptr, 'g', nullptr, -1);
   *top = &TN_sv_yes;
-  return TN_current_op->next;
+  return op->next;
 }

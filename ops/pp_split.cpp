@@ -456,12 +456,12 @@ OP* pp_split(OP* op) {
   return split_count(pm, fields);
 }
 
-OP* pp_lock(OP*) {
+OP* pp_lock(OP* op) {
   SV* sv = *TN_argstack_top;
   const uint32_t kind = sv_kind(sv);
   if (kind == SVt_PVAV || kind == SVt_PVHV || kind == SVt_PVCV)
     *TN_argstack_top = sv_make_temp(sv_reference_to(sv));
-  return TN_current_op->next;
+  return op->next;
 }
 
 OP* pp_threadsv(OP*) { return die_unwind("tried to access per-thread data in non-threaded tarn"); }

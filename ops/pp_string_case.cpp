@@ -70,7 +70,7 @@ OP* pp_lcfirst(OP*) { return case_change(false, case_scope::FIRST); }
 OP* pp_uc(OP*) { return case_change(true, case_scope::ALL); }
 OP* pp_lc(OP*) { return case_change(false, case_scope::ALL); }
 
-OP* pp_quotemeta(OP*) {
+OP* pp_quotemeta(OP* op) {
   SV** top = TN_argstack_top;
   SV* targ = pp_target();
   int32_t len = 0;
@@ -92,5 +92,5 @@ OP* pp_quotemeta(OP*) {
     targ->FLAGS = (targ->FLAGS & ~SV_FORGET_BITS) | SV_STR_PAIR;
   }
   *top = targ;
-  return TN_current_op->next;
+  return op->next;
 }

@@ -8,7 +8,7 @@
 #include "ops/pp_conventions.h"
 #include "values/sv_set.h"
 
-OP* pp_crypt(OP*) {
+OP* pp_crypt(OP* op) {
   SV** top = TN_argstack_top;
   SV* targ = pp_target();
   const char* salt = sv_string_of(top[0], nullptr);
@@ -17,5 +17,5 @@ OP* pp_crypt(OP*) {
   sv_set_text(targ, crypt(text, salt));
   TN_argstack_top = top - 1;
   *TN_argstack_top = targ;
-  return TN_current_op->next;
+  return op->next;
 }

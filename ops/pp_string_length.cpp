@@ -4,16 +4,16 @@
 #include "ops/pp_conventions.h"
 #include "values/sv_compare.h"
 
-OP* pp_length(OP*) {
+OP* pp_length(OP* op) {
   SV** top = TN_argstack_top;
   SV* targ = pp_target();
   sv_set_integer(targ, sv_string_length(*top));
   pp_set_magic(targ);
   *top = targ;
-  return TN_current_op->next;
+  return op->next;
 }
 
-OP* pp_ord(OP*) {
+OP* pp_ord(OP* op) {
   SV** top = TN_argstack_top;
   SV* targ = pp_target();
   int32_t len = 0;
@@ -23,10 +23,10 @@ OP* pp_ord(OP*) {
   sv_set_integer(targ, code);
   pp_set_magic(targ);
   *top = targ;
-  return TN_current_op->next;
+  return op->next;
 }
 
-OP* pp_chr(OP*) {
+OP* pp_chr(OP* op) {
   SV** top = TN_argstack_top;
   SV* targ = pp_target();
   const UV code = static_cast<UV>(sv_integer_of(*top));
@@ -37,5 +37,5 @@ OP* pp_chr(OP*) {
   sv_CUR(targ) = 1;
   targ->FLAGS = (targ->FLAGS & ~SV_FORGET_BITS) | SV_STR_PAIR;
   *top = targ;
-  return TN_current_op->next;
+  return op->next;
 }

@@ -45,8 +45,8 @@ char* in_subject(const regexp* rx, char* p, char* base) {
 
 }  // namespace
 
-OP* pp_subst(OP*) {
-  auto* pm = static_cast<PMOP*>(TN_current_op);
+OP* pp_subst(OP* op) {
+  auto* pm = static_cast<PMOP*>(op);
   const int32_t save_floor = TN_save_top;
   SV** top = TN_argstack_top;
   SV* dstr = (pm->pmflags & pmf::CONST) ? *top-- : nullptr;

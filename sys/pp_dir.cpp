@@ -54,7 +54,7 @@ SV* entry_value(const dirent* entry) {
 
 }  // namespace
 
-OP* pp_open_dir(OP*) {
+OP* pp_open_dir(OP* op) {
   SV* name_sv = *TN_argstack_top--;
   SV* handle = *TN_argstack_top--;
   io_body* io = handle_io(handle);
@@ -68,10 +68,10 @@ OP* pp_open_dir(OP*) {
     note_bad_handle();
     push(&TN_sv_undef);
   }
-  return TN_current_op->next;
+  return op->next;
 }
 
-OP* pp_readdir(OP*) {
+OP* pp_readdir(OP* op) {
   SV* handle = *TN_argstack_top--;
   io_body* io = handle_io(handle);
   const bool list = wants_list();
@@ -79,11 +79,11 @@ OP* pp_readdir(OP*) {
   if (!dir) {
     note_bad_handle();
     if (!list) push(&TN_sv_undef);
-    return TN_current_op->next;
+    return op->next;
   }
   if (list) {
     while (const dirent* entry = readdir(dir)) push(entry_value(entry));
-    return TN_current_op->next;
+    return op->next;
   }
   const dirent* entry = readdir(dir);
   if (entry) {
@@ -92,10 +92,10 @@ OP* pp_readdir(OP*) {
     note_bad_handle();
     push(&TN_sv_undef);
   }
-  return TN_current_op->next;
+  return op->next;
 }
 
-OP* pp_rewinddir(OP*) {
+OP* pp_rewinddir(OP* op) {
   io_body* io = handle_io(*TN_argstack_top--);
   if (io->DIRP) {
     rewinddir(static_cast<DIR*>(io->DIRP));
@@ -104,10 +104,10 @@ OP* pp_rewinddir(OP*) {
     note_bad_handle();
     push(&TN_sv_undef);
   }
-  return TN_current_op->next;
+  return op->next;
 }
 
-OP* pp_closedir(OP*) {
+OP* pp_closedir(OP* op) {
   io_body* io = handle_io(*TN_argstack_top--);
   DIR* dir = static_cast<DIR*>(io->DIRP);
   io->DIRP = nullptr;
@@ -117,7 +117,7 @@ OP* pp_closedir(OP*) {
     note_bad_handle();
     push(&TN_sv_undef);
   }
-  return TN_current_op->next;
+  return op->next;
 }
 
 OP* pp_telldir(OP*) { return die_unwind("Unsupported directory function \"%s\" called", "telldir"); }

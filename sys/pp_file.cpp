@@ -103,7 +103,7 @@ OP* pp_symlink(OP*) {
   return push_integer(symlink(target, link_name) >= 0 ? 1 : 0);
 }
 
-OP* pp_readlink(OP*) {
+OP* pp_readlink(OP* op) {
   SV* operand = optional_operand();
   const char* name = operand ? name_of(operand) : "";
   TN_expr_tainted = true;
@@ -122,7 +122,7 @@ OP* pp_readlink(OP*) {
     guarded_free(buffer);
     TN_argstack_top = argstack_room(TN_argstack_top, 1);
     *++TN_argstack_top = &TN_sv_undef;
-    return TN_current_op->next;
+    return op->next;
   }
   SV* targ = pp_target();
   sv_set_bytes(targ, buffer, static_cast<size_t>(got));

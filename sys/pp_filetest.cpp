@@ -76,8 +76,8 @@ OP* pp_ftis(OP*) {
   return push_truth(true);
 }
 
-OP* pp_ftrowned(OP*) {
-  const bool effective = TN_current_op->type == OP_fteowned;
+OP* pp_ftrowned(OP* op) {
+  const bool effective = op->type == OP_fteowned;
   if (io_stat_for_test() < 0) return push_undef();
   const uid_t uid = effective ? TN_effective_uid : TN_real_uid;
   return push_truth(TN_stat_result.st_uid == uid);

@@ -58,9 +58,9 @@ OP* pp_glob(OP*) {
   return next;
 }
 
-OP* pp_umask(OP*) {
+OP* pp_umask(OP* op) {
   mode_t previous;
-  if (TN_current_op->flags & opf::KIDS) {
+  if (op->flags & opf::KIDS) {
     const IV mask = sv_integer_of(*TN_argstack_top--);
     previous = umask(static_cast<mode_t>(mask));
   } else {
@@ -73,12 +73,12 @@ OP* pp_umask(OP*) {
   return pp_push_target(targ);
 }
 
-OP* pp_pipe_op(OP*) {
+OP* pp_pipe_op(OP* op) {
   SV* write_sv = *TN_argstack_top--;
   SV* read_sv = *TN_argstack_top--;
   if (!write_sv || !read_sv) {
     push(&TN_sv_undef);
-    return TN_current_op->next;
+    return op->next;
   }
   if (!is_glob(write_sv) || !is_glob(read_sv)) {
     return die_unwind("Can't use an undefined value as %s reference", "filehandle");
@@ -88,7 +88,7 @@ OP* pp_pipe_op(OP*) {
   int fds[2];
   if (pipe(fds) < 0) {
     push(&TN_sv_undef);
-    return TN_current_op->next;
+    return op->next;
   }
   // As for every open: descriptors above $^F are closed across exec.
   for (int fd : fds) {
@@ -100,7 +100,7 @@ OP* pp_pipe_op(OP*) {
     if (in) std::fclose(in); else ::close(fds[0]);
     if (out) std::fclose(out); else ::close(fds[1]);
     push(&TN_sv_undef);
-    return TN_current_op->next;
+    return op->next;
   }
   rb->IFP = in;
   rb->OFP = nullptr;
@@ -109,7 +109,7 @@ OP* pp_pipe_op(OP*) {
   wb->OFP = out;
   wb->TYPE = iot::WRITE;
   push(&TN_sv_yes);
-  return TN_current_op->next;
+  return op->next;
 }
 
 OP* pp_sselect(OP*) { return die_unwind("select not implemented"); }

@@ -45,13 +45,13 @@ OP* push_target_integer(IV value) {
 
 }  // namespace
 
-OP* pp_fork(OP*) {
+OP* pp_fork(OP* op) {
   std::fflush(nullptr);
   const pid_t pid = fork();
   if (pid < 0) {
     TN_argstack_top = argstack_room(TN_argstack_top, 1);
     *++TN_argstack_top = &TN_sv_undef;
-    return TN_current_op->next;
+    return op->next;
   }
   if (pid == 0) {
     // The child: $$ names itself, and no status reaped by the parent is

@@ -40,8 +40,8 @@ OP* pp_kill(OP*) { return apply_to_list_op(); }
 
 OP* pp_getppid(OP*) { return push_target_integer(static_cast<IV>(getppid())); }
 
-OP* pp_getpgrp(OP*) {
-  if (TN_current_op->flags & opf::KIDS) {
+OP* pp_getpgrp(OP* op) {
+  if (op->flags & opf::KIDS) {
     const IV pid = sv_integer_of(*TN_argstack_top--);
     if (pid != 0 && pid != static_cast<IV>(getpid())) fatal_error("POSIX getpgrp can't take an argument");
   }

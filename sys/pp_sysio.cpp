@@ -67,8 +67,8 @@ int64_t write_unbuffered(int fd, const char* src, size_t len) {
 
 }  // namespace
 
-OP* pp_sysopen(OP*) {
-  const int32_t count = TN_current_op->private_ & 0x07;
+OP* pp_sysopen(OP* op) {
+  const int32_t count = op->private_ & 0x07;
   int32_t perm = 0666;
   if (count >= 4) perm = sv_integer_of(*TN_argstack_top--);
   const int32_t flags = sv_integer_of(*TN_argstack_top--);
@@ -81,7 +81,7 @@ OP* pp_sysopen(OP*) {
   } else {
     *TN_argstack_top = &TN_sv_undef;
   }
-  return TN_current_op->next;
+  return op->next;
 }
 
 OP* pp_sysread(OP* op) {

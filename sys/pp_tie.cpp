@@ -94,7 +94,7 @@ OP* pp_tie(OP* op) {
   return op->next;
 }
 
-OP* pp_untie(OP*) {
+OP* pp_untie(OP* op) {
   SV* variable = *TN_argstack_top;
   const char letter = tie_letter_of(variable);
   if (TN_warnings_on && sv_magical(variable)) {
@@ -108,14 +108,14 @@ OP* pp_untie(OP*) {
   }
   sv_detach_magic(variable, letter);
   *TN_argstack_top = &TN_sv_yes;
-  return TN_current_op->next;
+  return op->next;
 }
 
 OP* pp_dbmclose(OP*) { return pp_untie(); }
 
-OP* pp_tied(OP*) {
+OP* pp_tied(OP* op) {
   SV* variable = *TN_argstack_top;
   magic_record* mg = mg_lookup(variable, tie_letter_of(variable));
   *TN_argstack_top = mg && mg->OBJ ? sv_temp_copy(mg->OBJ) : &TN_sv_undef;
-  return TN_current_op->next;
+  return op->next;
 }

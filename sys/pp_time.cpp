@@ -69,7 +69,7 @@ void push_temp_number(NV value) {
 
 OP* pp_time(OP*) { return push_target_wide(static_cast<int64_t>(time(nullptr))); }
 
-OP* pp_tms(OP*) {
+OP* pp_tms(OP* op) {
   struct tms ticks {};
   times(&ticks);
   long rate = sysconf(_SC_CLK_TCK);
@@ -82,7 +82,7 @@ OP* pp_tms(OP*) {
     push_temp_number(static_cast<NV>(ticks.tms_cutime) / per_second);
     push_temp_number(static_cast<NV>(ticks.tms_cstime) / per_second);
   }
-  return TN_current_op->next;
+  return op->next;
 }
 
 // localtime and gmtime share this handler; the op type chooses.

@@ -91,16 +91,16 @@ OP* pp_gpwnam(OP* op) {
 OP* pp_gpwuid(OP*) { return pp_gpwnam(); }
 OP* pp_gpwent(OP*) { return pp_gpwnam(); }
 
-OP* pp_spwent(OP*) {
+OP* pp_spwent(OP* op) {
   setpwent();
   push(&TN_sv_yes);
-  return TN_current_op->next;
+  return op->next;
 }
 
-OP* pp_epwent(OP*) {
+OP* pp_epwent(OP* op) {
   endpwent();
   push(&TN_sv_yes);
-  return TN_current_op->next;
+  return op->next;
 }
 
 OP* pp_ggrnam(OP* op) {
@@ -133,23 +133,23 @@ OP* pp_ggrnam(OP* op) {
 OP* pp_ggrgid(OP*) { return pp_ggrnam(); }
 OP* pp_ggrent(OP*) { return pp_ggrnam(); }
 
-OP* pp_sgrent(OP*) {
+OP* pp_sgrent(OP* op) {
   setgrent();
   push(&TN_sv_yes);
-  return TN_current_op->next;
+  return op->next;
 }
 
-OP* pp_egrent(OP*) {
+OP* pp_egrent(OP* op) {
   endgrent();
   push(&TN_sv_yes);
-  return TN_current_op->next;
+  return op->next;
 }
 
-OP* pp_getlogin(OP*) {
+OP* pp_getlogin(OP* op) {
   const char* name = getlogin();
   if (!name) {
     push(&TN_sv_undef);
-    return TN_current_op->next;
+    return op->next;
   }
   SV* targ = pp_target();
   sv_set_text(targ, name);
