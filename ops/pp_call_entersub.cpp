@@ -14,6 +14,7 @@
 #include "ops/pp_call.h"
 #include "ops/pp_call_prologue.h"
 #include "ops/pp_fused.h"
+#include "ops/pp_number_fast.h"
 #include "values/av.h"
 #include "values/gv.h"
 #include "values/sv_coerce.h"
@@ -422,6 +423,26 @@ const OP* element_argument_end(const OP* o) {
   return deferred || plain ? elem : nullptr;
 }
 
+// A sum, difference or product of two lexicals or constants as an
+// argument (`f($n - 1)`: S S add|subtract|multiply into the op's own
+// target): the binop, or null.
+const OP* binop_argument_end(const OP* o) {
+  if (!fused_is_simple_operand(o) || !fused_is_simple_operand(o->next)) return nullptr;
+  const OP* binop = o->next->next;
+  if (!binop || (binop->type != OP_add && binop->type != OP_subtract && binop->type != OP_multiply)) return nullptr;
+  return binop->targ != 0 && !(binop->flags & opf::STACKED) ? binop : nullptr;
+}
+
+// The binop's result from its two operands as its handler's own first
+// step finds it (numeric_result), or null where the handler must run.
+[[gnu::always_inline]] inline SV* binop_argument_value(const OP* binop, SV* left, SV* right) {
+  switch (binop->type) {
+    case OP_add: return numeric_result<OP_add, false>(binop, left, right);
+    case OP_subtract: return numeric_result<OP_subtract, false>(binop, left, right);
+    default: return numeric_result<OP_multiply, false>(binop, left, right);
+  }
+}
+
 // Equals gv entersub: the glob, then the call (the sub is looked up
 // through the glob at each call, as entersub does).
 OP* pp_gv_entersub(OP* gv = TN_current_op) {
@@ -444,8 +465,10 @@ OP* pp_gv_entersub(OP* gv = TN_current_op) {
 
 // Equals pushmark (padsv|const|ELEMENT)... gv entersub: the mark, the
 // arguments and the glob pushed as those ops push them, then the call.
-// ELEMENTS is set when some argument is an element.
-template <bool ELEMENTS>
+// ELEMENTS is set when some argument is an element, BINOPS when some is
+// a binop of two operands (its result, in its target, is pushed as the
+// binop pushes it).
+template <bool ELEMENTS, bool BINOPS>
 OP* pp_pushmark_call(OP* mark = TN_current_op) {
   if (fused_off()) return pp_pushmark();
   // Room for the longest such shape at once (spare room is not seen).
@@ -453,6 +476,20 @@ OP* pp_pushmark_call(OP* mark = TN_current_op) {
   SV** const below = top;
   OP* o = mark->next;
   for (; o->type != OP_gv; o = o->next) {
+    if (BINOPS && o->type != OP_padav) {
+      OP* const second = o->next;
+      OP* const binop = second->next;
+      const uint16_t t = binop->type;
+      if (second->type != OP_rv2av && (t == OP_add || t == OP_subtract || t == OP_multiply)) {
+        // Computed into its target, as the binop's handler would; anything
+        // else runs the ops from the mark (which compute it again).
+        SV* const value = binop_argument_value(binop, fused_operand_value(o), fused_operand_value(second));
+        if (!value) return pp_pushmark(mark);
+        *++top = value;
+        o = binop;
+        continue;
+      }
+    }
     if (!ELEMENTS || o->type == OP_const || (o->type == OP_padsv && o->next->type != OP_rv2av)) {
       *++top = fused_operand_value(o);
       continue;
@@ -494,8 +531,12 @@ op_handler call_fused_handler(const OP* o) {
   if (o->type != OP_pushmark) return nullptr;
   int32_t n = 0;
   bool elements = false;
+  bool binops = false;
   for (o = o->next; o;) {
-    if (fused_is_simple_operand(o) && !(o->next && o->next->type == OP_rv2av)) {
+    if (const OP* binop = binop_argument_end(o)) {
+      o = binop->next;
+      binops = true;
+    } else if (fused_is_simple_operand(o) && !(o->next && o->next->type == OP_rv2av)) {
       o = o->next;
     } else if (const OP* elem = element_argument_end(o)) {
       o = elem->next;
@@ -506,5 +547,6 @@ op_handler call_fused_handler(const OP* o) {
     if (++n > MAX_PLAIN_ARGUMENTS) return nullptr;
   }
   if (!o || !is_named_call(o)) return nullptr;
-  return elements ? pp_pushmark_call<true> : pp_pushmark_call<false>;
+  if (binops) return elements ? pp_pushmark_call<true, true> : pp_pushmark_call<false, true>;
+  return elements ? pp_pushmark_call<true, false> : pp_pushmark_call<false, false>;
 }
