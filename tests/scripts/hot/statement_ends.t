@@ -696,3 +696,106 @@ copied 1 2 3 at prog.tn line 4.
 from args 4 5 at prog.tn line 8.
 --- stdout
 1 2 3 6 7 0 in copy
+
+=== statements opening with a mark (print, return, push, a list assignment, a list in eval that dies, map blocks, recursion, signals in a loop, warn and die lists) run it with their first op
+--- code
+sub pair { return ($_[0], $_[1] * 2) }
+sub lst { my @r = (1, 2, 3); return @r }
+my @a = (1, 2);
+print "@a\n";
+my ($x, $y) = pair(3, 4);
+print join(",", $x, $y, lst()), "\n";
+push @a, 3, 4;
+print scalar(@a), " ", join("-", @a), "\n";
+my @w;
+for my $i (1 .. 3) {
+    push @w, $i, $i * $i;
+    my ($p, $q) = (shift @w, shift @w);
+    print "$p $q ", scalar(@w), "\n";
+}
+my @got = eval { my @t = (1, 2, die("mid list\n"), 3); @t };
+print scalar(@got), " $@";
+print join(",", map { my @m = ($_, $_); "@m" } 1 .. 3), "\n";
+my $n = 0;
+$SIG{ALRM} = sub { $n++ };
+for my $k (1 .. 2000) {
+    my ($u, $v) = ($k, $k + 1);
+    kill 'ALRM', $$ if $k == 1000;
+}
+print "signals $n\n";
+sub deep { my ($d) = @_; return $d ? (deep($d - 1), $d) : () }
+print join(" ", deep(5)), "\n";
+print sprintf("%s=%d", "v", 42), "\n";
+print "line ", (caller(0))[2] || __LINE__, "\n";
+eval { warn("warned ", "here\n"); die "died ", "at ", __LINE__, "\n" };
+print $@;
+--- stderr
+warned here
+--- stdout
+1 2
+3,8,1,2,3
+4 1-2-3-4
+1 1 0
+2 4 0
+3 9 0
+0 mid list
+1 1,2 2,3 3
+signals 1
+1 2 3 4 5
+v=42
+line 28
+died at 29
+
+=== statements opening with a mark (print, return, push, a list assignment, a list in eval that dies, map blocks, recursion, signals in a loop, warn and die lists) run it with their first op (general path, -DH)
+--- switches
+-DH
+--- code
+sub pair { return ($_[0], $_[1] * 2) }
+sub lst { my @r = (1, 2, 3); return @r }
+my @a = (1, 2);
+print "@a\n";
+my ($x, $y) = pair(3, 4);
+print join(",", $x, $y, lst()), "\n";
+push @a, 3, 4;
+print scalar(@a), " ", join("-", @a), "\n";
+my @w;
+for my $i (1 .. 3) {
+    push @w, $i, $i * $i;
+    my ($p, $q) = (shift @w, shift @w);
+    print "$p $q ", scalar(@w), "\n";
+}
+my @got = eval { my @t = (1, 2, die("mid list\n"), 3); @t };
+print scalar(@got), " $@";
+print join(",", map { my @m = ($_, $_); "@m" } 1 .. 3), "\n";
+my $n = 0;
+$SIG{ALRM} = sub { $n++ };
+for my $k (1 .. 2000) {
+    my ($u, $v) = ($k, $k + 1);
+    kill 'ALRM', $$ if $k == 1000;
+}
+print "signals $n\n";
+sub deep { my ($d) = @_; return $d ? (deep($d - 1), $d) : () }
+print join(" ", deep(5)), "\n";
+print sprintf("%s=%d", "v", 42), "\n";
+print "line ", (caller(0))[2] || __LINE__, "\n";
+eval { warn("warned ", "here\n"); die "died ", "at ", __LINE__, "\n" };
+print $@;
+--- stderr
+
+EXECUTING...
+
+warned here
+--- stdout
+1 2
+3,8,1,2,3
+4 1-2-3-4
+1 1 0
+2 4 0
+3 9 0
+0 mid list
+1 1,2 2,3 3
+signals 1
+1 2 3 4 5
+v=42
+line 28
+died at 29
