@@ -1,8 +1,10 @@
 // The run loop: calls the current op's handler and continues with the op
 // it returns until a handler returns null.
 //
-// Handler convention: a handler takes no arguments, reads its own op from
-// TN_current_op and returns the op to run next. It works on a local copy
+// Handler convention: a handler is called with its own op, which is also
+// TN_current_op (the run loop sets both; a direct call from another
+// handler passes TN_current_op), and returns the op to run next. It may
+// run that op itself through run_next_here. It works on a local copy
 // of TN_argstack_top (the last item) and stores it back before returning
 // or calling anything that uses the stack; before pushing more than it
 // popped it makes room (argstack_room / argstack_extend). A list operand

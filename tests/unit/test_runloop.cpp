@@ -65,6 +65,14 @@ OP* h_next(OP* = TN_current_op) {
   return TN_current_op->next;
 }
 
+// Records its argument beside TN_current_op and runs the next op itself.
+std::vector<OP*> g_args;
+OP* h_next_here(OP* op = TN_current_op) {
+  g_ran.push_back(TN_current_op);
+  g_args.push_back(op);
+  return run_next_here(op->next);
+}
+
 class RunLoopTest : public StacksTest {
  protected:
   void SetUp() override {
@@ -128,6 +136,52 @@ TEST_F(RunLoopTest, RunsTheChainFollowingWhatEachHandlerReturns) {
     EXPECT_EQ(TN_current_op, nullptr);
     EXPECT_FALSE(TN_expr_tainted);
   }
+}
+
+TEST_F(RunLoopTest, HandlersRunTheNextOpThemselvesWithinTheBudget) {
+  OP ops[6]{};
+  for (OP& o : ops) o.ppaddr = h_next_here;
+  link({&ops[0], &ops[1], &ops[2], &ops[3], &ops[4], &ops[5]});
+  const std::vector<OP*> all = {&ops[0], &ops[1], &ops[2], &ops[3], &ops[4], &ops[5]};
+
+  // Outside the run loop the budget is spent: each handler runs only its op.
+  g_args.clear();
+  TN_tail_budget = 0;
+  TN_current_op = &ops[0];
+  EXPECT_EQ(h_next_here(&ops[0]), &ops[1]);
+  EXPECT_EQ(g_ran, std::vector<OP*>{&ops[0]});
+
+  // A budget of two runs two more ops, then hands the next one back.
+  g_ran.clear();
+  g_args.clear();
+  TN_tail_budget = 2;
+  TN_current_op = &ops[0];
+  EXPECT_EQ(h_next_here(&ops[0]), &ops[3]);
+  EXPECT_EQ(g_ran, (std::vector<OP*>{&ops[0], &ops[1], &ops[2]}));
+  EXPECT_EQ(g_args, g_ran);
+  EXPECT_EQ(TN_tail_budget, 0);
+
+  // A -D flag or a pending signal hands every op back to the run loop.
+  for (int which = 0; which < 2; ++which) {
+    g_ran.clear();
+    TN_tail_budget = 5;
+    if (which == 0) TN_debug_flags = dbg::P;
+    else TN_signal_pending = 1;
+    TN_current_op = &ops[0];
+    EXPECT_EQ(h_next_here(&ops[0]), &ops[1]);
+    EXPECT_EQ(g_ran.size(), 1u);
+    TN_debug_flags = 0;
+    TN_signal_pending = 0;
+  }
+
+  // Under the run loop every op runs once, in order, with its own op as
+  // argument and as TN_current_op.
+  g_ran.clear();
+  g_args.clear();
+  TN_current_op = &ops[0];
+  EXPECT_EQ(TN_run_loop(), 0);
+  EXPECT_EQ(g_ran, all);
+  EXPECT_EQ(g_args, all);
 }
 
 TEST_F(RunLoopTest, ListOpsConsumeTheItemsAboveTheirMark) {
