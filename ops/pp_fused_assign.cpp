@@ -144,6 +144,29 @@ OP* fused_padsv_incdec(OP* var = TN_current_op) {
   return OPERATOR(TN_current_op);
 }
 
+// The same for a preinc or predec (UP) that ends its statement (`$i++;`
+// in void context): a plain integer short of the 32-bit end steps in
+// place, as pp_preinc's fast step and pp_predec's step_value do, and the
+// statement end after it runs as the fused statements run it; anything
+// else goes through the operator's handler.
+template <op_handler OPERATOR, bool UP>
+OP* fused_padsv_step_statement(OP* var = TN_current_op) {
+  if (fused_off() || TN_argstack_limit - TN_argstack_top < 1) return pp_padsv();
+  SV** top = TN_argstack_top;
+  SV* const sv = TN_pad_slots[var->targ];
+  *++top = sv;
+  TN_argstack_top = top;
+  OP* const step = var->next;
+  TN_current_op = step;
+  const uint32_t f = sv->FLAGS;
+  if ((f & (READONLY | SMG)) || sv_kind(sv) > SVt_PVLV || (f & (IOK | NOK | POK)) != IOK ||
+      sv_IV(sv) == (UP ? INT32_MAX : INT32_MIN))
+    return OPERATOR(step);
+  sv_IV(sv) += UP ? 1 : -1;
+  sv->FLAGS = f & ~(pNOK | pPOK);
+  return statement_then_next(step->next);
+}
+
 struct incdec_entry {
   uint16_t type;
   op_handler handler;
@@ -168,6 +191,13 @@ bool plain_assign_op(const OP* o) {
 }  // namespace
 
 op_handler fused_assign_handler(const OP* o) {
+  if (fused_is_simple_operand(o) && o->type == OP_padsv && o->next &&
+      (o->next->flags & opf::WANT_MASK) == opf::WANT_VOID) {
+    if (o->next->type == OP_preinc || o->next->type == OP_i_preinc)
+      return fused_padsv_step_statement<pp_preinc, true>;
+    if (o->next->type == OP_predec || o->next->type == OP_i_predec)
+      return fused_padsv_step_statement<pp_predec, false>;
+  }
   if (fused_is_simple_operand(o) && o->type == OP_padsv && o->next)
     for (const incdec_entry& e : INCDEC)
       if (e.type == o->next->type && !op_handler_unbuilt(TN_op_handlers[e.type])) return e.handler;

@@ -1,7 +1,7 @@
 # Statement ends: a fused statement (a store into a lexical or an element,
-# `my (...) = (...)`, a slice swap, an array copy, `.=`) that runs the
-# nextstate or loop-pass end after it itself, beside increments that leave
-# it to the run loop. Line numbers of die and warn inside such a
+# `my (...) = (...)`, a slice swap, an array copy, `.=`, `$i++;`) that runs
+# the nextstate or loop-pass end after it itself, and a statement whose
+# nextstate runs its opening pushmark. Line numbers of die and warn inside such a
 # statement and the next one, caller lines, frees at the boundary, loops
 # left by last/next, sort blocks and tie methods (other levels) around
 # such statements, die caught by eval in a list, signals delivered in a
@@ -799,3 +799,87 @@ signals 1
 v=42
 line 28
 died at 29
+
+=== increments and decrements ending their statement: integers at the 32-bit ends, strings, numbers, undef, a tied lexical, loop steps, a read-only alias, die after them
+--- code
+my ($i, $j, $s, $n, $big, $low, $u) = (1, 5, "aa", 1.5, 2147483646, -2147483647, undef);
+$i++; $j--; $s++; $n++; $u++;
+print "$i $j $s $n $u\n";
+$big++; print "$big\n"; $big++; print "$big\n";
+$low--; print "$low\n"; $low--; print "$low\n";
+++$i; --$j; print "$i $j\n";
+my $str = "9"; $str++; print "$str\n";
+my $z = "Zz"; $z++; print "$z\n";
+package Cnt; sub TIESCALAR { my $v = $_[1]; bless \$v } sub FETCH { print "FETCH\n"; ${$_[0]} } sub STORE { print "STORE $_[1]\n"; ${$_[0]} = $_[1] } package main;
+tie my $t, 'Cnt', 7; $t++; $t--; print "t ", (tied $t) ? ${tied $t} : "?", "\n";
+my $k = 0; for (my $c = 0; $c < 5; $c++) { $k++; } print "$k\n";
+my $w = 0; while ($w < 3) { $w++; } print "$w\n";
+sub bump { my ($x) = @_; $x++; return $x } print bump(41), "\n";
+"x7" =~ /(\d)/; my $m = $1; $m++; print "$m\n";
+eval { for my $r (1) { $r++ } }; print $@ =~ /read-only/ ? "ro\n" : "rw $@\n";
+my $line; eval { $i++; die "at ", __LINE__, "\n" }; print $@;
+--- stdout
+2 4 ab 2.5 1
+2147483647
+2147483648
+-2147483648
+-2147483649
+3 3
+10
+AAa
+FETCH
+STORE 8
+FETCH
+STORE 7
+t 7
+5
+3
+42
+8
+ro
+at 16
+
+=== increments and decrements ending their statement: integers at the 32-bit ends, strings, numbers, undef, a tied lexical, loop steps, a read-only alias, die after them (general path, -DH)
+--- switches
+-DH
+--- code
+my ($i, $j, $s, $n, $big, $low, $u) = (1, 5, "aa", 1.5, 2147483646, -2147483647, undef);
+$i++; $j--; $s++; $n++; $u++;
+print "$i $j $s $n $u\n";
+$big++; print "$big\n"; $big++; print "$big\n";
+$low--; print "$low\n"; $low--; print "$low\n";
+++$i; --$j; print "$i $j\n";
+my $str = "9"; $str++; print "$str\n";
+my $z = "Zz"; $z++; print "$z\n";
+package Cnt; sub TIESCALAR { my $v = $_[1]; bless \$v } sub FETCH { print "FETCH\n"; ${$_[0]} } sub STORE { print "STORE $_[1]\n"; ${$_[0]} = $_[1] } package main;
+tie my $t, 'Cnt', 7; $t++; $t--; print "t ", (tied $t) ? ${tied $t} : "?", "\n";
+my $k = 0; for (my $c = 0; $c < 5; $c++) { $k++; } print "$k\n";
+my $w = 0; while ($w < 3) { $w++; } print "$w\n";
+sub bump { my ($x) = @_; $x++; return $x } print bump(41), "\n";
+"x7" =~ /(\d)/; my $m = $1; $m++; print "$m\n";
+eval { for my $r (1) { $r++ } }; print $@ =~ /read-only/ ? "ro\n" : "rw $@\n";
+my $line; eval { $i++; die "at ", __LINE__, "\n" }; print $@;
+--- stderr
+
+EXECUTING...
+
+--- stdout
+2 4 ab 2.5 1
+2147483647
+2147483648
+-2147483648
+-2147483649
+3 3
+10
+AAa
+FETCH
+STORE 8
+FETCH
+STORE 7
+t 7
+5
+3
+42
+8
+ro
+at 16
