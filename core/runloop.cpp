@@ -1,8 +1,6 @@
 // The run loop.
 #include "core/runloop.h"
 
-#include <cstring>
-
 #include "compiler/op.h"
 #include "core/debug.h"
 #include "core/messages.h"
@@ -38,9 +36,7 @@ int op_dispatch_loop() {
   OP* op = TN_current_op;
   do {
     // One test per op covers both the debug flags and pending signals.
-    uint64_t watch;
-    std::memcpy(&watch, &TN_run_loop_watch, sizeof watch);
-    if (watch != 0) [[unlikely]] {
+    if (run_loop_watched()) [[unlikely]] {
       run_loop_slow_step();
       op = TN_current_op;
       if (!op) break;

@@ -29,6 +29,13 @@ struct alignas(8) run_loop_watch {
 static_assert(sizeof(run_loop_watch) == 8);
 extern run_loop_watch TN_run_loop_watch;
 
+// True when a -D flag is set or a signal is pending: both halves in one load.
+[[gnu::always_inline]] inline bool run_loop_watched() {
+  uint64_t watch;
+  __builtin_memcpy(&watch, &TN_run_loop_watch, sizeof watch);
+  return watch != 0;
+}
+
 extern int (*TN_run_loop)();   // every place that runs ops calls through it
 extern OP* TN_current_op;      // the op being executed
 extern bool TN_expr_tainted;   // the current expression read tainted data
@@ -45,9 +52,7 @@ inline constexpr int32_t RUN_TAIL_BUDGET = 32;
 // own, which the branch predictor tells apart from the others. Else next
 // goes back to the run loop.
 [[gnu::always_inline]] inline OP* run_next_here(OP* next) {
-  uint64_t watch;
-  __builtin_memcpy(&watch, &TN_run_loop_watch, sizeof watch);
-  if (next && watch == 0 && TN_tail_budget > 0) {
+  if (next && !run_loop_watched() && TN_tail_budget > 0) {
     --TN_tail_budget;
     TN_current_op = next;
     return next->ppaddr(next);

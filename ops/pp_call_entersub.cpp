@@ -423,13 +423,16 @@ const OP* element_argument_end(const OP* o) {
   return deferred || plain ? elem : nullptr;
 }
 
+// The operators a binop argument may be.
+constexpr bool binop_argument_type(uint16_t t) { return t == OP_add || t == OP_subtract || t == OP_multiply; }
+
 // A sum, difference or product of two lexicals or constants as an
 // argument (`f($n - 1)`: S S add|subtract|multiply into the op's own
 // target): the binop, or null.
 const OP* binop_argument_end(const OP* o) {
   if (!fused_is_simple_operand(o) || !fused_is_simple_operand(o->next)) return nullptr;
   const OP* binop = o->next->next;
-  if (!binop || (binop->type != OP_add && binop->type != OP_subtract && binop->type != OP_multiply)) return nullptr;
+  if (!binop || !binop_argument_type(binop->type)) return nullptr;
   return binop->targ != 0 && !(binop->flags & opf::STACKED) ? binop : nullptr;
 }
 
@@ -479,8 +482,7 @@ OP* pp_pushmark_call(OP* mark = TN_current_op) {
     if (BINOPS && o->type != OP_padav) {
       OP* const second = o->next;
       OP* const binop = second->next;
-      const uint16_t t = binop->type;
-      if (second->type != OP_rv2av && (t == OP_add || t == OP_subtract || t == OP_multiply)) {
+      if (second->type != OP_rv2av && binop_argument_type(binop->type)) {
         // Computed into its target, as the binop's handler would; anything
         // else runs the ops from the mark (which compute it again).
         SV* const value = binop_argument_value(binop, fused_operand_value(o), fused_operand_value(second));

@@ -10,6 +10,7 @@
 #include "ops/pp_fused.h"
 #include "ops/pp_hot_reset.h"
 #include "ops/pp_number_fast.h"
+#include "values/sv_incdec.h"
 #include "values/sv_set.h"
 
 namespace {
@@ -132,25 +133,14 @@ constexpr numeric_entry NUMERIC[] = {
 };
 
 // padsv then an increment or decrement: the lexical is pushed as padsv
-// pushes it and the operator's own handler runs as the current op.
-template <op_handler OPERATOR>
+// pushes it and the operator's own handler runs as the current op. With
+// STEP (+1 or -1, a preinc or predec ending its statement: `$i++;` in void
+// context) a plain integer short of the 32-bit end steps in place first,
+// as the operator's own step would, and the statement end after it runs
+// as the fused statements run it.
+template <op_handler OPERATOR, int STEP = 0>
 OP* fused_padsv_incdec(OP* var = TN_current_op) {
   // A stack without room: padsv makes it, the operator follows.
-  if (fused_off() || TN_argstack_limit - TN_argstack_top < 1) return pp_padsv();
-  SV** top = TN_argstack_top;
-  *++top = TN_pad_slots[var->targ];
-  TN_argstack_top = top;
-  TN_current_op = var->next;
-  return OPERATOR(TN_current_op);
-}
-
-// The same for a preinc or predec (UP) that ends its statement (`$i++;`
-// in void context): a plain integer short of the 32-bit end steps in
-// place, as pp_preinc's fast step and pp_predec's step_value do, and the
-// statement end after it runs as the fused statements run it; anything
-// else goes through the operator's handler.
-template <op_handler OPERATOR, bool UP>
-OP* fused_padsv_step_statement(OP* var = TN_current_op) {
   if (fused_off() || TN_argstack_limit - TN_argstack_top < 1) return pp_padsv();
   SV** top = TN_argstack_top;
   SV* const sv = TN_pad_slots[var->targ];
@@ -158,13 +148,11 @@ OP* fused_padsv_step_statement(OP* var = TN_current_op) {
   TN_argstack_top = top;
   OP* const step = var->next;
   TN_current_op = step;
-  const uint32_t f = sv->FLAGS;
-  if ((f & (READONLY | SMG)) || sv_kind(sv) > SVt_PVLV || (f & (IOK | NOK | POK)) != IOK ||
-      sv_IV(sv) == (UP ? INT32_MAX : INT32_MIN))
-    return OPERATOR(step);
-  sv_IV(sv) += UP ? 1 : -1;
-  sv->FLAGS = f & ~(pNOK | pPOK);
-  return statement_then_next(step->next);
+  if constexpr (STEP != 0) {
+    if (!(sv->FLAGS & (READONLY | SMG)) && sv_kind(sv) <= SVt_PVLV && sv_step_integer_in_place(sv, STEP > 0))
+      return statement_then_next(step->next);
+  }
+  return OPERATOR(step);
 }
 
 struct incdec_entry {
@@ -194,9 +182,9 @@ op_handler fused_assign_handler(const OP* o) {
   if (fused_is_simple_operand(o) && o->type == OP_padsv && o->next &&
       (o->next->flags & opf::WANT_MASK) == opf::WANT_VOID) {
     if (o->next->type == OP_preinc || o->next->type == OP_i_preinc)
-      return fused_padsv_step_statement<pp_preinc, true>;
+      return fused_padsv_incdec<pp_preinc, 1>;
     if (o->next->type == OP_predec || o->next->type == OP_i_predec)
-      return fused_padsv_step_statement<pp_predec, false>;
+      return fused_padsv_incdec<pp_predec, -1>;
   }
   if (fused_is_simple_operand(o) && o->type == OP_padsv && o->next)
     for (const incdec_entry& e : INCDEC)

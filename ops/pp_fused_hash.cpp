@@ -52,12 +52,7 @@ constexpr int32_t QUICK_KEY_MAX = 24;
 [[gnu::always_inline]] inline bool step_in_place(SV* sv) {
   const uint32_t f = sv->FLAGS;
   if (f & (SV_MAGICAL_BITS | READONLY)) return false;
-  if ((f & (IOK | NOK | POK)) == IOK && sv_IV(sv) != INT32_MAX) {
-    ++sv_IV(sv);
-    sv->FLAGS = f & ~(pNOK | pPOK);
-    return true;
-  }
-  return sv_step_number_in_place(sv, 1.0);
+  return sv_step_integer_in_place(sv, true) || sv_step_number_in_place(sv, 1.0);
 }
 
 // Pushes the element and, for +=, its operand, then runs the step op

@@ -50,12 +50,7 @@ namespace {
 [[gnu::cold, gnu::noinline]] OP* preinc_general() {
   SV* sv = *TN_argstack_top;
   pp_require_modifiable(sv);
-  if ((sv->FLAGS & (IOK | NOK | POK)) == IOK && sv_IV(sv) != INT32_MAX) {
-    ++sv_IV(sv);
-    sv->FLAGS &= ~(pNOK | pPOK);
-  } else if (!sv_step_number_in_place(sv, 1.0)) {
-    sv_auto_increment(sv);
-  }
+  if (!sv_step_integer_in_place(sv, true) && !sv_step_number_in_place(sv, 1.0)) sv_auto_increment(sv);
   pp_set_magic(sv);
   return TN_current_op->next;
 }
@@ -67,14 +62,9 @@ OP* pp_preinc(OP* op) {
   // this path needs no frame.
   SV* sv = *TN_argstack_top;
   const uint32_t f = sv->FLAGS;
-  if (!(f & (READONLY | SMG)) && sv_kind(sv) <= SVt_PVLV) {
-    if ((f & (IOK | NOK | POK)) == IOK && sv_IV(sv) != INT32_MAX) {
-      ++sv_IV(sv);
-      sv->FLAGS = f & ~(pNOK | pPOK);
-      return op->next;
-    }
-    if (sv_step_number_in_place(sv, 1.0)) return op->next;
-  }
+  if (!(f & (READONLY | SMG)) && sv_kind(sv) <= SVt_PVLV &&
+      (sv_step_integer_in_place(sv, true) || sv_step_number_in_place(sv, 1.0)))
+    return op->next;
   return preinc_general();
 }
 

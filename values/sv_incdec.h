@@ -4,12 +4,26 @@
 // strings step their numeric value.
 #pragma once
 
+#include <cstdint>
+
 #include "values/sv.h"
 
 // Change the value in place (null: nothing); the caller runs set magic.
 // Die on a read-only value, except while compiling.
 void sv_auto_increment(SV* sv);
 void sv_auto_decrement(SV* sv);
+
+// Equals sv_auto_increment (up) / sv_auto_decrement for a value that is
+// only an integer (no number or string), short of the end of the 32-bit
+// range it steps towards: the integer steps and its cached forms go.
+// False: the caller takes another step.
+[[gnu::always_inline]] inline bool sv_step_integer_in_place(SV* sv, bool up) {
+  const uint32_t f = sv->FLAGS;
+  if ((f & (IOK | NOK | POK)) != IOK || sv_IV(sv) == (up ? INT32_MAX : INT32_MIN)) return false;
+  sv_IV(sv) += up ? 1 : -1;
+  sv->FLAGS = f & ~(pNOK | pPOK);
+  return true;
+}
 
 // Equals sv_auto_increment / sv_auto_decrement for a value holding a
 // number (pNOK) with no reference, get magic, read-only flag or offset

@@ -139,6 +139,19 @@ TEST_F(IncDec, IntegersStayIntegersInsideTheRange) {
     EXPECT_EQ(d.forms, c.down_forms) << c.in;
     EXPECT_EQ(d.number, c.down) << c.in;
     sv_release(down);
+
+    // The in-place integer step gives the same, and declines at the ends.
+    for (const bool dir_up : {true, false}) {
+      SV* quick = sv_new_integer(c.in);
+      const bool stepped = sv_step_integer_in_place(quick, dir_up);
+      EXPECT_EQ(stepped, (dir_up ? c.up_forms : c.down_forms) == I) << c.in;
+      if (stepped) {
+        const Outcome q = outcome_of(quick);
+        EXPECT_EQ(q.forms, I) << c.in;
+        EXPECT_EQ(q.number, dir_up ? c.up : c.down) << c.in;
+      }
+      sv_release(quick);
+    }
   }
 }
 
