@@ -170,14 +170,20 @@ void save_free_buffer(void* buffer);
 // The pad slot (an element of TN_pad_slots) is cleared at scope exit.
 // The two words are written through one load of the stack and the top is
 // stored once (the hot `my` declarations push it).
-inline void save_pad_clear(SV** slot) {
+// save_pad_clear_in_room is the same once the caller has checked that the
+// two words fit (it calls nothing).
+inline void save_pad_clear_in_room(SV** slot) {
   const intptr_t index = slot - TN_pad_slots;
   const int32_t top = TN_save_top;
-  if (top + 2 > TN_save_capacity) [[unlikely]] save_stack_extend();
   save_word* const w = TN_save_entries;
   w[top].iv = index;
   w[top + 1].iv = static_cast<intptr_t>(save_kind::pad_clear);
   TN_save_top = top + 2;
+}
+
+inline void save_pad_clear(SV** slot) {
+  if (TN_save_top + 2 > TN_save_capacity) [[unlikely]] save_stack_extend();
+  save_pad_clear_in_room(slot);
 }
 // The key is deleted from the hash at scope exit; the buffer (from
 // guarded_malloc) is taken over and freed then. Takes a count on hv.

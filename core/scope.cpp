@@ -189,9 +189,9 @@ void leave_scope(int32_t base) {
             TN_save_top = top;
             continue;
           }
+          // The top entry's value is not one the run clears in place.
           TN_save_top = at - 2;
-          const intptr_t index = entries[at - 2].iv;
-          if (!pad_clear_in_place(TN_pad_slots[index])) save_restore_pad_clear(index);
+          save_restore_pad_clear(entries[at - 2].iv);
           continue;
         }
         break;

@@ -74,11 +74,18 @@ constexpr int32_t CALL_BOUND_MAX = 8;
   }
 }
 
+// The end of leaving a light call: its bound lexicals cleared, the
+// caller's pad and temporaries floor back.
+[[gnu::always_inline]] inline void cx_sub_light_restore(OP* bound_targets, AV* old_pad, SV** old_pad_slots,
+                                                        int32_t old_temps_floor) {
+  if (bound_targets) cx_sub_clear_bound_inline(bound_targets);
+  TN_current_pad = old_pad;
+  TN_pad_slots = old_pad_slots;
+  TN_temps_watermark = old_temps_floor;
+}
+
 [[gnu::always_inline]] inline void cx_sub_light_restore(const context_sub& sub) {
-  if (sub.bound_targets) cx_sub_clear_bound_inline(sub.bound_targets);
-  TN_current_pad = sub.old_pad;
-  TN_pad_slots = sub.old_pad_slots;
-  TN_temps_watermark = sub.old_temps_floor;
+  cx_sub_light_restore(sub.bound_targets, sub.old_pad, sub.old_pad_slots, sub.old_temps_floor);
 }
 
 // The innermost context entry of the current level, or TN_no_context

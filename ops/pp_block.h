@@ -42,10 +42,9 @@ inline uint8_t pp_want_of_block() {
 }
 
 // Takes the next context entry and fills its common part; offset is the
-// argument-stack position in slots from the base. The _inline form is
-// always inlined (the light call path); the other is left to the compiler.
-// The _untraced form is the _inline one without the -Dl line, for callers
-// that run only while no -D flag is set.
+// argument-stack position in slots from the base. The _untraced form
+// leaves out the -Dl line, for callers that run only while no -D flag is
+// set.
 [[gnu::always_inline]] inline context_entry* pp_block_push_untraced(uint32_t kind, int32_t offset, uint8_t want) {
   context_entry* cx = context_entry_push();
   cx->type = kind;
@@ -59,16 +58,12 @@ inline uint8_t pp_want_of_block() {
   return cx;
 }
 
-[[gnu::always_inline]] inline context_entry* pp_block_push_inline(uint32_t kind, int32_t offset, uint8_t want) {
+[[gnu::always_inline]] inline context_entry* pp_block_push(uint32_t kind, int32_t offset, uint8_t want) {
   context_entry* cx = pp_block_push_untraced(kind, offset, want);
   if (TN_debug_flags & dbg::l)
     debug_printf("Entering block %ld, type %s\n", static_cast<long>(TN_current_stack_record->context_index),
                  TN_block_type_names[kind]);
   return cx;
-}
-
-inline context_entry* pp_block_push(uint32_t kind, int32_t offset, uint8_t want) {
-  return pp_block_push_inline(kind, offset, want);
 }
 
 // Makes pad the current pad until the scope ends; returns it.
@@ -104,9 +99,8 @@ bool call_light_leave(OP** next);
 
 // Pops the innermost entry, restoring the statement, the mark top, the
 // scope depth and the return-op depth from it. The entry stays readable
-// until the next push. The _inline form is always inlined.
-// The _untraced form leaves out the -Dl line (callers that run only while
-// no -D flag is set).
+// until the next push. The _untraced form leaves out the -Dl line
+// (callers that run only while no -D flag is set).
 [[gnu::always_inline]] inline context_entry* pp_block_pop_untraced() {
   context_entry* cx = context_entry_pop();
   TN_current_stmt = cx->old_stmt;
@@ -116,15 +110,13 @@ bool call_light_leave(OP** next);
   return cx;
 }
 
-[[gnu::always_inline]] inline context_entry* pp_block_pop_inline() {
+[[gnu::always_inline]] inline context_entry* pp_block_pop() {
   context_entry* cx = pp_block_pop_untraced();
   if (TN_debug_flags & dbg::l)
     debug_printf("Leaving block %ld, type %s\n", static_cast<long>(TN_current_stack_record->context_index + 1),
                  TN_block_type_names[cx->type < CXT_KIND_COUNT ? cx->type : 0]);
   return cx;
 }
-
-inline context_entry* pp_block_pop() { return pp_block_pop_inline(); }
 
 // Enters a scope whose temporaries floor is the current temporaries top;
 // the old floor comes back when the scope ends. file and line name the

@@ -81,11 +81,7 @@ template <bool PUSH>
   if ((dst->FLAGS & SMG) || (intro && static_cast<int64_t>(TN_save_top) + 2 > TN_save_capacity) ||
       (PUSH && TN_argstack_limit - TN_argstack_top < 1))
     return store_rest<PUSH>(var, src);
-  if (intro) {
-    // save_pad_clear, its room already checked.
-    save_push_int(slot - TN_pad_slots);
-    save_push_kind(save_kind::pad_clear);
-  }
+  if (intro) save_pad_clear_in_room(slot);
   OP* assign = var->next;
   TN_current_op = assign;
   if (dst != src && !sv_try_assign(dst, src)) return store_general<PUSH>(dst, src, assign);
@@ -116,7 +112,7 @@ template <op_handler OPERATOR>
 
 template <uint16_t TYPE, op_handler OPERATOR>
 OP* fused_numeric_sassign(OP* op = TN_current_op) {
-  if (!numeric_in_place<TYPE>()) return operator_handler<OPERATOR>();
+  if (!numeric_in_place<TYPE>(op)) return operator_handler<OPERATOR>();
   return store_into_lexical<false>(op->next, *TN_argstack_top);
 }
 

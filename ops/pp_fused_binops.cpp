@@ -117,7 +117,7 @@ OP* fused_binop_right(OP* first = TN_current_op) {
 // else runs the comparison's handler and the chain goes on at the and/or.
 template <uint16_t TYPE, op_handler OPERATOR, bool AND>
 OP* fused_compare_branch(OP* op = TN_current_op) {
-  if (!numeric_in_place<TYPE>()) return OPERATOR(op);
+  if (!numeric_in_place<TYPE>(op)) return OPERATOR(op);
   auto* logop = static_cast<LOGOP*>(op->next);
   const bool yes = *TN_argstack_top == &TN_sv_yes;
   if (yes != AND) return logop->next;

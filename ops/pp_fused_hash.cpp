@@ -8,6 +8,7 @@
 #include "ops/pp.h"
 #include "ops/pp_fused.h"
 #include "ops/pp_string.h"
+#include "values/hv_internal.h"
 #include "values/hv_plain.h"
 #include "values/sv_convert.h"
 #include "values/sv_incdec.h"
@@ -44,7 +45,7 @@ inline bool plain_key_bytes(SV* key, key_text* out) {
 }
 
 // The longest key the quick count compares in words, in line.
-constexpr int32_t QUICK_KEY_MAX = 24;
+constexpr int32_t QUICK_KEY_MAX = HV_WORD_COMPARE_MAX;
 
 // Equals preinc on a value without magic or read-only flag: an integer
 // below the top of the 32-bit range or a number steps in place; false

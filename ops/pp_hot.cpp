@@ -77,9 +77,7 @@ OP* pp_padsv(OP* op) {
     const uint8_t steps = (op->flags & opf::MOD) ? (op->private_ & (opp::INTRO | opp::DEREF_MASK)) : 0;
     if (steps & opp::INTRO) {
       if (static_cast<int64_t>(TN_save_top) + 2 > TN_save_capacity) return padsv_general();
-      // save_pad_clear, its room just checked.
-      save_push_int(slot - TN_pad_slots);
-      save_push_kind(save_kind::pad_clear);
+      save_pad_clear_in_room(slot);
     } else if (steps != 0 && ((sv->FLAGS & GMG) || !sv_defined_bits(sv))) {
       return padsv_general();
     }

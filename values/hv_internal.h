@@ -57,8 +57,12 @@ inline uint32_t hv_hash_of(const hv_body* b, const hash_entry* entry) {
   return b->HASHED ? hv_entry_hash(entry) : static_cast<uint32_t>(entry->key->hash);
 }
 
-// True when the len bytes at a and b are the same. Keys up to 24 bytes
-// are compared in (overlapping) words, which costs less than memcmp's call.
+// The longest key hv_bytes_equal compares in words.
+constexpr int32_t HV_WORD_COMPARE_MAX = 24;
+
+// True when the len bytes at a and b are the same. Keys up to
+// HV_WORD_COMPARE_MAX bytes are compared in (overlapping) words, which
+// costs less than memcmp's call.
 [[gnu::always_inline]] inline bool hv_bytes_equal(const char* a, const char* b, int32_t len) {
   auto word8 = [](const char* p) {
     uint64_t w;
@@ -71,7 +75,7 @@ inline uint32_t hv_hash_of(const hv_body* b, const hash_entry* entry) {
     return w;
   };
   if (len >= 8) {
-    if (len > 24) return std::memcmp(a, b, static_cast<size_t>(len)) == 0;
+    if (len > HV_WORD_COMPARE_MAX) return std::memcmp(a, b, static_cast<size_t>(len)) == 0;
     if (word8(a) != word8(b) || word8(a + len - 8) != word8(b + len - 8)) return false;
     return len <= 16 || word8(a + 8) == word8(b + 8);
   }

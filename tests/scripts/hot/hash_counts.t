@@ -676,3 +676,49 @@ EXECUTING...
 (prog.tn:7)	leave
 --- stdout
 ACG=2,CG=1
+
+=== counting with keys around the longest the quick count compares in words (23, 24, 25 bytes, two 24-byte keys that differ in the last byte, 27 and 40 bytes), ++ and += on a lexical hash and a reference
+--- code
+my %h;
+my $k24 = "abcdefghijklmnopqrstuvwx";
+my $k25 = "abcdefghijklmnopqrstuvwxy";
+my $k23 = "abcdefghijklmnopqrstuvw";
+my $near = "abcdefghijklmnopqrstuvwz";
+my $long = "k" x 40;
+my $r = \%h;
+for my $n (1 .. 3) {
+    $h{$k24}++; $h{$k25}++; $h{$k23}++; $h{$near}++; $h{$long}++;
+    $h{"abcdefghijklmnopqrstuvwxyz0"}++;
+    $h{$k25} += 2; $r->{$long} += 10; $r->{$k24}++;
+}
+print join(" ", map { length($_) . "=$h{$_}" } sort keys %h), "\n";
+print scalar(keys %h), "\n";
+--- stdout
+23=3 24=6 25=9 27=3 24=3 40=33
+6
+
+=== counting with keys around the longest the quick count compares in words (23, 24, 25 bytes, two 24-byte keys that differ in the last byte, 27 and 40 bytes), ++ and += on a lexical hash and a reference (every op on its own, -Du)
+--- switches
+-Du
+--- code
+my %h;
+my $k24 = "abcdefghijklmnopqrstuvwx";
+my $k25 = "abcdefghijklmnopqrstuvwxy";
+my $k23 = "abcdefghijklmnopqrstuvw";
+my $near = "abcdefghijklmnopqrstuvwz";
+my $long = "k" x 40;
+my $r = \%h;
+for my $n (1 .. 3) {
+    $h{$k24}++; $h{$k25}++; $h{$k23}++; $h{$near}++; $h{$long}++;
+    $h{"abcdefghijklmnopqrstuvwxyz0"}++;
+    $h{$k25} += 2; $r->{$long} += 10; $r->{$k24}++;
+}
+print join(" ", map { length($_) . "=$h{$_}" } sort keys %h), "\n";
+print scalar(keys %h), "\n";
+--- stderr
+
+EXECUTING...
+
+--- stdout
+23=3 24=6 25=9 27=3 24=3 40=33
+6
