@@ -131,9 +131,9 @@ constexpr numeric_entry NUMERIC[] = {
 // padsv then an increment or decrement: the lexical is pushed as padsv
 // pushes it and the operator's own handler runs as the current op. With
 // STEP (+1 or -1, a preinc or predec ending its statement: `$i++;` in void
-// context) a plain integer short of the 32-bit end steps in place first,
-// as the operator's own step would, and the statement end after it runs
-// as the fused statements run it.
+// context) a plain integer short of the 32-bit end or a number steps in
+// place first, as the operator's own step would, and the statement end
+// after it runs as the fused statements run it.
 template <op_handler OPERATOR, int STEP = 0>
 OP* fused_padsv_incdec(OP* var = TN_current_op) {
   // A stack without room: padsv makes it, the operator follows.
@@ -145,7 +145,8 @@ OP* fused_padsv_incdec(OP* var = TN_current_op) {
   OP* const step = var->next;
   TN_current_op = step;
   if constexpr (STEP != 0) {
-    if (!(sv->FLAGS & (READONLY | SMG)) && sv_kind(sv) <= SVt_PVLV && sv_step_integer_in_place(sv, STEP > 0))
+    if (!(sv->FLAGS & (READONLY | SMG)) && sv_kind(sv) <= SVt_PVLV &&
+        (sv_step_integer_in_place(sv, STEP > 0) || sv_step_number_in_place(sv, STEP)))
       return statement_then_next(step->next);
   }
   return OPERATOR(step);

@@ -817,6 +817,7 @@ my $w = 0; while ($w < 3) { $w++; } print "$w\n";
 sub bump { my ($x) = @_; $x++; return $x } print bump(41), "\n";
 "x7" =~ /(\d)/; my $m = $1; $m++; print "$m\n";
 eval { for my $r (1) { $r++ } }; print $@ =~ /read-only/ ? "ro\n" : "rw $@\n";
+my $c2 = 2; my $seen = ""; while ($c2 > -2) { $seen .= $c2; $c2--; } my $h = 0.5; $h--; $h--; print "$seen $c2 $h\n";
 my $line; eval { $i++; die "at ", __LINE__, "\n" }; print $@;
 --- stdout
 2 4 ab 2.5 1
@@ -837,7 +838,8 @@ t 7
 42
 8
 ro
-at 16
+210-1 -2 -1.5
+at 17
 
 === increments and decrements ending their statement: integers at the 32-bit ends, strings, numbers, undef, a tied lexical, loop steps, a read-only alias, die after them (general path, -DH)
 --- switches
@@ -858,6 +860,7 @@ my $w = 0; while ($w < 3) { $w++; } print "$w\n";
 sub bump { my ($x) = @_; $x++; return $x } print bump(41), "\n";
 "x7" =~ /(\d)/; my $m = $1; $m++; print "$m\n";
 eval { for my $r (1) { $r++ } }; print $@ =~ /read-only/ ? "ro\n" : "rw $@\n";
+my $c2 = 2; my $seen = ""; while ($c2 > -2) { $seen .= $c2; $c2--; } my $h = 0.5; $h--; $h--; print "$seen $c2 $h\n";
 my $line; eval { $i++; die "at ", __LINE__, "\n" }; print $@;
 --- stderr
 
@@ -882,4 +885,5 @@ t 7
 42
 8
 ro
-at 16
+210-1 -2 -1.5
+at 17
