@@ -16,6 +16,7 @@
 #include "ops/pp_fused.h"
 #include "ops/pp_number_fast.h"
 #include "values/av.h"
+#include "values/av_slots.h"
 #include "values/gv.h"
 #include "values/sv_coerce.h"
 #include "values/sv_convert.h"
@@ -138,8 +139,7 @@ OP* call_native(CV* cv, uint8_t want) {
       ab->ARRAY = ab->ALLOC;
     }
     if (count > ab->MAX + 1) {
-      ab->ALLOC = static_cast<SV**>(guarded_realloc(ab->ALLOC, static_cast<size_t>(count) * sizeof(SV*)));
-      ab->ARRAY = ab->ALLOC;
+      av_slots_resize(ab, count);
       ab->MAX = count - 1;
     }
   }

@@ -17,6 +17,7 @@
 #include "ops/pp_eval.h"
 #include "ops/pp_goto.h"
 #include "values/av.h"
+#include "values/av_slots.h"
 #include "values/gv.h"
 #include "values/sv_convert.h"
 #include "values/sv_free.h"
@@ -43,10 +44,8 @@ void install_args(context_entry* cx, AV* args, int32_t position, int32_t count) 
       ab->ARRAY = ab->ALLOC;
     }
     if (count > ab->MAX + 1) {
+      av_slots_resize(ab, count + 1);
       ab->MAX = count - 1;
-      ab->ALLOC = static_cast<SV**>(
-          guarded_realloc(ab->ALLOC, static_cast<ptrdiff_t>(static_cast<size_t>(count + 1) * sizeof(SV*))));
-      ab->ARRAY = ab->ALLOC;
     }
   }
   SV** const first = TN_argstack_base + position + 1;

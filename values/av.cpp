@@ -9,6 +9,7 @@
 #include "core/messages.h"
 #include "core/stacks.h"
 #include "values/av_internal.h"
+#include "values/av_slots.h"
 #include "values/body_pool.h"
 #include "values/mg.h"
 #include "values/sv_adopt.h"
@@ -52,7 +53,7 @@ AV* av_create_unfilled(int32_t count) {
   AV* av = av_create();
   if (count <= 0) return av;
   av_body* b = sv_av(av);
-  b->ARRAY = b->ALLOC = static_cast<SV**>(slots_alloc(count));
+  b->ARRAY = b->ALLOC = av_slots_take(b, count);
   b->FILL = b->MAX = count - 1;
   return av;
 }
@@ -67,7 +68,7 @@ AV* av_create_made(int32_t count, Make make) {
   AV* av = av_create();
   if (count <= 0) return av;
   av_body* b = sv_av(av);
-  SV** slots = static_cast<SV**>(slots_alloc(count));
+  SV** slots = av_slots_take(b, count);
   av_fill_placeholders(slots, 0, count - 1);
   b->ARRAY = b->ALLOC = slots;
   b->MAX = count - 1;
@@ -262,7 +263,9 @@ void av_grow_to(AV* av, int32_t k) {
   const int32_t old_max = b->MAX;
   SV** fresh = static_cast<SV**>(slots_alloc(slot_count));
   std::memcpy(fresh, old, (static_cast<size_t>(old_max) + 1) * sizeof(SV*));
-  if (old_max > AV_SPARE_CHUNK_MIN_MAX && !TN_spare_chunk) {
+  if (old == b->INLINE) {
+    // The body's room: nothing to free.
+  } else if (old_max > AV_SPARE_CHUNK_MIN_MAX && !TN_spare_chunk) {
     // Big enough to carve value heads from: the arena takes it.
     TN_spare_chunk = old;
     TN_spare_chunk_size = (static_cast<size_t>(old_max) + 1) * sizeof(SV*);
@@ -296,7 +299,7 @@ void av_destroy_body(AV* av) {
     }
   }
   // The block's slots: those shifted off the front, then MAX + 1.
-  slots_free(b->ALLOC, static_cast<int64_t>(b->MAX) + 1 + (b->ARRAY - b->ALLOC));
+  av_slots_release(b);
   b->ALLOC = nullptr;
   b->ARRAY = nullptr;
   b->FILL = -1;

@@ -176,6 +176,9 @@ struct av_body {
   SV** ALLOC;
   SV* ARYLEN;
   uint8_t FLAGS;
+  // Room for the elements of a small array, so that its body and its
+  // element block are one allocation: ALLOC points here when used.
+  SV* INLINE[2];
 };
 
 struct hv_body {

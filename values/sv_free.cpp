@@ -10,6 +10,7 @@
 #include "core/memory.h"
 #include "core/messages.h"
 #include "values/av.h"
+#include "values/av_slots.h"
 #include "values/body_pool.h"
 #include "values/hv.h"
 #include "values/sv_convert.h"
@@ -87,7 +88,7 @@ inline void give_scalar_parts(SV* sv, uint32_t flags) {
 // What an emptied array owns: the element block (with the slots shifted
 // off the front) and the body.
 inline void give_array_storage(av_body* b) {
-  slots_free(b->ALLOC, static_cast<int64_t>(b->MAX) + 1 + (b->ARRAY - b->ALLOC));
+  av_slots_release(b);
   give_body(b, sizeof(av_body));
 }
 

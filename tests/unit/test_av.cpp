@@ -13,6 +13,7 @@
 #include "core/stacks.h"
 #include "tests/unit/value_test_support.h"
 #include "values/av.h"
+#include "values/av_slots.h"
 #include "values/hv.h"
 #include "values/mg.h"
 #include "values/sv_convert.h"
@@ -568,6 +569,44 @@ TEST_F(ArrayTest, EmptyReadOnlyArrayPopsAndShiftsUndefined) {
   EXPECT_EQ(av_remove_first(av), &TN_sv_undef);
   av->FLAGS &= ~READONLY;
   sv_release(av);
+}
+
+// ---- Small arrays: elements in the body ----
+
+// Up to AV_INLINE_SLOTS elements live in the body (unless -Dm traces each
+// block); growing moves them to a block of their own, which the array
+// frees as usual; a resize keeps the first elements, as realloc does.
+TEST_F(ArrayTest, SmallArraysKeepTheirElementsInTheBodyUntilTheyGrow) {
+  SV* items[] = {sv_new_integer(1), sv_new_integer(2), sv_new_integer(3)};
+  AV* two = av_create_from(2, items);
+  EXPECT_TRUE(av_slots_inline(sv_av(two)));
+  AV* three = av_create_from(3, items);
+  EXPECT_FALSE(av_slots_inline(sv_av(three)));
+  av_store_index(two, 2, sv_new_integer(30));
+  EXPECT_FALSE(av_slots_inline(sv_av(two)));
+  EXPECT_EQ(contents(two), (std::vector<int>{1, 2, 30}));
+  expect_placeholders_outside_elements(two);
+
+  AV* args = av_create_unfilled(2);
+  av_body* b = sv_av(args);
+  ASSERT_TRUE(av_slots_inline(b));
+  b->ARRAY[0] = sv_new_integer(4);
+  b->ARRAY[1] = sv_new_integer(5);
+  av_slots_resize(b, 5);
+  EXPECT_FALSE(av_slots_inline(b));
+  b->MAX = 4;
+  b->ARRAY[2] = b->ARRAY[3] = b->ARRAY[4] = &TN_sv_undef;
+  EXPECT_EQ(contents(args), (std::vector<int>{4, 5}));
+
+  const uint32_t saved = TN_debug_flags;
+  TN_debug_flags |= dbg::m;
+  AV* traced = av_create_unfilled(1);
+  TN_debug_flags = saved;
+  EXPECT_FALSE(av_slots_inline(sv_av(traced)));
+  sv_av(traced)->ARRAY[0] = sv_new_integer(6);
+
+  for (AV* av : {two, three, args, traced}) sv_release(av);
+  for (SV* sv : items) sv_release(sv);
 }
 
 // ---- Copies from a list ----

@@ -344,7 +344,7 @@ malloc 2 bytes x8
 malloc 3 bytes x4
 malloc 192 bytes
 malloc 1344 bytes
-malloc 72 bytes
+malloc 88 bytes
 malloc 8 bytes
 malloc 2016 bytes
 malloc 80 bytes

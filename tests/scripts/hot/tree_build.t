@@ -216,8 +216,8 @@ while (<TRACE>) {
 }
 close TRACE;
 print $out, "bad ", $bad || 0, "\n";
-# each round: eleven array bodies (72 bytes), ten two-slot blocks (16)
-print join(" ", map { $made{$_->[0]} >= $_->[1] && $freed{$_->[0]} >= $_->[1] ? "ok" : "few $_->[0]: $made{$_->[0]}/$freed{$_->[0]}" } [72, 110], [16, 100]), "\n";
+# each round: eleven array bodies (88 bytes), ten two-slot blocks (16)
+print join(" ", map { $made{$_->[0]} >= $_->[1] && $freed{$_->[0]} >= $_->[1] ? "ok" : "few $_->[0]: $made{$_->[0]}/$freed{$_->[0]}" } [88, 110], [16, 100]), "\n";
 --- stdout
 
 EXECUTING...

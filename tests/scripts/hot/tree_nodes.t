@@ -350,8 +350,8 @@ while (<TRACE>) {
 }
 close TRACE;
 print $out, "bad ", $bad || 0, "\n";
-# each round: seven array bodies (72 bytes) and seven two-slot blocks (16)
-print join(" ", map { $made{$_} >= 70 && $freed{$_} >= 70 ? "ok" : "few $_: $made{$_}/$freed{$_}" } 72, 16), "\n";
+# each round: seven array bodies (88 bytes) and seven two-slot blocks (16)
+print join(" ", map { $made{$_} >= 70 && $freed{$_} >= 70 ? "ok" : "few $_: $made{$_}/$freed{$_}" } 88, 16), "\n";
 --- stdout
 
 EXECUTING...

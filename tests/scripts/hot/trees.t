@@ -306,8 +306,8 @@ while (<TRACE>) {
 }
 close TRACE;
 print $out, "bad ", $bad || 0, "\n";
-# each round: three array bodies (72 bytes) and three two-slot blocks (16)
-print join(" ", map { $made{$_} >= 60 && $freed{$_} >= 60 ? "ok" : "few $_: $made{$_}/$freed{$_}" } 72, 16), "\n";
+# each round: three array bodies (88 bytes) and three two-slot blocks (16)
+print join(" ", map { $made{$_} >= 60 && $freed{$_} >= 60 ? "ok" : "few $_: $made{$_}/$freed{$_}" } 88, 16), "\n";
 --- stdout
 
 EXECUTING...
