@@ -8,6 +8,7 @@
 // sv_number_of and sv_integer_of of values/sv_convert.h.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 #include "compiler/op.h"
@@ -59,21 +60,32 @@ inline OP* pp_push_target(SV* targ) {
   return TN_current_op->next;
 }
 
-// The truth of an item. The string decides whenever POK is set: "" and "0"
-// are false, every other string ("0.0", "00", " ") true; then the integer,
-// then the number; anything else is left to sv_to_truth.
-inline bool pp_truth(SV* sv) {
-  if (!sv) return false;
-  const uint32_t f = sv->FLAGS;
+// The quick steps of the truth test, on the value's flags f: the string
+// decides whenever POK is set ("" and "0" are false, every other string
+// ("0.0", "00", " ") true); then the integer, then the number, where NaN is
+// true (with NAN_FALSE false, as `!` reads it); -1 when none of the three
+// is set.
+template <bool NAN_FALSE = false>
+[[gnu::always_inline]] inline int pp_quick_truth(SV* sv, uint32_t f) {
   if (f & POK) {
     const int32_t len = sv_CUR(sv);
-    if (len > 1) return true;
-    if (len == 0) return false;
-    return sv_PV(sv)[0] != '0';
+    return len > 1 || (len == 1 && sv_PV(sv)[0] != '0');
   }
   if (f & IOK) return sv_IV(sv) != 0;
-  if (f & NOK) return sv_NV(sv) != 0.0;
-  return sv_to_truth(sv);
+  if (f & NOK) {
+    if constexpr (NAN_FALSE) return sv_NV(sv) != 0.0 && !std::isnan(sv_NV(sv));
+    return sv_NV(sv) != 0.0;
+  }
+  return -1;
+}
+
+// The truth of an item (NAN_FALSE: as `!` reads it): the quick steps,
+// anything else is left to sv_to_truth.
+template <bool NAN_FALSE = false>
+inline bool pp_truth(SV* sv) {
+  if (!sv) return false;
+  const int quick = pp_quick_truth<NAN_FALSE>(sv, sv->FLAGS);
+  return quick >= 0 ? quick != 0 : sv_to_truth(sv);
 }
 
 // Dies unless sv may be modified in place: read-only values and kinds past

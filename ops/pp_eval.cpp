@@ -12,6 +12,7 @@
 #include "core/startup.h"
 #include "ops/pp.h"
 #include "ops/pp_block.h"
+#include "ops/pp_conventions.h"
 #include "ops/pp_eval.h"
 #include "sys/io.h"
 #include "values/av.h"
@@ -85,12 +86,7 @@ bool required_result_true(int32_t position, uint8_t want) {
   SV** const first = TN_argstack_base + position + 1;
   if (want == CXW_LIST) return TN_argstack_top >= first;
   if (TN_argstack_top < first) return false;
-  SV* sv = *first;
-  const uint32_t f = sv->FLAGS;
-  if (f & POK) return !(sv_CUR(sv) == 0 || (sv_CUR(sv) == 1 && sv_PV(sv)[0] == '0'));
-  if (f & IOK) return sv_IV(sv) != 0;
-  if (f & NOK) return sv_NV(sv) != 0.0;
-  return sv_to_truth(sv);
+  return pp_truth(*first);
 }
 
 void fill_eval_part(context_entry* cx, uint32_t opener, SV* name) {

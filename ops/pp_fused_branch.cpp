@@ -12,8 +12,6 @@
 // compute it; for anything unusual (magic, tie, overloading, undef,
 // strings, a -D flag) the first op's own handler runs and the chain goes
 // on op by op.
-#include <cmath>
-
 #include "compiler/opcodes.h"
 #include "core/stacks.h"
 #include "ops/pp.h"
@@ -54,22 +52,15 @@ template <int TEST, bool NOT>
 }
 
 // pp_truth (or with NOT pp_not's truth, where NaN is false) of a value
-// that needs no call: a string, an integer, a number, undef or a reference
-// without overloading; -1 for anything else (magic, overloading, only
-// private flags), which the ops then test.
+// read without being pushed, so that no get magic ran: the quick steps, a
+// reference without overloading or undef; -1 for anything else (magic,
+// overloading, only private flags), which the ops then test.
 template <bool NOT>
 [[gnu::always_inline]] inline int plain_truth(SV* sv) {
   const uint32_t f = sv->FLAGS;
   if (f & (SV_MAGICAL_BITS | OVERLOAD)) return -1;
-  if (f & POK) {
-    const int32_t len = sv_CUR(sv);
-    return len > 1 || (len == 1 && sv_PV(sv)[0] != '0');
-  }
-  if (f & IOK) return sv_IV(sv) != 0;
-  if (f & NOK) {
-    if constexpr (NOT) return sv_NV(sv) != 0.0 && !std::isnan(sv_NV(sv));
-    return sv_NV(sv) != 0.0;
-  }
+  const int quick = pp_quick_truth<NOT>(sv, f);
+  if (quick >= 0) return quick;
   if (f & ROK) return sv_RV(sv) != nullptr;
   return (f & SV_DEFINED_BITS) ? -1 : 0;
 }

@@ -39,7 +39,10 @@ enum class test_op { none, and_op, or_op };
 
 // Goes on after the defined op as its and/or (TEST) would with the answer
 // pushed; without a test the answer is pushed. With VOID the and/or is in
-// void context: the answer it would leave is not pushed.
+// void context: the answer it would leave is not pushed. The branch family
+// (pp_fused_branch.cpp) takes `defined` of a lexical only, so VOID stays
+// for an element's: `return 1 unless defined $r->[0]`, `... if defined
+// $a[$i]`, `while (defined $a[$i])`.
 template <test_op TEST, bool VOID>
 inline OP* finish(OP* defined_op, bool yes) {
   if constexpr (TEST != test_op::none) {

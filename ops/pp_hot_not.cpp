@@ -1,6 +1,4 @@
 // Logical not.
-#include <cmath>
-
 #include "ops/pp.h"
 #include "ops/pp_conventions.h"
 
@@ -13,11 +11,6 @@ OP* pp_not(OP* op) {
     }
   }
   // As the truth test, except that an unordered number (NaN) is false.
-  bool truth;
-  if (sv && !(sv->FLAGS & POK) && !(sv->FLAGS & IOK) && (sv->FLAGS & NOK))
-    truth = sv_NV(sv) != 0.0 && !std::isnan(sv_NV(sv));
-  else
-    truth = pp_truth(sv);
-  *TN_argstack_top = truth ? &TN_sv_no : &TN_sv_yes;
+  *TN_argstack_top = pp_truth<true>(sv) ? &TN_sv_no : &TN_sv_yes;
   return op->next;
 }

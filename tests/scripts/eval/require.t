@@ -76,6 +76,37 @@ package EvalFalse;
 EvalFalse.tm did not return a true value at -e line 1.
 gone
 
+=== a file's last value is tested as any truth: "0.0", "00" and a reference are true; "", "0", 0.0 and undef are false
+--- switches
+-Ifix
+--- e
+for my $m (qw(S00 S0dot0 Ref Empty Zero Num0 Undef)) {
+  my $ok = eval { require "$m.tm" };
+  print $ok ? "$m true\n" : "$m: $@";
+}
+--- file fix/S00.tm
+"00";
+--- file fix/S0dot0.tm
+"0.0";
+--- file fix/Ref.tm
+[];
+--- file fix/Empty.tm
+"";
+--- file fix/Zero.tm
+"0";
+--- file fix/Num0.tm
+0.0;
+--- file fix/Undef.tm
+undef;
+--- stdout
+S00 true
+S0dot0 true
+Ref true
+Empty: Empty.tm did not return a true value at -e line 2.
+Zero: Zero.tm did not return a true value at -e line 2.
+Num0: Num0.tm did not return a true value at -e line 2.
+Undef: Undef.tm did not return a true value at -e line 2.
+
 === a file that fails to compile dies in the requirer and keeps its %INC entry
 --- switches
 -Ifix
