@@ -6,6 +6,7 @@
 // is found or created with one search and a plain number steps in place.
 #include "compiler/opcodes.h"
 #include "ops/pp.h"
+#include "ops/pp_conventions.h"
 #include "ops/pp_fused.h"
 #include "ops/pp_string.h"
 #include "values/hv_internal.h"
@@ -88,16 +89,67 @@ template <bool ADD>
   }
 }
 
-template <bool DEREF, bool SUBSTR, bool ADD>
-OP* hash_count_general(OP* op = TN_current_op);
+// Equals preinc_general on a value step_in_place refused that has no
+// magic, read-only flag or unmodifiable kind (a string, undef, a
+// reference, an integer at the top of the 32-bit range): its checks have
+// passed, so the general step runs at once, as the op.
+[[gnu::noinline]] OP* count_general_step(SV* elem, OP* elem_op) {
+  OP* step = elem_op->next;
+  TN_current_op = step;
+  sv_auto_increment(elem);
+  pp_set_magic(elem);
+  *++TN_argstack_top = elem;
+  return step->next;
+}
+
+// The count once the hash (checked plain) and the key's bytes are known:
+// one search finds the entry or the slot of a new one, whose hash number
+// the new entry takes; the value found is stepped. With more_bytes,
+// key[len] is readable (a substr key) and the next key is asked for ahead.
+template <bool ADD>
+[[gnu::always_inline]] inline OP* count_at_key(OP* first, HV* hv, key_text key, bool more_bytes, OP* elem_op) {
+  uint32_t hash = 0;
+  hash_entry* entry = hv_plain_find(hv, key.bytes, key.len, &hash, more_bytes);
+  if (!entry) return count_new_key<ADD>(hv, key.bytes, key.len, hash, elem_op);
+  SV* elem = entry->value;
+  // An empty slot is refused by helem ("non-creatable"): the ops say so,
+  // from scratch, as handing helem the entry would take a second copy of
+  // its message and lvalue code.
+  if (!elem || elem == &TN_sv_undef) return fused_fallback(first);
+  if constexpr (!ADD) {
+    if (step_in_place(elem)) {
+      *++TN_argstack_top = elem;
+      return elem_op->next->next;
+    }
+    if (!(elem->FLAGS & (SV_MAGICAL_BITS | READONLY)) && sv_kind(elem) <= SVt_PVLV)
+      return count_general_step(elem, elem_op);
+  }
+  return run_step_on<ADD>(elem, elem_op);
+}
+
+// The general form from a known key: a hash without buckets (made as the
+// fetch makes them) or a key longer than QUICK_KEY_MAX.
+template <bool ADD>
+[[gnu::noinline]] OP* count_key_general(OP* first, HV* hv, key_text key, bool more_bytes, OP* elem_op) {
+  return count_at_key<ADD>(first, hv, key, more_bytes, elem_op);
+}
+
+// The general form from the key value, for a key that is not a string
+// (yet): its string form, converted and cached as the fetch does.
+template <bool ADD>
+[[gnu::noinline]] OP* count_key_value_general(OP* first, HV* hv, OP* key_op) {
+  key_text key{nullptr, 0};
+  if (!plain_key_bytes(fused_operand_value(key_op), &key)) return fused_fallback(first);
+  return count_at_key<ADD>(first, hv, key, false, key_op->next);
+}
 
 // `$h{KEY}++` / `$h{KEY} += N`: DEREF for a reference in a lexical, SUBSTR
-// for a substr key, ADD for the += form. QUICK, the installed form, takes
-// keys that are strings already, up to QUICK_KEY_MAX bytes, in a hash
-// that has its buckets: all in line and without a frame. The others go to
-// the general form (QUICK false), which converts the key and makes the
-// buckets as the fetch does.
-template <bool DEREF, bool SUBSTR, bool ADD, bool QUICK>
+// for a substr key, ADD for the += form. Keys that are strings already, up
+// to QUICK_KEY_MAX bytes, in a hash that has its buckets, are counted all
+// in line and without a frame. The others hand over what is known (the
+// hash, the key's bytes) to the general form out of line, which converts
+// the key and makes the buckets as the fetch does.
+template <bool DEREF, bool SUBSTR, bool ADD>
 OP* fused_hash_count(OP* first = TN_current_op) {
   if (fused_off() || TN_taint_mode || TN_argstack_limit - TN_argstack_top < 2) return fused_fallback(first);
   SV* container = TN_pad_slots[first->targ];
@@ -107,50 +159,28 @@ OP* fused_hash_count(OP* first = TN_current_op) {
   }
   if (sv_kind(container) != SVt_PVHV || (container->FLAGS & SV_MAGICAL_BITS)) return fused_fallback(first);
   HV* hv = static_cast<HV*>(container);
-  if (QUICK && !sv_hv(hv)->ARRAY) return hash_count_general<DEREF, SUBSTR, ADD>();
   OP* key_op = DEREF ? first->next->next : first->next;
   OP* elem_op;
   key_text key{nullptr, 0};
+  bool more_bytes = false;
   if constexpr (SUBSTR) {
     SV* count = nullptr;
     OP* substr_op = substr_op_after(key_op, &count);
-    if (!substr_plain_select(fused_operand_value(key_op), fused_operand_value(key_op->next), count,
-                             &key.bytes, &key.len))
+    SV* string = fused_operand_value(key_op);
+    if (!substr_plain_select(string, fused_operand_value(key_op->next), count, &key.bytes, &key.len))
       return fused_fallback(first);
+    more_bytes = key.bytes + key.len < sv_PV(string) + sv_CUR(string);
     elem_op = substr_op->next;
   } else {
     SV* key_sv = fused_operand_value(key_op);
-    if constexpr (QUICK) {
-      // plain_key_bytes for a key that is a string already.
-      if ((key_sv->FLAGS & (GMG | ROK | POK)) != POK) return hash_count_general<DEREF, SUBSTR, ADD>();
-      key = {sv_PV(key_sv), sv_CUR(key_sv)};
-    } else {
-      if (!plain_key_bytes(key_sv, &key)) return fused_fallback(first);
-    }
+    // plain_key_bytes for a key that is a string already.
+    if ((key_sv->FLAGS & (GMG | ROK | POK)) != POK) return count_key_value_general<ADD>(first, hv, key_op);
+    key = {sv_PV(key_sv), sv_CUR(key_sv)};
     elem_op = key_op->next;
   }
-  if (QUICK && key.len > QUICK_KEY_MAX) return hash_count_general<DEREF, SUBSTR, ADD>();
-  uint32_t hash = 0;
-  bool more_bytes = false;
-  if constexpr (SUBSTR) {
-    SV* string = fused_operand_value(key_op);
-    more_bytes = key.bytes + key.len < sv_PV(string) + sv_CUR(string);
-  }
-  hash_entry* entry = hv_plain_find(hv, key.bytes, key.len, &hash, more_bytes);
-  if (!entry) return count_new_key<ADD>(hv, key.bytes, key.len, hash, elem_op);
-  SV* elem = entry->value;
-  // An empty slot is refused by helem ("non-creatable"): the ops say so.
-  if (!elem || elem == &TN_sv_undef) return fused_fallback(first);
-  if (!ADD && step_in_place(elem)) {
-    *++TN_argstack_top = elem;
-    return elem_op->next->next;
-  }
-  return run_step_on<ADD>(elem, elem_op);
-}
-
-template <bool DEREF, bool SUBSTR, bool ADD>
-[[gnu::noinline]] OP* hash_count_general(OP*) {
-  return fused_hash_count<DEREF, SUBSTR, ADD, false>();
+  if (key.len > QUICK_KEY_MAX || !sv_hv(hv)->ARRAY)
+    return count_key_general<ADD>(first, hv, key, more_bytes, elem_op);
+  return count_at_key<ADD>(first, hv, key, more_bytes, elem_op);
 }
 
 // A container op pushing the hash itself: a lexical hash, or a lexical
@@ -195,7 +225,7 @@ bool counted_elem_op(const OP* o) {
 
 template <bool DEREF, bool SUBSTR>
 op_handler pick(bool add) {
-  return add ? fused_hash_count<DEREF, SUBSTR, true, true> : fused_hash_count<DEREF, SUBSTR, false, true>;
+  return add ? fused_hash_count<DEREF, SUBSTR, true> : fused_hash_count<DEREF, SUBSTR, false>;
 }
 
 }  // namespace

@@ -722,3 +722,217 @@ EXECUTING...
 --- stdout
 23=3 24=6 25=9 27=3 24=3 40=33
 6
+
+=== counting handed over to the general form: keys not strings yet, into a hash without buckets and one with; keys of 24 to 26 bytes as a hash's first; number and long keys as the hash grows; reference, overloaded and undefined keys; values stepped as text, from undef, past the top integer, references, overloaded objects, dying from ++, a glob and a tied element
+--- code
+package Inc;
+use overload '++' => sub { $_[0]->{n} += 10; $_[0] }, '""' => sub { "Inc(" . $_[0]->{n} . ")" };
+package Plus;
+use overload '+' => sub { Plus->new($_[0]->{n} + $_[1]) }, '""' => sub { "Plus(" . $_[0]->{n} . ")" };
+sub new { bless { n => $_[1] }, $_[0] }
+package Boom;
+use overload '++' => sub { die "boom\n" }, '""' => sub { "Boom" };
+package Key;
+my $calls = 0;
+use overload '""' => sub { ++$calls; "K" };
+package TS;
+sub TIESCALAR { my $v = $_[1]; bless \$v, $_[0] }
+sub FETCH { print "FETCH\n"; ${$_[0]} }
+sub STORE { print "STORE $_[1]\n"; ${$_[0]} = $_[1] }
+package main;
+use B;
+sub fl { sprintf "%x", B::svref_2object(\$_[0])->FLAGS & 0x70700ff }
+# Keys that are not strings yet, into a hash without buckets and one with.
+for my $start (0, 1) {
+  my %n;
+  $n{x} = 0 if $start;
+  for my $i (1 .. 3) { $n{$i}++; $n{$i} += $i; my $f = $i / 4; $n{$f}++ }
+  print join(",", map { "$_=$n{$_}" } sort keys %n), "\n";
+}
+my $int = 12; my %ni; $ni{$int}++; print fl($int), " $ni{12}\n";
+# Keys of 24, 25 and 26 bytes, lexical and substr, as the first key of a hash.
+my $s = "abcdefghijklmnopqrstuvwxyz";
+for my $len (24, 25, 26) {
+  my (%a, %b);
+  my $k = substr($s, 0, $len);
+  $a{$k}++; $a{$k} += 2; $b{substr($s, 0, $len)}++; $b{substr($s, 0, $len)} += 5;
+  print "$len: $a{$k} $b{$k} ", scalar(keys %a), scalar(keys %b), "\n";
+}
+# A hash growing at a new key: number keys and 25-byte keys, and keys order.
+my (%g, %l);
+for my $i (1 .. 20) {
+  $g{$i}++;
+  my $k = sprintf "%025d", $i;
+  $l{$k} += 2;
+  print "$i ", scalar(%g), " ", scalar(%l), "\n" if $i == 8 || $i == 9;
+}
+print join(",", keys %g), "\n";
+print join(",", map { $_ + 0 } keys %l), "\n";
+# Reference, overloaded and undefined keys.
+my %k;
+my $obj = bless {}, "Key";
+$k{$obj}++; $k{$obj} += 2;
+print join(",", map { "$_=$k{$_}" } keys %k), " calls $calls\n";
+my $ref = [];
+my %rk; $rk{$ref}++; $rk{$ref} += 2;
+print scalar(keys %rk), " ", (values %rk)[0], " ", ((keys %rk)[0] eq "$ref" ? "same" : "differs"), "\n";
+{ local $^W = 1; local $SIG{__WARN__} = sub { print "warn: $_[0]" };
+  my %u; my $undef; $u{$undef}++; $u{$undef} += 2; print join(",", map { "'$_'=$u{$_}" } keys %u), "\n"; }
+# Values the count cannot step in place.
+my %v = (t => "Az", z => "zz", d => "a9", e => "", n => "12", w => " 7", m => 2147483647, u => undef,
+         i => bless({ n => 1 }, "Inc"), p => Plus->new(5), b => bless({}, "Boom"));
+my $r = [];
+$v{r} = $r;
+for my $key (qw(t z d e n w m u r i p)) { $v{$key}++ }
+print join(",", map { "$_=$v{$_}" } qw(t z d e n w m u i p)), "\n";
+print join(" ", map { fl($v{$_}) } qw(t z d e n w m u)), "\n";
+print $v{r} == $r + 1 ? "ref counted\n" : "ref lost\n";
+my $kb = "b";
+my $ok = eval { $v{$kb}++; 1 };
+print $ok ? "no die\n" : "died: $@";
+$v{g} = *STDOUT;
+my $kg = "g";
+$ok = eval { $v{$kg}++; 1 };
+print $ok ? "glob counted\n" : "died: $@";
+tie $v{tied}, "TS", 4;
+my $kt = "tied";
+$v{$kt}++;
+$v{$kt} += 2;
+print "tied ", $v{tied}, "\n";
+--- stdout
+0.25=1,0.5=1,0.75=1,1=2,2=3,3=4
+0.25=1,0.5=1,0.75=1,1=2,2=3,3=4,x=0
+5050005 1
+24: 3 6 11
+25: 3 6 11
+26: 3 6 11
+8 8/16 8/16
+9 9/16 9/16
+10,20,11,12,13,14,15,16,17,18,19,1,2,3,4,5,6,7,8,9
+1,10,20,2,11,3,12,4,13,5,14,6,15,7,16,8,17,9,18,19
+K=3 calls 2
+1 3 same
+warn: Use of uninitialized value at prog.tn line 53.
+warn: Use of uninitialized value at prog.tn line 53.
+''=3
+t=Ba,z=aaa,d=b0,e=1,n=13,w=8,m=2147483648,u=1,i=Inc(11),p=Plus(6)
+4040004 4040004 4040004 6060006 4040004 6060006 6060006 6060006
+ref counted
+died: boom
+died: Modification of a read-only value attempted at prog.tn line 68.
+FETCH
+STORE 5
+FETCH
+STORE 7
+FETCH
+tied 7
+
+=== counting handed over to the general form: keys not strings yet, into a hash without buckets and one with; keys of 24 to 26 bytes as a hash's first; number and long keys as the hash grows; reference, overloaded and undefined keys; values stepped as text, from undef, past the top integer, references, overloaded objects, dying from ++, a glob and a tied element (every op on its own, -Du)
+--- switches
+-Du
+--- code
+package Inc;
+use overload '++' => sub { $_[0]->{n} += 10; $_[0] }, '""' => sub { "Inc(" . $_[0]->{n} . ")" };
+package Plus;
+use overload '+' => sub { Plus->new($_[0]->{n} + $_[1]) }, '""' => sub { "Plus(" . $_[0]->{n} . ")" };
+sub new { bless { n => $_[1] }, $_[0] }
+package Boom;
+use overload '++' => sub { die "boom\n" }, '""' => sub { "Boom" };
+package Key;
+my $calls = 0;
+use overload '""' => sub { ++$calls; "K" };
+package TS;
+sub TIESCALAR { my $v = $_[1]; bless \$v, $_[0] }
+sub FETCH { print "FETCH\n"; ${$_[0]} }
+sub STORE { print "STORE $_[1]\n"; ${$_[0]} = $_[1] }
+package main;
+use B;
+sub fl { sprintf "%x", B::svref_2object(\$_[0])->FLAGS & 0x70700ff }
+# Keys that are not strings yet, into a hash without buckets and one with.
+for my $start (0, 1) {
+  my %n;
+  $n{x} = 0 if $start;
+  for my $i (1 .. 3) { $n{$i}++; $n{$i} += $i; my $f = $i / 4; $n{$f}++ }
+  print join(",", map { "$_=$n{$_}" } sort keys %n), "\n";
+}
+my $int = 12; my %ni; $ni{$int}++; print fl($int), " $ni{12}\n";
+# Keys of 24, 25 and 26 bytes, lexical and substr, as the first key of a hash.
+my $s = "abcdefghijklmnopqrstuvwxyz";
+for my $len (24, 25, 26) {
+  my (%a, %b);
+  my $k = substr($s, 0, $len);
+  $a{$k}++; $a{$k} += 2; $b{substr($s, 0, $len)}++; $b{substr($s, 0, $len)} += 5;
+  print "$len: $a{$k} $b{$k} ", scalar(keys %a), scalar(keys %b), "\n";
+}
+# A hash growing at a new key: number keys and 25-byte keys, and keys order.
+my (%g, %l);
+for my $i (1 .. 20) {
+  $g{$i}++;
+  my $k = sprintf "%025d", $i;
+  $l{$k} += 2;
+  print "$i ", scalar(%g), " ", scalar(%l), "\n" if $i == 8 || $i == 9;
+}
+print join(",", keys %g), "\n";
+print join(",", map { $_ + 0 } keys %l), "\n";
+# Reference, overloaded and undefined keys.
+my %k;
+my $obj = bless {}, "Key";
+$k{$obj}++; $k{$obj} += 2;
+print join(",", map { "$_=$k{$_}" } keys %k), " calls $calls\n";
+my $ref = [];
+my %rk; $rk{$ref}++; $rk{$ref} += 2;
+print scalar(keys %rk), " ", (values %rk)[0], " ", ((keys %rk)[0] eq "$ref" ? "same" : "differs"), "\n";
+{ local $^W = 1; local $SIG{__WARN__} = sub { print "warn: $_[0]" };
+  my %u; my $undef; $u{$undef}++; $u{$undef} += 2; print join(",", map { "'$_'=$u{$_}" } keys %u), "\n"; }
+# Values the count cannot step in place.
+my %v = (t => "Az", z => "zz", d => "a9", e => "", n => "12", w => " 7", m => 2147483647, u => undef,
+         i => bless({ n => 1 }, "Inc"), p => Plus->new(5), b => bless({}, "Boom"));
+my $r = [];
+$v{r} = $r;
+for my $key (qw(t z d e n w m u r i p)) { $v{$key}++ }
+print join(",", map { "$_=$v{$_}" } qw(t z d e n w m u i p)), "\n";
+print join(" ", map { fl($v{$_}) } qw(t z d e n w m u)), "\n";
+print $v{r} == $r + 1 ? "ref counted\n" : "ref lost\n";
+my $kb = "b";
+my $ok = eval { $v{$kb}++; 1 };
+print $ok ? "no die\n" : "died: $@";
+$v{g} = *STDOUT;
+my $kg = "g";
+$ok = eval { $v{$kg}++; 1 };
+print $ok ? "glob counted\n" : "died: $@";
+tie $v{tied}, "TS", 4;
+my $kt = "tied";
+$v{$kt}++;
+$v{$kt} += 2;
+print "tied ", $v{tied}, "\n";
+--- stderr
+
+EXECUTING...
+
+--- stdout
+0.25=1,0.5=1,0.75=1,1=2,2=3,3=4
+0.25=1,0.5=1,0.75=1,1=2,2=3,3=4,x=0
+5050005 1
+24: 3 6 11
+25: 3 6 11
+26: 3 6 11
+8 8/16 8/16
+9 9/16 9/16
+10,20,11,12,13,14,15,16,17,18,19,1,2,3,4,5,6,7,8,9
+1,10,20,2,11,3,12,4,13,5,14,6,15,7,16,8,17,9,18,19
+K=3 calls 2
+1 3 same
+warn: Use of uninitialized value at prog.tn line 53.
+warn: Use of uninitialized value at prog.tn line 53.
+''=3
+t=Ba,z=aaa,d=b0,e=1,n=13,w=8,m=2147483648,u=1,i=Inc(11),p=Plus(6)
+4040004 4040004 4040004 6060006 4040004 6060006 6060006 6060006
+ref counted
+died: boom
+died: Modification of a read-only value attempted at prog.tn line 68.
+FETCH
+STORE 5
+FETCH
+STORE 7
+FETCH
+tied 7
