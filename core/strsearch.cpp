@@ -27,13 +27,6 @@ bool bytes_match(const uchar* s, const uchar* little, int32_t len) {
   return s[0] == little[0] && std::memcmp(s + 1, little + 1, static_cast<size_t>(len - 1)) == 0;
 }
 
-int compare_folded(const uchar* a, const uchar* b, int32_t len, const uchar* fold) {
-  for (int32_t i = 0; i < len; ++i) {
-    if (a[i] != b[i] && a[i] != fold[b[i]]) return 1;
-  }
-  return 0;
-}
-
 }  // namespace
 
 const char* copy_until_delim(char* to, const char* to_end, const char* from, const char* from_end,
@@ -240,9 +233,9 @@ char* study_search(SV* big, SV* little, int32_t start_shift, int32_t end_shift, 
 }
 
 int compare_nocase(const char* a, const char* b, int32_t len) {
-  return compare_folded(as_bytes(a), as_bytes(b), len, TN_fold_table);
+  return bytes_equal_folded(a, b, len, TN_fold_table) ? 0 : 1;
 }
 
 int compare_nocase_locale(const char* a, const char* b, int32_t len) {
-  return compare_folded(as_bytes(a), as_bytes(b), len, TN_locale_fold_table);
+  return bytes_equal_folded(a, b, len, TN_locale_fold_table) ? 0 : 1;
 }

@@ -93,6 +93,18 @@ inline char* bm_search(char* big, char* big_end, SV* little) {
 char* study_search(SV* big, SV* little, int32_t start_shift, int32_t end_shift, int32_t* pos,
                    bool last);
 
+// Whether the len bytes at a equal those at b, each byte of b also taken
+// folded by fold (the test of the two below, inline for the pattern engine).
+inline bool bytes_equal_folded(const char* a, const char* b, int32_t len,
+                               const unsigned char* fold) {
+  for (int32_t i = 0; i < len; ++i) {
+    const unsigned char x = static_cast<unsigned char>(a[i]);
+    const unsigned char y = static_cast<unsigned char>(b[i]);
+    if (x != y && x != fold[y]) return false;
+  }
+  return true;
+}
+
 // 0 when the len bytes are equal ignoring ASCII case, else 1.
 int compare_nocase(const char* a, const char* b, int32_t len);
 // The same with the locale's case folding.

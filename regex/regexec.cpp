@@ -123,6 +123,16 @@ inline void reserve_saved_starts(regexp* rx) {
     grow_saved_starts(rx);
 }
 
+// A plain-run attempt at position matched up to end_at: group 0 and the
+// input as the walk of the program leaves them.
+inline int plain_run_matched(regexp* rx, char* position, const char* end_at) {
+  regex_exec_state& st = TN_regex_exec;
+  st.input = const_cast<char*>(end_at);
+  rx->group_start[0] = position;
+  rx->group_end[0] = st.input;
+  return 1;
+}
+
 // The groups as an attempt begins: none set.
 void clear_groups(regexp* rx) {
   rx->last_group = 0;
@@ -132,6 +142,42 @@ void clear_groups(regexp* rx) {
       rx->group_end[p] = nullptr;
     }
   }
+}
+
+// re_execute's first-byte loop for a plain-run program: there the test of
+// the leading run is the whole attempt (re_try_at's first walk), so each
+// position whose byte fits gets that walk once, and the groups are set as
+// the attempts leave them only on a match and at the end. Returns the
+// position that matched, or null.
+[[gnu::noinline]] char* scan_plain_run(regexp* rx, char* s, char* limit, char* strend) {
+  const char* const min_end = TN_regex_exec.min_end;
+  const unsigned char* set = rx->first_bytes;
+  const pattern_node* first = re_program(rx) + 1;
+  reserve_saved_starts(rx);
+  bool general = false;  // the last position had the general attempt
+  for (;;) {
+    while (s < limit && !re_anyof_test(set, static_cast<unsigned char>(*s))) ++s;
+    general = false;
+    if (s < strend && re_anyof_test(set, static_cast<unsigned char>(*s))) {
+      const char* end_at = s;
+      const pattern_node* stop = re_run_walk(first, end_at, strend);
+      if (stop && stop->node_op == rop::END) {
+        if (end_at >= min_end) {
+          rx->last_group = 0;
+          plain_run_matched(rx, s, end_at);
+          return s;
+        }
+      } else if (stop) [[unlikely]] {  // a program changed since it was compiled
+        general = true;
+        if (re_try_at(rx, s)) return s;
+      }
+    }
+    if (s >= limit) break;
+    ++s;
+  }
+  // A failed plain attempt leaves no group set, as does a position passed over.
+  if (!general) clear_groups(rx);
+  return nullptr;
 }
 
 // Records the match in the pattern: subject bounds, locale use and,
@@ -349,6 +395,8 @@ int re_execute(regexp* rx, char* stringarg, char* strend, char* strbeg, int32_t 
     return 0;
   }
 
+  // A leading class node (no alternation): its scan, also under the trace
+  // and for \b and locale classes, which the first-byte set leaves off.
   if (rx->start_class) {
     const pattern_node* c = rx->start_class;
     const bool doevery = !(rf & rxf::PLUS_START);
@@ -416,9 +464,14 @@ int re_execute(regexp* rx, char* stringarg, char* strend, char* strbeg, int32_t 
     char* const limit = strend - dontbother;
     if (rx->has_first_bytes && !st.narrate) {
       // The loop below, trying only positions whose byte can begin a match:
-      // an attempt anywhere else fails at its first byte.
+      // an attempt anywhere else fails at its first byte. The set serves
+      // the programs without a start class (alternations, folded literals).
       // Where the byte fits, an attempt whose leading literals fail is
       // passed over too.
+      if (rx->is_plain_run) {
+        if (scan_plain_run(rx, s, limit, strend)) goto got_it;
+        return 0;
+      }
       const unsigned char* set = rx->first_bytes;
       const pattern_node* first = re_program(rx) + 1;
       bool tried = false;
@@ -458,10 +511,7 @@ int re_try_at(regexp* rx, char* position) {
       rx->last_group = 0;
       reserve_saved_starts(rx);
       if (!stop || end_at < st.min_end) return 0;
-      st.input = const_cast<char*>(end_at);
-      rx->group_start[0] = position;
-      rx->group_end[0] = st.input;
-      return 1;
+      return plain_run_matched(rx, position, end_at);
     }
   }
   if ((rx->rx_flags & rxf::WITH_EVAL) && !st.eval_scope_set) {

@@ -150,17 +150,6 @@ inline bool re_is_locale_space_byte(unsigned char c) {
 
 // ---- quick rejection ----
 
-// Whether the n bytes at s equal those at p, each byte of p also taken
-// folded by fold (compare_nocase's test, inline).
-inline bool re_folded_equal(const char* s, const char* p, int32_t n, const unsigned char* fold) {
-  for (int32_t i = 0; i < n; ++i) {
-    const unsigned char a = static_cast<unsigned char>(s[i]);
-    const unsigned char b = static_cast<unsigned char>(p[i]);
-    if (a != b && a != fold[b]) return false;
-  }
-  return true;
-}
-
 // Walks the leading run of literals and classes without locale tests on
 // the path from n at p (the subject ending at end). Returns null when one of
 // them does not match, else the node after the run, with p moved past it.
@@ -179,7 +168,7 @@ inline bool re_folded_equal(const char* s, const char* p, int32_t n, const unsig
         const char* s = re_str_bytes(n);
         if (n->node_op == rop::EXACT) {
           if (s[0] != p[0] || std::memcmp(s, p, static_cast<size_t>(len)) != 0) return nullptr;
-        } else if (!re_folded_equal(s, p, len, TN_fold_table)) {
+        } else if (!bytes_equal_folded(s, p, len, TN_fold_table)) {
           return nullptr;
         }
         p += len;

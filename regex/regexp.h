@@ -322,7 +322,10 @@ struct regexp {
   uint32_t refcnt;
   char** group_start;  // group_count + 1 entries
   char** group_end;
-  pattern_node* start_class;  // a node of the program, or null
+  // The class node a match begins with outside an alternation (also \b
+  // and locale classes), or null; its scan skips the runs of a leading
+  // PLUS and works under the trace, as the first-byte set does not.
+  pattern_node* start_class;
   int32_t minlen;
   int32_t precomp_len;
   uint32_t group_count;
@@ -339,6 +342,8 @@ struct regexp {
   int32_t program_units;  // units after node 0
   // Bytes a match can begin with, when the program shows every way it can
   // begin (has_first_bytes); the start loop skips positions outside it.
+  // For programs without a start class: alternations and folded literals,
+  // which one class node cannot stand for. Left off where there is one.
   bool has_first_bytes;
   unsigned char first_bytes[32];
   // The program is one run of literals and classes without locale tests,

@@ -125,7 +125,9 @@ void re_find_first_bytes(regexp* rx) {
   rx->is_plain_run = plain_run(rx);
   rx->has_first_bytes = false;
   std::memset(rx->first_bytes, 0, sizeof rx->first_bytes);
-  if (rx->rx_flags & (rxf::ANCHORED_ANY | rxf::WITH_EVAL)) return;
+  // A start class decides the start positions before the loop that reads
+  // the set is reached: the set would go unused.
+  if (rx->start_class || (rx->rx_flags & (rxf::ANCHORED_ANY | rxf::WITH_EVAL))) return;
   first_walk w;
   std::memset(w.set, 0, sizeof w.set);
   if (!add_first_bytes(&w, re_program(rx) + 1, 0)) return;

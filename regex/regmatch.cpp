@@ -466,7 +466,7 @@ int walk(pattern_node* scan) {
         const unsigned char s0 = static_cast<unsigned char>(s[0]);
         if (s0 != nextchr && s0 != fold[nextchr]) return 0;
         if (st.subject_end - locinput < n) return 0;
-        if (n > 1 && !re_folded_equal(s + 1, locinput + 1, n - 1, fold)) return 0;
+        if (n > 1 && !bytes_equal_folded(s + 1, locinput + 1, n - 1, fold)) return 0;
         locinput += n;
         nextchr = byte_at(locinput);
         break;

@@ -65,6 +65,20 @@ TEST_F(RegFirstTest, AnythingThatMayBeginWithoutAByteLeavesTheSetOff) {
   EXPECT_EQ(first_bytes("ab|c", pmf::UNDER_LOCALE), "ac");
 }
 
+TEST_F(RegFirstTest, AStartClassDecidesAndLeavesTheSetOff) {
+  for (const char* p : {"[ab]c", "\\w+x", "[cgt]gggtaaa", "\\d", "\\bfoo"}) {
+    SCOPED_TRACE(p);
+    EXPECT_NE(compile(p)->start_class, nullptr);
+    EXPECT_EQ(first_bytes(p), "off");
+    EXPECT_EQ(first_bytes(p, pmf::MOD_i), "off");
+  }
+  // Alternations and folded literals have no start class: the set serves them.
+  EXPECT_EQ(compile("[ab]c|d")->start_class, nullptr);
+  EXPECT_EQ(first_bytes("[ab]c|d"), "abd");
+  EXPECT_EQ(compile("ab[cd]", pmf::MOD_i)->start_class, nullptr);
+  EXPECT_EQ(first_bytes("ab[cd]", pmf::MOD_i), "Aa");
+}
+
 TEST_F(RegFirstTest, PlainRunsAreLiteralsAndClassesEndingAtTheEnd) {
   for (const char* p : {"abc", "[,;]", "a[bc]d", "x[yz]"}) {
     SCOPED_TRACE(p);

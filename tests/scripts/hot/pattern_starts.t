@@ -531,6 +531,95 @@ for my $p (@pats) {
 (?i-xsm:a\nb) -|1 ABC abc aBc ab -|1 -|1 -|1 -|1 -|1 -|1 -|1 3=0+3-4,7=4+3-0|2 <> <>
 --- stderr any
 
+=== runs beginning with a folded literal, runs behind a start class, bytes above 127 with folding, subjects empty, too short or ending inside a run
+--- code
+# Runs whose first node is a folded literal (each position whose byte fits
+# gets one walk), runs and classes behind a start class, bytes above 127
+# (which fold to nothing), and subjects too short, empty or ending inside
+# a run.
+my @pats = (qr/agg/i, qr/a[bc]/i, qr/GG/i, qr/\xe9a/i, qr/a\xc9/i, qr/[ab]c/i,
+            qr/[ab]c/, qr/\wz/, qr/\xe9/i, qr/[\xe9\xc9]a/i);
+my @subs = ("", "ag", "xxAG", "aGg", "AGGagGxaGG", "abACxAb", "\xe9A\xc9a\xe9a",
+            "a\xc9A\xe9", "bcBCazz_z", "gGgg");
+for my $p (@pats) {
+  my @r;
+  for my $s (@subs) {
+    my @m;
+    while ($s =~ /$p/g) { push @m, pos($s) . "=" . length($`) . "+" . length($&) }
+    my $left = defined pos($s) ? "p" : "u";
+    (my $t = $s) =~ s/$p/<>/g;
+    my @f = split $p, $s;
+    push @r, (join(",", @m) || "-") . "|$left|" . scalar(@f) . ($t ne $s ? "|$t" : "");
+  }
+  my $r = "@r";
+  $r =~ s/([^\x20-\x7e])/sprintf("\\x%02x", ord $1)/ge;
+  print "$p $r\n";
+}
+# A failed match leaves the last match's variables; /gc keeps pos.
+"xAGG" =~ /agg/i; "zz" =~ /agg/i; print "$& ", length($`), "\n";
+my $u = "aggxAG"; $u =~ /agg/gi; $u =~ /agg/gci; print pos($u), "\n";
+$u =~ /agg/gi; print defined pos($u) ? "set\n" : "reset\n";
+--- stdout
+(?i-xsm:agg) -|u|0 -|u|1 -|u|1 3=0+3|u|0|<> 3=0+3,6=3+3,10=7+3|u|3|<><>x<> -|u|1 -|u|1 -|u|1 -|u|1 -|u|1
+(?i-xsm:a[bc]) -|u|0 -|u|1 -|u|1 -|u|1 -|u|1 2=0+2,4=2+2,7=5+2|u|3|<><>x<> -|u|1 -|u|1 -|u|1 -|u|1
+(?i-xsm:GG) -|u|0 -|u|1 -|u|1 3=1+2|u|1|a<> 3=1+2,6=4+2,10=8+2|u|3|A<>a<>xa<> -|u|1 -|u|1 -|u|1 -|u|1 2=0+2,4=2+2|u|0|<><>
+(?i-xsm:\xe9a) -|u|0 -|u|1 -|u|1 -|u|1 -|u|1 -|u|1 2=0+2,6=4+2|u|2|<>\xc9a<> -|u|1 -|u|1 -|u|1
+(?i-xsm:a\xc9) -|u|0 -|u|1 -|u|1 -|u|1 -|u|1 -|u|1 3=1+2|u|2|\xe9<>a\xe9a 2=0+2|u|2|<>A\xe9 -|u|1 -|u|1
+(?i-xsm:[ab]c) -|u|0 -|u|1 -|u|1 -|u|1 -|u|1 4=2+2|u|2|ab<>xAb -|u|1 -|u|1 2=0+2,4=2+2|u|3|<><>azz_z -|u|1
+(?-xism:[ab]c) -|u|0 -|u|1 -|u|1 -|u|1 -|u|1 -|u|1 -|u|1 -|u|1 2=0+2|u|2|<>BCazz_z -|u|1
+(?-xism:\wz) -|u|0 -|u|1 -|u|1 -|u|1 -|u|1 -|u|1 -|u|1 -|u|1 6=4+2,9=7+2|u|2|bcBC<>z<> -|u|1
+(?i-xsm:\xe9) -|u|0 -|u|1 -|u|1 -|u|1 -|u|1 -|u|1 1=0+1,5=4+1|u|3|<>A\xc9a<>a 4=3+1|u|1|a\xc9A<> -|u|1 -|u|1
+(?i-xsm:[\xe9\xc9]a) -|u|0 -|u|1 -|u|1 -|u|1 -|u|1 -|u|1 2=0+2,4=2+2,6=4+2|u|0|<><><> 3=1+2|u|2|a<>\xe9 -|u|1 -|u|1
+AGG 1
+3
+reset
+
+=== runs beginning with a folded literal, runs behind a start class, bytes above 127 with folding, subjects empty, too short or ending inside a run (every position tried, -Dr)
+--- switches
+-Dr
+--- code
+# Runs whose first node is a folded literal (each position whose byte fits
+# gets one walk), runs and classes behind a start class, bytes above 127
+# (which fold to nothing), and subjects too short, empty or ending inside
+# a run.
+my @pats = (qr/agg/i, qr/a[bc]/i, qr/GG/i, qr/\xe9a/i, qr/a\xc9/i, qr/[ab]c/i,
+            qr/[ab]c/, qr/\wz/, qr/\xe9/i, qr/[\xe9\xc9]a/i);
+my @subs = ("", "ag", "xxAG", "aGg", "AGGagGxaGG", "abACxAb", "\xe9A\xc9a\xe9a",
+            "a\xc9A\xe9", "bcBCazz_z", "gGgg");
+for my $p (@pats) {
+  my @r;
+  for my $s (@subs) {
+    my @m;
+    while ($s =~ /$p/g) { push @m, pos($s) . "=" . length($`) . "+" . length($&) }
+    my $left = defined pos($s) ? "p" : "u";
+    (my $t = $s) =~ s/$p/<>/g;
+    my @f = split $p, $s;
+    push @r, (join(",", @m) || "-") . "|$left|" . scalar(@f) . ($t ne $s ? "|$t" : "");
+  }
+  my $r = "@r";
+  $r =~ s/([^\x20-\x7e])/sprintf("\\x%02x", ord $1)/ge;
+  print "$p $r\n";
+}
+# A failed match leaves the last match's variables; /gc keeps pos.
+"xAGG" =~ /agg/i; "zz" =~ /agg/i; print "$& ", length($`), "\n";
+my $u = "aggxAG"; $u =~ /agg/gi; $u =~ /agg/gci; print pos($u), "\n";
+$u =~ /agg/gi; print defined pos($u) ? "set\n" : "reset\n";
+--- stdout
+(?i-xsm:agg) -|u|0 -|u|1 -|u|1 3=0+3|u|0|<> 3=0+3,6=3+3,10=7+3|u|3|<><>x<> -|u|1 -|u|1 -|u|1 -|u|1 -|u|1
+(?i-xsm:a[bc]) -|u|0 -|u|1 -|u|1 -|u|1 -|u|1 2=0+2,4=2+2,7=5+2|u|3|<><>x<> -|u|1 -|u|1 -|u|1 -|u|1
+(?i-xsm:GG) -|u|0 -|u|1 -|u|1 3=1+2|u|1|a<> 3=1+2,6=4+2,10=8+2|u|3|A<>a<>xa<> -|u|1 -|u|1 -|u|1 -|u|1 2=0+2,4=2+2|u|0|<><>
+(?i-xsm:\xe9a) -|u|0 -|u|1 -|u|1 -|u|1 -|u|1 -|u|1 2=0+2,6=4+2|u|2|<>\xc9a<> -|u|1 -|u|1 -|u|1
+(?i-xsm:a\xc9) -|u|0 -|u|1 -|u|1 -|u|1 -|u|1 -|u|1 3=1+2|u|2|\xe9<>a\xe9a 2=0+2|u|2|<>A\xe9 -|u|1 -|u|1
+(?i-xsm:[ab]c) -|u|0 -|u|1 -|u|1 -|u|1 -|u|1 4=2+2|u|2|ab<>xAb -|u|1 -|u|1 2=0+2,4=2+2|u|3|<><>azz_z -|u|1
+(?-xism:[ab]c) -|u|0 -|u|1 -|u|1 -|u|1 -|u|1 -|u|1 -|u|1 -|u|1 2=0+2|u|2|<>BCazz_z -|u|1
+(?-xism:\wz) -|u|0 -|u|1 -|u|1 -|u|1 -|u|1 -|u|1 -|u|1 -|u|1 6=4+2,9=7+2|u|2|bcBC<>z<> -|u|1
+(?i-xsm:\xe9) -|u|0 -|u|1 -|u|1 -|u|1 -|u|1 -|u|1 1=0+1,5=4+1|u|3|<>A\xc9a<>a 4=3+1|u|1|a\xc9A<> -|u|1 -|u|1
+(?i-xsm:[\xe9\xc9]a) -|u|0 -|u|1 -|u|1 -|u|1 -|u|1 -|u|1 2=0+2,4=2+2,6=4+2|u|0|<><><> 3=1+2|u|2|a<>\xe9 -|u|1 -|u|1
+AGG 1
+3
+reset
+--- stderr any
+
 === under use locale the folded alternatives still match both cases
 --- code
 use locale;
