@@ -142,8 +142,8 @@ namespace {
       AV* mine = gp->AV;
       gp->AV = cx.sub.caller_args;
       sv_release(mine);
-      sv_av(cx.sub.call_args)->FLAGS &= static_cast<uint8_t>(~AV_REAL);
       av_empty(cx.sub.call_args);
+      sv_av(cx.sub.call_args)->FLAGS &= static_cast<uint8_t>(~AV_REAL);
     }
     if (CV* cv = cx.sub.sub) {
       sv_cv(cv)->DEPTH = cx.sub.saved_depth;
@@ -266,9 +266,12 @@ struct light_exit {
     gp->AV = e.caller_args;
     drop_count(mine);
     av_body* const ab = sv_av(args);
-    ab->FLAGS &= static_cast<uint8_t>(~AV_REAL);
-    // av_empty of an array that owns no elements, inline for a plain one.
-    if (args->REFCNT == 0 || (args->FLAGS & (READONLY | RMG)) || ab->MAX < 0) {
+    if (ab->FLAGS & AV_REAL) [[unlikely]] {
+      // Assigned to in the call: its elements go now, as pp_leavesub's.
+      av_empty(args);
+      ab->FLAGS &= static_cast<uint8_t>(~AV_REAL);
+    } else if (args->REFCNT == 0 || (args->FLAGS & (READONLY | RMG)) || ab->MAX < 0) {
+      // av_empty of an array that owns no elements, inline for a plain one.
       av_empty(args);
     } else {
       ab->MAX = static_cast<int32_t>(ab->MAX + (ab->ARRAY - ab->ALLOC));
