@@ -82,9 +82,13 @@ void leave_scope(int32_t base);
 void scope_stack_grow();
 [[noreturn]] void scope_stack_underflow();
 
-inline void scope_enter() {
-  if (TN_scope_depth == TN_scope_capacity) scope_stack_grow();
-  TN_scope_marks[TN_scope_depth++] = TN_save_top;
+// Enters a scope (its mark is the save-stack top); returns the new depth.
+[[gnu::always_inline]] inline int32_t scope_enter() {
+  const int32_t depth = TN_scope_depth;
+  if (depth == TN_scope_capacity) [[unlikely]] scope_stack_grow();
+  TN_scope_marks[depth] = TN_save_top;
+  TN_scope_depth = depth + 1;
+  return depth + 1;
 }
 // Leaves the innermost scope, undoing what was saved inside it.
 inline void scope_exit() {

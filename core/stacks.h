@@ -154,9 +154,13 @@ stack_record* alloc_stack_record(int32_t slots, int32_t contexts);
 [[gnu::cold, gnu::noinline]] void mark_stack_extend();
 
 [[gnu::cold, gnu::noinline]] void return_stack_grow();
-inline void return_stack_push(OP* op) {
-  if (TN_return_ops_top == TN_return_ops_capacity) return_stack_grow();
-  TN_return_ops[TN_return_ops_top++] = op;
+// Pushes op; returns the new number of entries.
+[[gnu::always_inline]] inline int32_t return_stack_push(OP* op) {
+  const int32_t top = TN_return_ops_top;
+  if (top == TN_return_ops_capacity) [[unlikely]] return_stack_grow();
+  TN_return_ops[top] = op;
+  TN_return_ops_top = top + 1;
+  return top + 1;
 }
 // Null when empty.
 inline OP* return_stack_pop() {

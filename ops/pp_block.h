@@ -46,13 +46,16 @@ inline uint8_t pp_want_of_block() {
 // leaves out the -Dl line, for callers that run only while no -D flag is
 // set.
 [[gnu::always_inline]] inline context_entry* pp_block_push_untraced(uint32_t kind, int32_t offset, uint8_t want) {
+  // Read before the push, whose stores the compiler cannot tell from them.
+  const int32_t return_ops_depth = TN_return_ops_top;
+  const int32_t scope_depth = TN_scope_depth;
   context_entry* cx = context_entry_push();
   cx->type = kind;
   cx->argstack_offset = offset;
   cx->old_stmt = TN_current_stmt;
-  cx->return_ops_depth = TN_return_ops_top;
+  cx->return_ops_depth = return_ops_depth;
   cx->mark_offset = static_cast<int32_t>(TN_mark_top - TN_mark_base);
-  cx->scope_depth = TN_scope_depth;
+  cx->scope_depth = scope_depth;
   cx->old_match = TN_current_match;
   cx->want = want;
   return cx;
@@ -75,17 +78,29 @@ inline AV* pp_enter_pad(AV* pad) {
   return pad;
 }
 
-// The SUB part of an entry for a call of cv (its depth before the call).
-inline void pp_block_fill_sub(context_entry* cx, CV* cv, uint8_t has_args) {
+// The SUB part of an entry for a call of cv, whose DEPTH before the call
+// is depth. The LIGHT form, call_light_enter's, also keeps the caller's
+// pad and temporaries floor in the entry.
+template <bool LIGHT = false>
+[[gnu::always_inline]] inline void pp_block_fill_sub(context_entry* cx, CV* cv, uint8_t has_args, int32_t depth) {
   cx->sub.sub = cv;
   cx->sub.glob = nullptr;
   cx->sub.saved_output_glob = nullptr;
   cx->sub.caller_args = nullptr;
   cx->sub.call_args = nullptr;
-  cx->sub.saved_depth = sv_cv(cv)->DEPTH;
+  cx->sub.saved_depth = depth;
   cx->sub.has_args = has_args;
-  cx->sub.light = 0;
+  cx->sub.light = LIGHT;
   cx->sub.bound_targets = nullptr;
+  if (LIGHT) {
+    cx->sub.old_temps_floor = TN_temps_watermark;
+    cx->sub.old_pad = TN_current_pad;
+    cx->sub.old_pad_slots = TN_pad_slots;
+  }
+}
+
+inline void pp_block_fill_sub(context_entry* cx, CV* cv, uint8_t has_args) {
+  pp_block_fill_sub(cx, cv, has_args, sv_cv(cv)->DEPTH);
 }
 
 // The light forms of a sub call and of its return (no -D flag, no

@@ -121,18 +121,14 @@ OP* call_native(CV* cv, uint8_t want) {
   return TN_current_op->next;
 }
 
-// Points this depth's @_ at the count arguments from first on (aliases).
-[[gnu::always_inline]] inline void fill_call_args(context_entry* cx, AV* args, SV** first, int32_t count) {
+// Makes args, about to be this depth's @_, a non-REAL array with room
+// for count elements.
+[[gnu::cold, gnu::noinline]] void call_args_prepare(AV* args, int32_t count) {
   av_body* ab = sv_av(args);
   if (ab->FLAGS & AV_REAL) {
     av_empty(args);
     ab->FLAGS &= static_cast<uint8_t>(~AV_REAL);
   }
-  GP* gp = sv_gv(TN_underscore_glob)->GP;
-  cx->sub.caller_args = gp->AV;
-  gp->AV = args;
-  ++args->REFCNT;
-  cx->sub.call_args = args;
   if (count > ab->MAX + 1) {
     if (ab->ARRAY != ab->ALLOC) {
       ab->MAX = static_cast<int32_t>(ab->MAX + (ab->ARRAY - ab->ALLOC));
@@ -143,9 +139,23 @@ OP* call_native(CV* cv, uint8_t want) {
       ab->MAX = count - 1;
     }
   }
+}
+
+// Points this depth's @_ at the count arguments from first on (aliases);
+// none is null when NONNULL. args is not REAL once a call has left it.
+template <bool NONNULL = false>
+[[gnu::always_inline]] inline void fill_call_args(context_entry* cx, AV* args, SV** first, int32_t count) {
+  av_body* const ab = sv_av(args);
+  if ((ab->FLAGS & AV_REAL) || count > ab->MAX + 1) [[unlikely]] call_args_prepare(args, count);
+  GP* const gp = sv_gv(TN_underscore_glob)->GP;
+  cx->sub.caller_args = gp->AV;
+  gp->AV = args;
+  ++args->REFCNT;
+  cx->sub.call_args = args;
+  SV** const slots = ab->ARRAY;
   for (int32_t i = 0; i < count; ++i) {
-    SV* const sv = ab->ARRAY[i] = first[i];
-    if (sv) sv->FLAGS &= ~TEMP;
+    SV* const sv = slots[i] = first[i];
+    if (NONNULL || sv) sv->FLAGS &= ~TEMP;
   }
   ab->FILL = count - 1;
 }
@@ -263,70 +273,25 @@ namespace {
   return light_callable(sv_cv(cv)) ? cv : nullptr;
 }
 
-// fill_call_args for the light entry: args is not REAL once a call has
-// left it; no argument is null when NONNULL.
-template <bool NONNULL>
-[[gnu::always_inline]] inline void light_fill_args(context_entry* cx, AV* args, SV** first, int32_t count) {
-  av_body* const ab = sv_av(args);
-  if ((ab->FLAGS & AV_REAL) || count > ab->MAX + 1) [[unlikely]] {
-    fill_call_args(cx, args, first, count);
-    return;
-  }
-  GP* const gp = sv_gv(TN_underscore_glob)->GP;
-  cx->sub.caller_args = gp->AV;
-  gp->AV = args;
-  ++args->REFCNT;
-  cx->sub.call_args = args;
-  SV** const slots = ab->ARRAY;
-  for (int32_t i = 0; i < count; ++i) {
-    SV* const sv = slots[i] = first[i];
-    if (NONNULL || sv) sv->FLAGS &= ~TEMP;
-  }
-  ab->FILL = count - 1;
-}
-
 // Equals call_script once the callee is known to be light_callable, no -D
 // flag is set and the current op is the call (not a debugger call): the
 // context entry, not the save stack, keeps the caller's pad and
 // temporaries floor. mark is the call's mark (already taken off the mark
 // stack), the count arguments start at first and end just below top (none
-// null when NONNULL). The scope entry, the return op and the entry are
-// pushed in one step (scope_enter, return_stack_push and
-// pp_block_push_untraced with pp_block_fill_sub, whose glob only a
-// format's entry reads).
+// null when NONNULL). The scope, the return op and the entry are pushed
+// by the steps the general call uses, without the -Dl lines; light_pop
+// (ops/pp_ctl_cx_return.cpp) takes all three off at once.
 template <bool NONNULL>
 [[gnu::always_inline]] inline OP* light_enter(CV* cv, OP* call, int32_t mark, SV** first, int32_t count) {
   cv_body* const b = sv_cv(cv);
+  const int32_t saved_depth = b->DEPTH;
   const int32_t flags_want = pp_want_of_flags(call->flags);
   const uint8_t want = static_cast<uint8_t>(flags_want >= 0 ? flags_want : context_want_of_sub());
-  const int32_t scope_depth = TN_scope_depth;
-  if (scope_depth == TN_scope_capacity) [[unlikely]] scope_stack_grow();
-  TN_scope_marks[scope_depth] = TN_save_top;
-  TN_scope_depth = scope_depth + 1;
-  const int32_t ops_depth = TN_return_ops_top;
-  if (ops_depth == TN_return_ops_capacity) [[unlikely]] return_stack_grow();
-  TN_return_ops[ops_depth] = call->next;
-  TN_return_ops_top = ops_depth + 1;
-  context_entry* const cx = context_entry_push();
-  cx->type = CXT_SUB;
-  cx->argstack_offset = mark;
-  cx->old_stmt = TN_current_stmt;
-  cx->return_ops_depth = ops_depth + 1;
-  cx->mark_offset = static_cast<int32_t>(TN_mark_top - TN_mark_base);
-  cx->scope_depth = scope_depth + 1;
-  cx->old_match = TN_current_match;
-  cx->want = want;
+  scope_enter();
+  return_stack_push(call->next);
+  context_entry* const cx = pp_block_push_untraced(CXT_SUB, mark, want);
   const uint8_t has_args = (call->flags & opf::STACKED) ? 1 : 0;
-  const int32_t saved_depth = b->DEPTH;
-  cx->sub.sub = cv;
-  cx->sub.saved_output_glob = nullptr;
-  cx->sub.saved_depth = saved_depth;
-  cx->sub.has_args = has_args;
-  cx->sub.light = 1;
-  cx->sub.bound_targets = nullptr;
-  cx->sub.old_temps_floor = TN_temps_watermark;
-  cx->sub.old_pad = TN_current_pad;
-  cx->sub.old_pad_slots = TN_pad_slots;
+  pp_block_fill_sub<true>(cx, cv, has_args, saved_depth);
   TN_temps_watermark = TN_temps_top;
   const int32_t depth = saved_depth + 1;
   b->DEPTH = depth;
@@ -337,13 +302,9 @@ template <bool NONNULL>
   TN_pad_slots = slots;
   TN_argstack_top = first + count - 1;
   OP* const start = b->START;
-  if (!has_args) {
-    cx->sub.caller_args = nullptr;
-    cx->sub.call_args = nullptr;
-    return start;
-  }
+  if (!has_args) return start;
   AV* const args = static_cast<AV*>(slots[0]);
-  light_fill_args<NONNULL>(cx, args, first, count);
+  fill_call_args<NONNULL>(cx, args, first, count);
   if (OP* after = call_bind_prologue(start, args, first, count, cx)) return after;
   return start;
 }

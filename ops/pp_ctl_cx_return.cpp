@@ -142,8 +142,8 @@ namespace {
       AV* mine = gp->AV;
       gp->AV = cx.sub.caller_args;
       sv_release(mine);
-      sv_av(cx.sub.call_args)->FLAGS &= static_cast<uint8_t>(~AV_REAL);
       av_empty(cx.sub.call_args);
+      sv_av(cx.sub.call_args)->FLAGS &= static_cast<uint8_t>(~AV_REAL);
     }
     if (CV* cv = cx.sub.sub) {
       sv_cv(cv)->DEPTH = cx.sub.saved_depth;
@@ -236,19 +236,14 @@ struct light_exit {
   int32_t old_temps_floor;
 };
 
-// Pops the light call's entry cx: pp_block_pop_untraced, with the call's
-// return op (return_stack_pop) and scope mark (scope_exit's) taken at
-// once, the call having pushed both just before its entry. The rest is
-// read into the result: releasing values may run code that pushes entries
-// over the popped one.
+// Pops the light call's entry cx, then the return op (return_stack_pop's)
+// and scope mark (scope_exit's) light_enter pushed just before it, with no
+// -Dl line. The rest is read into the result: releasing values may run
+// code that pushes entries over the popped one.
 [[gnu::always_inline]] inline light_exit light_pop(const context_entry* cx) {
-  context_entry_pop();
-  TN_current_stmt = cx->old_stmt;
-  TN_mark_top = TN_mark_base + cx->mark_offset;
-  const int32_t ops_depth = cx->return_ops_depth - 1;
-  TN_return_ops_top = ops_depth;
-  const int32_t scope_depth = cx->scope_depth - 1;
-  TN_scope_depth = scope_depth;
+  pp_block_pop_untraced();
+  const int32_t ops_depth = --TN_return_ops_top;
+  const int32_t scope_depth = --TN_scope_depth;
   const context_sub& sub = cx->sub;
   return light_exit{TN_return_ops[ops_depth], sub.sub, sub.call_args,
                     sub.caller_args, sub.bound_targets, sub.old_pad, sub.old_pad_slots,
@@ -266,9 +261,12 @@ struct light_exit {
     gp->AV = e.caller_args;
     drop_count(mine);
     av_body* const ab = sv_av(args);
-    ab->FLAGS &= static_cast<uint8_t>(~AV_REAL);
-    // av_empty of an array that owns no elements, inline for a plain one.
-    if (args->REFCNT == 0 || (args->FLAGS & (READONLY | RMG)) || ab->MAX < 0) {
+    if (ab->FLAGS & AV_REAL) [[unlikely]] {
+      // Assigned to in the call: its elements go now, as pp_leavesub's.
+      av_empty(args);
+      ab->FLAGS &= static_cast<uint8_t>(~AV_REAL);
+    } else if (args->REFCNT == 0 || (args->FLAGS & (READONLY | RMG)) || ab->MAX < 0) {
+      // av_empty of an array that owns no elements, inline for a plain one.
       av_empty(args);
     } else {
       ab->MAX = static_cast<int32_t>(ab->MAX + (ab->ARRAY - ab->ALLOC));

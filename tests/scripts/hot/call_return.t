@@ -466,3 +466,79 @@ EXECUTING...
 (prog.tn:5)	leave
 --- stdout
 3
+
+=== an @_ assigned in the call lets its values go when the call returns (return, the end of the body, recursing), and calls with more arguments than the last call's @_ held
+--- code
+package X; sub DESTROY { print "gone $_[0]{n}\n" }
+package main;
+sub ret { @_ = (bless {n => $_[0]}, 'X'); return scalar @_ }
+sub tail { @_ = (bless {n => $_[0]}, 'X'); scalar @_ }
+sub keep { @_ = (bless {n => $_[0]}, 'X'); return $_[0] }
+sub args { return scalar(@_) . ":@_" }
+my $r = ret(1); print "after ret $r\n";
+$r = tail(2); print "after tail $r\n";
+my $k = keep(3); print "after keep $k->{n}\n";
+undef $k; print "undone\n";
+for my $i (4, 5) { ret($i); print "after loop $i\n" }
+sub deep { my ($n) = @_; return $n ? deep($n - 1) . ret($n + 10) : "" }
+print "deep ", deep(2), "\n";
+print args(1), " ", args(1 .. 12), " ", args(), " ", args(map { $_ * 2 } 1 .. 20), "\n";
+print args(7, 8), "\n";
+--- stdout
+gone 1
+after ret 1
+gone 2
+after tail 1
+after keep 3
+gone 3
+undone
+gone 4
+after loop 4
+gone 5
+after loop 5
+gone 11
+gone 12
+deep 11
+1:1 12:1 2 3 4 5 6 7 8 9 10 11 12 0: 20:2 4 6 8 10 12 14 16 18 20 22 24 26 28 30 32 34 36 38 40
+2:7 8
+
+=== an @_ assigned in the call lets its values go when the call returns (return, the end of the body, recursing), and calls with more arguments than the last call's @_ held (general path)
+--- switches
+-Du
+--- code
+package X; sub DESTROY { print "gone $_[0]{n}\n" }
+package main;
+sub ret { @_ = (bless {n => $_[0]}, 'X'); return scalar @_ }
+sub tail { @_ = (bless {n => $_[0]}, 'X'); scalar @_ }
+sub keep { @_ = (bless {n => $_[0]}, 'X'); return $_[0] }
+sub args { return scalar(@_) . ":@_" }
+my $r = ret(1); print "after ret $r\n";
+$r = tail(2); print "after tail $r\n";
+my $k = keep(3); print "after keep $k->{n}\n";
+undef $k; print "undone\n";
+for my $i (4, 5) { ret($i); print "after loop $i\n" }
+sub deep { my ($n) = @_; return $n ? deep($n - 1) . ret($n + 10) : "" }
+print "deep ", deep(2), "\n";
+print args(1), " ", args(1 .. 12), " ", args(), " ", args(map { $_ * 2 } 1 .. 20), "\n";
+print args(7, 8), "\n";
+--- stderr
+
+EXECUTING...
+
+--- stdout
+gone 1
+after ret 1
+gone 2
+after tail 1
+after keep 3
+gone 3
+undone
+gone 4
+after loop 4
+gone 5
+after loop 5
+gone 11
+gone 12
+deep 11
+1:1 12:1 2 3 4 5 6 7 8 9 10 11 12 0: 20:2 4 6 8 10 12 14 16 18 20 22 24 26 28 30 32 34 36 38 40
+2:7 8
