@@ -232,16 +232,11 @@ OP* pp_leaveloop(OP* op) {
   if (TN_debug_flags) [[unlikely]]
     return leaveloop_traced();
   const context_entry* cx = pp_block_pop_untraced();
-  const context_loop& loop = cx->loop;
-  // A light loop holding no values whose results are dropped (a while
-  // loop in void context): only what its last pass saved is undone, as
-  // leaveloop_rest would.
-  if (loop.pass_floor >= 0 && !loop.iter_var && !loop.iter_lvalue && !loop.iter_array &&
-      loop_results_dropped(cx->argstack_offset, loop.reset_offset, op)) {
-    const int32_t pass_floor = loop.pass_floor;
-    TN_current_match = cx->old_match;
-    if (TN_save_top > pass_floor) loop_leave_to(pass_floor);
+  // A light loop whose results are dropped (void context) and whose
+  // release runs no code (a while loop, a foreach at the end of its
+  // list): leaveloop_rest's steps, through the exit last takes as well.
+  if (cx->loop.pass_floor >= 0 && loop_results_dropped(cx->argstack_offset, cx->loop.reset_offset, op) &&
+      loop_light_exit(cx))
     return op->next;
-  }
   return leaveloop_rest(cx);
 }

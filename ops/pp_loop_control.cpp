@@ -110,13 +110,9 @@ inline OP* last_pop_loop(stack_record* rec, int32_t found) {
   TN_mark_top = TN_mark_base + cx->mark_offset;
   TN_scope_depth = cx->scope_depth;
   TN_return_ops_top = cx->return_ops_depth;
-  const int32_t pass_floor = cx->loop.pass_floor;
-  // A light loop whose release frees nothing: last_leave_loop's steps
-  // with no code run in between.
-  if (pass_floor < 0 || !loop_release_counts(cx->loop)) return last_leave_loop(cx);
+  // A light loop whose release runs no code: last_leave_loop's steps.
   OP* const next = cx->loop.last_op->next;
-  TN_current_match = cx->old_match;
-  if (TN_save_top > pass_floor) loop_leave_to(pass_floor);
+  if (!loop_light_exit(cx)) return last_leave_loop(cx);
   return next;
 }
 

@@ -90,21 +90,33 @@ inline void loop_release(const context_loop& loop) {
   if (array && array != TN_current_argstack) loop_value_release(array);
 }
 
-// loop_release when every value it drops keeps another count (no value is
-// freed, so no code runs): the counts dropped and the variable put back,
-// true; false, with nothing done, otherwise.
-inline bool loop_release_counts(const context_loop& loop) {
+// loop_release when no value it drops runs code (the array keeps another
+// count; the current item keeps one too or, like a range's own number,
+// frees quietly): the counts dropped and the variable put back, true,
+// with *freed set to the item whose last count is left for the caller to
+// drop (null for none); false, with nothing done, otherwise.
+inline bool loop_release_counts(const context_loop& loop, SV** freed) {
   if (loop.iter_lvalue) return false;
   SV** const var = loop.iter_var;
   SV* const array = loop.iter_array;
-  SV* const current = var ? *var : nullptr;
-  const bool drop_array = array && array != TN_current_argstack;
-  if ((current && (current->REFCNT <= 1 || current == array)) || (drop_array && array->REFCNT <= 1)) return false;
+  // The stack's list is not counted: null for it.
+  SV* const counted = array != TN_current_argstack ? array : nullptr;
+  if (counted && counted->REFCNT <= 1) return false;
+  *freed = nullptr;
   if (var) {
+    SV* const current = *var;
+    if (current) {
+      if (current == array) return false;
+      if (current->REFCNT > 1) {
+        --current->REFCNT;
+      } else {
+        if (!sv_frees_quietly(current->FLAGS)) return false;
+        *freed = current;
+      }
+    }
     *var = loop.iter_saved;
-    if (current) --current->REFCNT;
   }
-  if (drop_array) --array->REFCNT;
+  if (counted) --counted->REFCNT;
   return true;
 }
 
@@ -143,6 +155,31 @@ inline void loop_leave_to(int32_t mark) {
   }
   TN_save_top = top;
   if (top > mark) leave_scope(mark);
+}
+
+// The end of loop_light_exit when it frees the item, out of line: the
+// item released, then the last pass's saves undone.
+[[gnu::noinline]] inline void loop_light_exit_freeing(SV* item, int32_t pass_floor) {
+  sv_release(item);
+  if (TN_save_top > pass_floor) loop_leave_to(pass_floor);
+}
+
+// The exit of a popped loop entry cx whose results are in place, for a
+// light loop whose release runs no code: loop_release, the match put back
+// and loop_scopes_exit, as the general exit does them; true. False, with
+// nothing done, otherwise. pp_leaveloop (the loop run to its end) and
+// last both leave a light loop through it.
+inline bool loop_light_exit(const context_entry* cx) {
+  const int32_t pass_floor = cx->loop.pass_floor;
+  SV* freed;
+  if (pass_floor < 0 || !loop_release_counts(cx->loop, &freed)) return false;
+  TN_current_match = cx->old_match;
+  if (freed) {
+    loop_light_exit_freeing(freed, pass_floor);
+    return true;
+  }
+  if (TN_save_top > pass_floor) loop_leave_to(pass_floor);
+  return true;
 }
 
 // Leaves the inner scope, then the outer one. What the outer scope holds

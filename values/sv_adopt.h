@@ -16,6 +16,7 @@
 #include "core/stacks.h"
 #include "values/sv.h"
 #include "values/sv_convert.h"
+#include "values/sv_free.h"
 
 // True when sv_assign into a new value would make an exact twin of sv and
 // sv is a lone temporary: no magic, not read-only, not an object, not in
@@ -65,7 +66,7 @@ inline bool av_frees_quietly(const SV* av) {
   // Slots of a REAL array are never null (empty ones hold the placeholder).
   for (SV* const* p = b->ARRAY + b->FILL; p >= b->ARRAY; --p) {
     const uint32_t f = (*p)->FLAGS;
-    if (!(f & (SV_MAGICAL_BITS | OBJECT | ROK)) && (f & SV_KIND_MASK) <= SVt_PVNV) continue;
+    if (sv_frees_quietly(f)) continue;
     if ((f & (SV_MAGICAL_BITS | OBJECT | ROK | SV_KIND_MASK)) != (ROK | SVt_RV)) return false;
     const SV* target = sv_RV(*p);
     if (target->REFCNT != 1 || target->FLAGS != SVt_PVAV) return false;

@@ -43,6 +43,12 @@ struct sv_free_lists {
   }
 };
 
+// True for a scalar whose free runs no code of its own: a kind up to PVNV
+// (no magic, no blessing) holding no reference.
+inline bool sv_frees_quietly(uint32_t flags) {
+  return !(flags & (SV_MAGICAL_BITS | OBJECT | ROK)) && (flags & SV_KIND_MASK) <= SVt_PVNV;
+}
+
 // Drops one count (null: nothing); frees the value when none is left.
 // The immortals are never freed. A plain value of the small kinds that
 // owns nothing but its body is freed here directly.
