@@ -182,44 +182,12 @@ void return_stack_grow() {
   TN_return_ops = realloc_array(TN_return_ops, TN_return_ops_capacity);
 }
 
-namespace {
-
-// A number of the PVIV or PVNV kind with nothing but its caches and no
-// string buffer of its own.
-inline bool plain_number_without_buffer(SV* sv, uint32_t flags) {
-  constexpr uint32_t caches = IOK | NOK | POK | pIOK | pNOK | pPOK;
-  const uint32_t kind = flags & SV_KIND_MASK;
-  if ((kind != SVt_PVIV && kind != SVt_PVNV) || (flags & ~(SV_KIND_MASK | caches))) return false;
-  return !sv_PV(sv) || sv_LEN(sv) == 0;
-}
-
-// body_free with the pool taken inline.
-inline void give_body(void* body, size_t bytes) {
-  if (pools_active())
-    pool_give(TN_body_pool, body, bytes);
-  else
-    body_free(body, bytes);
-}
-
-// A freed value's head back on the free list (sv_release's last steps).
-inline void give_head(SV* sv) {
-  sv->REFCNT = 0;
-  sv->body = TN_sv_free_heads;
-  sv->FLAGS = SV_FREE_KIND;
-  TN_sv_free_heads = sv;
-  --TN_live_sv_count;
-}
-
-}  // namespace
-
 void release_temps() {
   // The entries are taken newest first, each cleared before its value is
   // released; the stack's top is stored back before anything that may run
-  // code. A lone value of the small kinds (sv_release's inline free) and a
-  // lone plain number (sv_release_general's) are freed here.
+  // code. A lone value that owns nothing but its body is freed here.
   SV** const temps = TN_temps;
   int32_t top = TN_temps_top;
-  constexpr uint32_t not_small = (SV_KIND_MASK & ~uint32_t{3}) | TEMP | READONLY | ROK;
   while (top > TN_temps_watermark) {
     SV* const sv = temps[top];
     temps[top] = nullptr;
@@ -227,23 +195,7 @@ void release_temps() {
     if (!sv) continue;
     const uint32_t flags = sv->FLAGS & ~TEMP;
     sv->FLAGS = flags;
-    if (sv->REFCNT == 1) {
-      if (!(flags & not_small) && !(TN_debug_flags & dbg::D)) {
-        switch (flags & 3) {
-          case SVt_IV: body_iv_give(sv->body); break;
-          case SVt_NV: body_nv_give(sv->body); break;
-          case SVt_RV: body_rv_give(sv->body); break;
-          default: break;
-        }
-        give_head(sv);
-        continue;
-      }
-      if (plain_number_without_buffer(sv, flags) && !TN_debug_flags && TN_release_depth < RELEASE_NESTING_LIMIT) {
-        give_body(sv->body, sv_body_bytes(flags & SV_KIND_MASK));
-        give_head(sv);
-        continue;
-      }
-    }
+    if (sv->REFCNT == 1 && sv_free_if_plain(sv, flags)) continue;
     TN_temps_top = top;
     sv_release(sv);
     top = TN_temps_top;

@@ -90,6 +90,13 @@ inline bool pools_active() {
 // gives it back with the same size (or a smaller one). Either may meet a
 // block that came from (or goes to) plain malloc.
 void body_free(void* body, size_t size);
+// body_free with the pool taken inline, for a size the pool serves.
+inline void body_give(void* body, size_t size) {
+  if (pools_active())
+    pool_give(TN_body_pool, body, size);
+  else
+    body_free(body, size);
+}
 
 // Bytes of the body of a kind from SVt_PVIV up; 0 for the others.
 inline size_t sv_body_bytes(uint32_t kind) {

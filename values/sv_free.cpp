@@ -17,10 +17,15 @@
 #include "values/sv_pending.h"
 
 int32_t TN_object_count = 0;
-int32_t TN_release_depth = 0;
 
 namespace {
 
+// Freeing nested values recurses (a reference frees its referent, an array
+// its elements). Past this nesting the values whose last count went are
+// queued and freed by the outermost release instead, so that a long chain
+// cannot exhaust the native stack.
+constexpr int32_t RELEASE_NESTING_LIMIT = 1000;
+int32_t release_depth = 0;
 // The values queued past the nesting limit.
 SV** pending_values = nullptr;
 size_t pending_count = 0;
@@ -41,10 +46,7 @@ void head_back_to_free_list(SV* sv) {
     sv_head_free(sv);
     return;
   }
-  sv->body = TN_sv_free_heads;
-  sv->FLAGS = SV_FREE_KIND;
-  TN_sv_free_heads = sv;
-  --TN_live_sv_count;
+  sv_head_give(sv);
 }
 
 void free_value(SV* sv);
@@ -68,35 +70,27 @@ inline bool plain_scalar(uint32_t flags) {
   return kind >= SVt_PV && kind <= SVt_PVNV && !(flags & ~(SV_KIND_MASK | PLAIN_CACHE_BITS));
 }
 
-// body_free with the pool taken inline.
-inline void give_body(void* body, size_t bytes) {
-  if (pools_active())
-    pool_give(TN_body_pool, body, bytes);
-  else
-    body_free(body, bytes);
-}
-
 // What a plain string or number owns: its buffer and its body.
 inline void give_scalar_parts(SV* sv, uint32_t flags) {
   if (sv_PV(sv) && sv_LEN(sv) != 0) guarded_free(sv_PV(sv));
   if ((flags & SV_KIND_MASK) == SVt_PV)
     body_pv_give(sv->body);
   else
-    give_body(sv->body, sv_body_bytes(flags & SV_KIND_MASK));
+    body_give(sv->body, sv_body_bytes(flags & SV_KIND_MASK));
 }
 
 // What an emptied array owns: the element block (with the slots shifted
 // off the front) and the body.
 inline void give_array_storage(av_body* b) {
   av_slots_release(b);
-  give_body(b, sizeof(av_body));
+  body_give(b, sizeof(av_body));
 }
 
 // Equals sv_release for the last count on a plain reference or array (no
 // TEMP, not read-only, below the nesting limit): the value is freed at
 // once. Other values take sv_release.
 inline void release_plain(SV* sv) {
-  if (sv->REFCNT == 1 && TN_release_depth < RELEASE_NESTING_LIMIT &&
+  if (sv->REFCNT == 1 && release_depth < RELEASE_NESTING_LIMIT &&
       (plain_reference(sv->FLAGS) || plain_array(sv))) {
     sv->REFCNT = 0;
     free_value(sv);
@@ -145,14 +139,14 @@ bool clear_plain_value(SV* sv) {
 }
 
 void free_value(SV* sv) {
-  ++TN_release_depth;
+  ++release_depth;
   try {
     if (!clear_plain_value(sv)) sv_clear_body(sv);
   } catch (const tarn_jump&) {
-    --TN_release_depth;
+    --release_depth;
     throw;
   }
-  --TN_release_depth;
+  --release_depth;
   // DESTROY may have made a new reference.
   if (sv->REFCNT == 0) head_back_to_free_list(sv);
 }
@@ -172,24 +166,16 @@ bool is_read_only_immortal(const SV* sv) {
 
 // ---- Freeing a tree of plain nodes in one pass ----
 
-// The head of a value freed here goes back to the free list, as
-// free_value does (nothing can have revived a plain value meanwhile).
-inline void plain_head_back(SV* sv) {
-  sv->body = TN_sv_free_heads;
-  sv->FLAGS = SV_FREE_KIND;
-  TN_sv_free_heads = sv;
-  --TN_live_sv_count;
-}
-
-// Equals free_value for a plain string or number whose count went.
+// Equals free_value for a plain string or number whose count went (its
+// head goes back as there: nothing can have revived a plain value).
 inline void free_plain_scalar(SV* sv, uint32_t flags) {
   give_scalar_parts(sv, flags);
-  plain_head_back(sv);
+  sv_head_give(sv);
 }
 
 // The arrays being freed, outermost first, each releasing its elements
 // newest first. One stack serves every pass (a pass started by code that
-// a release runs works above the one that ran it). TN_release_depth counts
+// a release runs works above the one that ran it). release_depth counts
 // the nesting the recursive free would have: two levels for an array
 // reached through a reference (the reference, then the array), one for an
 // array the pass starts from.
@@ -207,8 +193,7 @@ int32_t tree_frames_capacity = 0;
 // True when sv_release drops a count without running anything: another
 // count is left, or the value is of the small kinds and owns only its body.
 inline bool release_is_quiet(const SV* sv) {
-  constexpr uint32_t not_small = (SV_KIND_MASK & ~uint32_t{3}) | TEMP | READONLY | ROK;
-  return sv->REFCNT > 1 || (sv->REFCNT == 1 && !(sv->FLAGS & not_small));
+  return sv->REFCNT > 1 || (sv->REFCNT == 1 && !(sv->FLAGS & SV_NOT_SMALL_PLAIN));
 }
 
 // The one-pass free for a node whose referent or elements all lose a count
@@ -232,7 +217,7 @@ inline bool free_plain_node_alone(SV* sv) {
     }
     give_array_storage(b);
   }
-  plain_head_back(sv);
+  sv_head_give(sv);
   return true;
 }
 
@@ -242,14 +227,14 @@ inline bool free_plain_node_alone(SV* sv) {
 // anything out of line runs, reload() takes them up again after.
 struct tree_pass {
   int32_t top = tree_frames_top;
-  int32_t depth = TN_release_depth;
+  int32_t depth = release_depth;
   SV* heads = TN_sv_free_heads;
   void* rv_bodies = TN_rv_body_free;
   int32_t freed = 0;
 
   void sync() {
     tree_frames_top = top;
-    TN_release_depth = depth;
+    release_depth = depth;
     TN_sv_free_heads = heads;
     TN_rv_body_free = rv_bodies;
     TN_live_sv_count -= freed;
@@ -257,11 +242,11 @@ struct tree_pass {
   }
   void reload() {
     top = tree_frames_top;
-    depth = TN_release_depth;
+    depth = release_depth;
     heads = TN_sv_free_heads;
     rv_bodies = TN_rv_body_free;
   }
-  // plain_head_back on the held list.
+  // sv_head_give on the held list.
   void head_back(SV* sv) {
     sv->body = heads;
     sv->FLAGS = SV_FREE_KIND;
@@ -299,8 +284,7 @@ struct tree_pass {
     const uint32_t flags = elem->FLAGS;
     if (count == 1 && depth < RELEASE_NESTING_LIMIT) {
       // sv_release's inline free of the small kinds.
-      constexpr uint32_t not_small = (SV_KIND_MASK & ~uint32_t{3}) | TEMP | READONLY | ROK;
-      if (!(flags & not_small)) {
+      if (!(flags & SV_NOT_SMALL_PLAIN)) {
         switch (flags & 3) {
           case SVt_IV: body_iv_give(elem->body); break;
           case SVt_NV: body_nv_give(elem->body); break;
@@ -344,7 +328,7 @@ struct tree_pass {
 // without native recursion.
 void free_plain_tree(SV* root) {
   const int32_t base = tree_frames_top;
-  const int32_t base_depth = TN_release_depth;
+  const int32_t base_depth = release_depth;
   const int32_t root_levels = (root->FLAGS & SV_KIND_MASK) == SVt_RV ? 2 : 1;
   try {
     tree_pass pass;
@@ -386,7 +370,7 @@ void free_plain_tree(SV* root) {
     pass.sync();
   } catch (const tarn_jump&) {
     tree_frames_top = base;
-    TN_release_depth = base_depth;
+    release_depth = base_depth;
     throw;
   }
 }
@@ -396,14 +380,15 @@ void free_plain_tree(SV* root) {
 void sv_release_general(SV* sv) {
   if (!sv) return;
   // Equals the steps below for the last count on a plain reference, array,
-  // string or number (no TEMP, not read-only, below the nesting limit).
-  if (sv->REFCNT == 1 && !TN_debug_flags && TN_release_depth < RELEASE_NESTING_LIMIT) {
+  // string or number (no TEMP, not read-only, below the nesting limit);
+  // sv_release has freed those sv_free_if_plain takes.
+  if (sv->REFCNT == 1 && !TN_debug_flags && release_depth < RELEASE_NESTING_LIMIT) {
     const uint32_t flags = sv->FLAGS;
     if (plain_reference(flags) || plain_array(sv)) {
       sv->REFCNT = 0;
       if (free_plain_node_alone(sv)) return;
       free_plain_tree(sv);
-      if (TN_release_depth == 0 && pending_count > 0) free_pending();
+      if (release_depth == 0 && pending_count > 0) free_pending();
       return;
     }
     if (plain_scalar(flags)) {
@@ -434,12 +419,12 @@ void sv_release_general(SV* sv) {
     sv->REFCNT = SV_IMMORTAL_REFCNT;
     return;
   }
-  if (TN_release_depth >= RELEASE_NESTING_LIMIT) {
+  if (release_depth >= RELEASE_NESTING_LIMIT) {
     queue_pending(sv);
     return;
   }
   free_value(sv);
-  if (TN_release_depth == 0) free_pending();
+  if (release_depth == 0) free_pending();
 }
 
 namespace {

@@ -4,18 +4,58 @@
 #include <cstdint>
 
 #include "core/debug.h"
+#include "values/body_pool.h"
 #include "values/sv.h"
 
 // Blessed values that are not I/O values.
 extern int32_t TN_object_count;
 
-// Freeing nested values recurses (a reference frees its referent, an array
-// its elements). Past this nesting the values whose last count went are
-// queued and freed by the outermost release instead, so that a long chain
-// cannot exhaust the native stack. TN_release_depth is the nesting of the
-// frees in progress.
-constexpr int32_t RELEASE_NESTING_LIMIT = 1000;
-extern int32_t TN_release_depth;
+// The flags that keep a value out of the small plain kinds (IV, NV, RV
+// without a referent, undef), which own nothing but their body.
+constexpr uint32_t SV_NOT_SMALL_PLAIN = (SV_KIND_MASK & ~uint32_t{3}) | TEMP | READONLY | ROK;
+
+// A freed value's head back on the free list.
+inline void sv_head_give(SV* sv) {
+  sv->REFCNT = 0;
+  sv->body = TN_sv_free_heads;
+  sv->FLAGS = SV_FREE_KIND;
+  TN_sv_free_heads = sv;
+  --TN_live_sv_count;
+}
+
+// A PVIV or PVNV number with nothing but its caches and no string buffer
+// of its own.
+inline bool sv_plain_number_without_buffer(SV* sv, uint32_t flags) {
+  constexpr uint32_t caches = IOK | NOK | POK | pIOK | pNOK | pPOK;
+  const uint32_t kind = flags & SV_KIND_MASK;
+  if ((kind != SVt_PVIV && kind != SVt_PVNV) || (flags & ~(SV_KIND_MASK | caches))) return false;
+  return !sv_PV(sv) || sv_LEN(sv) == 0;
+}
+
+// Equals sv_release_general's free for the last count (REFCNT 1; flags
+// are sv's) on a value that owns nothing but its body: one of the small
+// plain kinds, or a plain number without a buffer. Freed here, true; for
+// any other value false, nothing done. Such a free runs no code and
+// recurses nothing, so it needs no nesting check. The small kinds take the
+// general path under -DD (sv_head_free checks the head's arena), the
+// numbers under any -D flag (the general clear; -Dm traces the body).
+inline bool sv_free_if_plain(SV* sv, uint32_t flags) {
+  if (!(flags & SV_NOT_SMALL_PLAIN)) {
+    if (TN_debug_flags & dbg::D) return false;
+    switch (flags & 3) {
+      case SVt_IV: body_iv_give(sv->body); break;
+      case SVt_NV: body_nv_give(sv->body); break;
+      case SVt_RV: body_rv_give(sv->body); break;
+      default: break;
+    }
+  } else if (sv_plain_number_without_buffer(sv, flags) && !TN_debug_flags) {
+    body_give(sv->body, sv_body_bytes(flags & SV_KIND_MASK));
+  } else {
+    return false;
+  }
+  sv_head_give(sv);
+  return true;
+}
 
 // The release of everything the inline path below does not handle.
 void sv_release_general(SV* sv);
@@ -50,8 +90,8 @@ inline bool sv_frees_quietly(uint32_t flags) {
 }
 
 // Drops one count (null: nothing); frees the value when none is left.
-// The immortals are never freed. A plain value of the small kinds that
-// owns nothing but its body is freed here directly.
+// The immortals are never freed. A plain value that owns nothing but its
+// body is freed here directly (sv_free_if_plain).
 inline void sv_release(SV* sv) {
   if (!sv) return;
   const uint32_t count = sv->REFCNT;
@@ -59,21 +99,7 @@ inline void sv_release(SV* sv) {
     sv->REFCNT = count - 1;
     return;
   }
-  constexpr uint32_t not_plain = (SV_KIND_MASK & ~uint32_t{3}) | TEMP | READONLY | ROK;
-  if (count == 1 && (sv->FLAGS & not_plain) == 0 && !(TN_debug_flags & dbg::D)) {
-    sv->REFCNT = 0;
-    switch (sv->FLAGS & 3) {
-      case SVt_IV: body_iv_give(sv->body); break;
-      case SVt_NV: body_nv_give(sv->body); break;
-      case SVt_RV: body_rv_give(sv->body); break;
-      default: break;
-    }
-    sv->body = TN_sv_free_heads;
-    sv->FLAGS = SV_FREE_KIND;
-    TN_sv_free_heads = sv;
-    --TN_live_sv_count;
-    return;
-  }
+  if (count == 1 && sv_free_if_plain(sv, sv->FLAGS)) return;
   sv_release_general(sv);
 }
 
