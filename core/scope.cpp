@@ -189,9 +189,11 @@ void leave_scope(int32_t base) {
             TN_save_top = top;
             continue;
           }
-          // The top entry's value is not one the run clears in place.
+          // The top entry's value is not a plain one the run clears: the
+          // rest of pad_clear_undo.
           TN_save_top = at - 2;
-          save_restore_pad_clear(entries[at - 2].iv);
+          if (const intptr_t index = entries[at - 2].iv; !pad_clear_ref_in_place(TN_pad_slots[index]))
+            save_restore_pad_clear(index);
           continue;
         }
         break;

@@ -10,7 +10,6 @@
 #include "core/messages.h"
 #include "compiler/op.h"
 #include "compiler/opcodes.h"
-#include "core/save_restore.h"
 #include "core/savestack.h"
 #include "values/av.h"
 #include "values/body_pool.h"
@@ -217,13 +216,8 @@ void stack_level_underflow() {
 }
 
 void cx_sub_clear_bound(OP* first) {
-  // A clear in place is seen by nothing, so only the others keep the
-  // last-first order of the entries they stand for.
-  int32_t pending[CALL_BOUND_MAX];
+  intptr_t slots[CALL_BOUND_MAX];
   int32_t n = 0;
-  for (OP* o = first; o->type == OP_padsv; o = o->next) {
-    const int32_t index = static_cast<int32_t>(o->targ);
-    if (!pad_clear_in_place(TN_pad_slots[index]) && n < CALL_BOUND_MAX) pending[n++] = index;
-  }
-  while (n > 0) save_restore_pad_clear(pending[--n]);
+  for (OP* o = first; o->type == OP_padsv && n < CALL_BOUND_MAX; o = o->next) slots[n++] = o->targ;
+  while (n > 0) pad_clear_undo(slots[--n]);
 }

@@ -9,6 +9,7 @@
 #include "compiler/opcodes.h"
 #include "compiler/pad.h"
 #include "core/context.h"
+#include "core/save_restore.h"
 #include "values/sv.h"
 
 
@@ -37,40 +38,28 @@ extern int32_t TN_temps_watermark;  // entries at or below survive release_temps
 extern int32_t TN_temps_capacity;
 constexpr int32_t TEMPS_START_ENTRIES = 128;
 
-// After the scope of a light call is left: the caller's pad and
-// temporaries floor, as the save stack gives them back for other calls.
-// Clears the lexicals of the padsv ops from first on, last first, as
-// their pad_clear entries would at the bottom of the call's scope.
-void cx_sub_clear_bound(OP* first);
+// The most lexicals a light call's entry binds.
 constexpr int32_t CALL_BOUND_MAX = 8;
 
-// Equals cx_sub_clear_bound where every lexical is a plain scalar only
-// the pad holds (the pad_clear_in_place case), or such a scalar holding a
-// reference whose referent something else holds too (the clear then only
-// drops a count): each is forgotten in place.
+// Equals the pad_clear entries of the lexicals of the padsv ops from first
+// on undone at the bottom of the call's scope: last first, each in place
+// or by the general clear.
+void cx_sub_clear_bound(OP* first);
+
+// cx_sub_clear_bound with its common cases inline: plain scalars are
+// cleared on the way (nothing sees in which order), and at the first other
+// value the rest go there, or that value's entry is undone when it is the
+// last. Only so is the order kept where it is seen: a clear of a blessed
+// or magical value runs code that a count dropped early would change.
 [[gnu::always_inline]] inline void cx_sub_clear_bound_inline(OP* first) {
-  constexpr uint32_t UNUSUAL = OBJECT | READONLY | SV_MAGICAL_BITS | OOK;
-  static_assert((UNUSUAL & SV_KIND_MASK) == 0 && UNUSUAL > SV_KIND_MASK && ROK > SV_KIND_MASK);
   for (OP* o = first; o->type == OP_padsv; o = o->next) {
-    SV* const sv = TN_pad_slots[o->targ];
-    // Kinds SVt_IV to SVt_PVLV and none of the unusual bits, as one
-    // unsigned compare (pad_clear_in_place's test); a reference is looked
-    // at only when that fails.
-    const uint32_t flags = sv->FLAGS;
-    if (sv->REFCNT != 1 || (flags & (UNUSUAL | ROK | SV_KIND_MASK)) - 1u >= SVt_PVLV) [[unlikely]] {
-      SV* const target = (flags & ROK) ? sv_RV(sv) : nullptr;
-      if (sv->REFCNT != 1 || (flags & (UNUSUAL | SV_KIND_MASK)) - 1u >= SVt_PVLV || !target ||
-          target->REFCNT <= 1) {
-        // Those cleared so far are seen by nothing: clearing them again is
-        // no change.
-        cx_sub_clear_bound(first);
-        return;
-      }
-      // sv_drop_ref of a referent that stays alive.
-      sv_RV(sv) = nullptr;
-      --target->REFCNT;
-    }
-    sv->FLAGS = flags & ~SV_FORGET_BITS;
+    if (pad_clear_plain_in_place(TN_pad_slots[o->targ])) [[likely]]
+      continue;
+    if (o->next->type == OP_padsv)
+      cx_sub_clear_bound(o);
+    else
+      pad_clear_undo(o->targ);
+    return;
   }
 }
 

@@ -273,3 +273,181 @@ fetch
 10,20,30
 list
 list scalar
+
+=== bound lexicals cleared last first as their scope's entries are: a blessed or tied lexical's DESTROY before the reference bound ahead of it lets go, referents left only to the lexicals, a number before a reference, a closure's lexical, references in a pass and a block
+--- code
+package Obj;
+sub new { my ($c, $n) = @_; return bless { n => $n }, $c }
+sub DESTROY { print "destroy $_[0]{n}\n" }
+package Drop;
+sub DESTROY { print "drop in\n"; @main::keep = (); print "drop out\n" }
+package Tie;
+sub TIESCALAR { return bless [] } sub FETCH { 1 } sub STORE { }
+sub DESTROY { print "untie in\n"; @main::keep = (); print "untie out\n" }
+package main;
+# a blessed lexical bound after a reference: its DESTROY drops the other holder first
+sub blessed_after { my ($r, $s) = @_; bless \$s, 'Drop'; return 1 }
+@keep = (Obj->new("a"));
+blessed_after($keep[0], 0);
+print "after a\n";
+# the same with a tied lexical
+sub tied_after { my ($r, $t) = @_; tie $t, 'Tie'; return 1 }
+@keep = (Obj->new("b"));
+tied_after($keep[0], 0);
+print "after b\n";
+# two referents left only to the lexicals: freed last lexical first
+sub three { my ($p, $q, $r) = @_; undef $gx; undef $gy; return 1 }
+$gx = Obj->new("x"); $gy = Obj->new("y");
+three($gx, $gy, $gx);
+print "after x y\n";
+$gx = Obj->new("x2"); $gy = Obj->new("y2");
+three($gy, $gx, $gy);
+print "after x2 y2\n";
+# a number before the reference, a reference last, a reference kept
+sub num_ref { my ($n, $r) = @_; undef $gx if $n; return $n }
+$gx = Obj->new("z");
+my $z = $gx;
+num_ref(1, $gx); print "kept $z->{n}\n";
+undef $z;
+print "after z\n";
+$gx = Obj->new("w");
+num_ref(1, $gx); print "after w\n";
+# a closure keeps its bound lexical past the clear
+sub capture { my ($r, $v) = @_; return sub { "$v $r->{n}" } }
+my $f = capture(Obj->new("c"), "v");
+print $f->(), "\n";
+undef $f;
+print "after c\n";
+# in a block: a reference cleared in place, then the last holder at the end
+{
+  my $o = Obj->new("blk");
+  for my $i (1 .. 2) { my $r = $o; my $s; bless \$s, 'Drop' if $i == 2; print "pass $i $r->{n}\n" }
+  @keep = ($o);
+  undef $o;
+  { my $r = $keep[0]; my $s; bless \$s, "Drop"; print "in blk\n" }
+  print "after blk\n";
+}
+--- stdout
+drop in
+drop out
+destroy a
+after a
+untie in
+untie out
+destroy b
+after b
+destroy x
+destroy y
+after x y
+destroy y2
+destroy x2
+after x2 y2
+kept z
+destroy z
+after z
+destroy w
+after w
+v c
+destroy c
+after c
+pass 1 blk
+pass 2 blk
+drop in
+drop out
+in blk
+drop in
+drop out
+destroy blk
+after blk
+
+=== bound lexicals cleared last first as their scope's entries are: a blessed or tied lexical's DESTROY before the reference bound ahead of it lets go, referents left only to the lexicals, a number before a reference, a closure's lexical, references in a pass and a block (general path)
+--- switches
+-Du
+--- code
+package Obj;
+sub new { my ($c, $n) = @_; return bless { n => $n }, $c }
+sub DESTROY { print "destroy $_[0]{n}\n" }
+package Drop;
+sub DESTROY { print "drop in\n"; @main::keep = (); print "drop out\n" }
+package Tie;
+sub TIESCALAR { return bless [] } sub FETCH { 1 } sub STORE { }
+sub DESTROY { print "untie in\n"; @main::keep = (); print "untie out\n" }
+package main;
+# a blessed lexical bound after a reference: its DESTROY drops the other holder first
+sub blessed_after { my ($r, $s) = @_; bless \$s, 'Drop'; return 1 }
+@keep = (Obj->new("a"));
+blessed_after($keep[0], 0);
+print "after a\n";
+# the same with a tied lexical
+sub tied_after { my ($r, $t) = @_; tie $t, 'Tie'; return 1 }
+@keep = (Obj->new("b"));
+tied_after($keep[0], 0);
+print "after b\n";
+# two referents left only to the lexicals: freed last lexical first
+sub three { my ($p, $q, $r) = @_; undef $gx; undef $gy; return 1 }
+$gx = Obj->new("x"); $gy = Obj->new("y");
+three($gx, $gy, $gx);
+print "after x y\n";
+$gx = Obj->new("x2"); $gy = Obj->new("y2");
+three($gy, $gx, $gy);
+print "after x2 y2\n";
+# a number before the reference, a reference last, a reference kept
+sub num_ref { my ($n, $r) = @_; undef $gx if $n; return $n }
+$gx = Obj->new("z");
+my $z = $gx;
+num_ref(1, $gx); print "kept $z->{n}\n";
+undef $z;
+print "after z\n";
+$gx = Obj->new("w");
+num_ref(1, $gx); print "after w\n";
+# a closure keeps its bound lexical past the clear
+sub capture { my ($r, $v) = @_; return sub { "$v $r->{n}" } }
+my $f = capture(Obj->new("c"), "v");
+print $f->(), "\n";
+undef $f;
+print "after c\n";
+# in a block: a reference cleared in place, then the last holder at the end
+{
+  my $o = Obj->new("blk");
+  for my $i (1 .. 2) { my $r = $o; my $s; bless \$s, 'Drop' if $i == 2; print "pass $i $r->{n}\n" }
+  @keep = ($o);
+  undef $o;
+  { my $r = $keep[0]; my $s; bless \$s, "Drop"; print "in blk\n" }
+  print "after blk\n";
+}
+--- stderr
+
+EXECUTING...
+
+--- stdout
+drop in
+drop out
+destroy a
+after a
+untie in
+untie out
+destroy b
+after b
+destroy x
+destroy y
+after x y
+destroy y2
+destroy x2
+after x2 y2
+kept z
+destroy z
+after z
+destroy w
+after w
+v c
+destroy c
+after c
+pass 1 blk
+pass 2 blk
+drop in
+drop out
+in blk
+drop in
+drop out
+destroy blk
+after blk
