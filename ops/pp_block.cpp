@@ -33,9 +33,7 @@ constexpr uint32_t kKeptAsIs = TEMP | PADTMP;
 }  // namespace
 
 OP* pp_leave(OP* op) {
-  stack_record* rec = TN_current_stack_record;
-  if (op->flags & opf::SPECIAL)
-    rec->contexts[rec->context_index].old_match = TN_current_match;
+  if (op->flags & opf::SPECIAL) TN_innermost_context->old_match = TN_current_match;
   const context_entry* cx = pp_block_pop();
   const int32_t base = cx->argstack_offset;
   PMOP* const old_match = cx->old_match;

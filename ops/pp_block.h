@@ -36,9 +36,8 @@ inline uint8_t pp_want_of_sub_call() {
 inline uint8_t pp_want_of_block() {
   const int32_t want = pp_want_of_flags(TN_current_op->flags);
   if (want >= 0) return static_cast<uint8_t>(want);
-  const stack_record* rec = TN_current_stack_record;
-  return rec->context_index >= 0 ? rec->contexts[rec->context_index].want
-                                 : static_cast<uint8_t>(CXW_SCALAR);
+  // With no entry, TN_no_context's want is CXW_SCALAR.
+  return TN_innermost_context->want;
 }
 
 // Takes the next context entry and fills its common part; offset is the

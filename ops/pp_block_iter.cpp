@@ -115,9 +115,8 @@ bool next_of_strings(context_loop& loop) {
 
 // The innermost entry when it is a loop, else null.
 inline context_entry* innermost_loop() {
-  stack_record* rec = TN_current_stack_record;
-  if (rec->context_index < 0 || rec->contexts[rec->context_index].type != CXT_LOOP) return nullptr;
-  return &rec->contexts[rec->context_index];
+  context_entry* const cx = TN_innermost_context;
+  return cx->type == CXT_LOOP ? cx : nullptr;
 }
 
 // Sets the loop variable to the next item; false past the last one.

@@ -128,7 +128,7 @@ inline OP* last_pop_loop(stack_record* rec, int32_t found) {
 // the blocks and the pop inline.
 OP* last_over_blocks(stack_record* rec, int32_t found) {
   const context_entry* cx = &rec->contexts[found];
-  const int32_t base = rec->contexts[rec->context_index].argstack_offset;
+  const int32_t base = TN_innermost_context->argstack_offset;
   if (!loop_results_dropped(base, cx->loop.reset_offset, cx->loop.last_op))
     return last_over_blocks_copying(rec, found, base);
   return last_pop_loop(rec, found);

@@ -152,10 +152,9 @@ OP* pp_enterwrite(OP* op) {
 }
 
 OP* pp_leavewrite(OP* op) {
-  stack_record* rec = TN_current_stack_record;
-  if (rec->context_index < 0 || rec->contexts[rec->context_index].type != CXT_SUB)
-    fatal_error("panic: leavewrite outside a format");
-  GV* const gv = rec->contexts[rec->context_index].sub.glob;
+  const context_entry* const entry = TN_innermost_context;
+  if (entry->type != CXT_SUB) fatal_error("panic: leavewrite outside a format");
+  GV* const gv = entry->sub.glob;
   io_body* io = io_of(gv);
   FILE* fp = io ? static_cast<FILE*>(io->OFP) : nullptr;
   SV* const acc = TN_format_output;

@@ -23,6 +23,7 @@ class PpBlockTest : public OpBuildFixture {
     rec->contexts[0] = context_entry{};
     rec->contexts[0].type = CXT_SUB;
     rec->contexts[0].want = CXW_LIST;
+    context_innermost_sync();
     op_ = LOGOP{};
     op_.next = &after_;
     op_.other = &other_;
@@ -124,6 +125,7 @@ class PpIterTest : public PpBlockTest {
     cx.type = CXT_LOOP;
     cx.loop.iter_var = &var_;
     cx.loop.iter_index = -1;
+    context_innermost_sync();
   }
   void TearDown() override {
     context_loop& loop = TN_current_stack_record->contexts[1].loop;
