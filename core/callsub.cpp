@@ -78,16 +78,7 @@ void push_eval_entry(uint8_t want) {
 // Pops the innermost entry (the call's EVAL entry) and restores from it.
 void pop_eval_entry() {
   stack_record* rec = TN_current_stack_record;
-  const int32_t index = rec->context_index--;
-  context_innermost_sync();
-  const context_entry& cx = rec->contexts[index];
-  TN_current_stmt = cx.old_stmt;
-  TN_mark_top = TN_mark_base + cx.mark_offset;
-  TN_scope_depth = cx.scope_depth;
-  TN_return_ops_top = cx.return_ops_depth;
-  if (TN_debug_flags & dbg::l)
-    debug_printf("Leaving block %ld, type %s\n", static_cast<long>(index),
-                 TN_block_type_names[cx.type < CXT_KIND_COUNT ? cx.type : 0]);
+  const context_entry& cx = *context_pop_to(rec, rec->context_index);
   TN_eval_state = cx.eval.old_eval_state;
   TN_eval_root_op = cx.eval.old_eval_root;
   return_stack_pop();

@@ -94,18 +94,9 @@ OP* die_unwind_to_eval(const char* message) {
   if (index < rec->context_index) context_unwind_to(index);
 
   // Pop the EVAL entry; later pushes may reuse its slot, so copy it.
-  const int32_t popped = rec->context_index--;
-  context_innermost_sync();
-  const context_entry cx = rec->contexts[popped];
-  TN_current_stmt = cx.old_stmt;
-  TN_mark_top = TN_mark_base + cx.mark_offset;
-  TN_scope_depth = cx.scope_depth;
-  TN_return_ops_top = cx.return_ops_depth;
+  const context_entry cx = *context_pop_to(rec, rec->context_index);
   SV** position = TN_argstack_base + cx.argstack_offset;
   TN_current_match = cx.old_match;
-  if (TN_debug_flags & dbg::l)
-    debug_printf("Leaving block %ld, type %s\n", static_cast<long>(popped),
-                 TN_block_type_names[cx.type < CXT_KIND_COUNT ? cx.type : 0]);
   if (cx.type != CXT_EVAL) {
     std::fputs("panic: die ", stderr);
     std::fputs(text.c_str(), stderr);

@@ -93,16 +93,8 @@ void exit_unwind_jump() {
   if (rec && rec->context_index >= 0) {
     if (rec->context_index > 0) context_unwind_to(0);
     // Pop the outermost block, restoring its common part.
-    const context_entry& cx = rec->contexts[0];
-    context_index_set(rec, -1);
-    TN_current_stmt = cx.old_stmt;
-    TN_mark_top = TN_mark_base + cx.mark_offset;
-    TN_scope_depth = cx.scope_depth;
-    TN_return_ops_top = cx.return_ops_depth;
+    const context_entry& cx = *context_pop_to(rec, 0);
     TN_current_match = cx.old_match;
-    if (TN_debug_flags & dbg::l)
-      debug_printf("Leaving block %ld, type %s\n", static_cast<long>(0),
-                   TN_block_type_names[cx.type < CXT_KIND_COUNT ? cx.type : 0]);
     const bool light = cx.type == CXT_SUB && cx.sub.light;
     const context_sub sub = light ? cx.sub : context_sub{};
     scope_exit();

@@ -181,6 +181,11 @@ void return_stack_grow() {
   TN_return_ops = realloc_array(TN_return_ops, TN_return_ops_capacity);
 }
 
+void context_trace_leave(int32_t index, uint32_t type) {
+  debug_printf("Leaving block %ld, type %s\n", static_cast<long>(index),
+               TN_block_type_names[type < CXT_KIND_COUNT ? type : 0]);
+}
+
 void release_temps() {
   // The entries are taken newest first, each cleared before its value is
   // released; the stack's top is stored back before anything that may run

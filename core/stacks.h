@@ -9,7 +9,9 @@
 #include "compiler/opcodes.h"
 #include "compiler/pad.h"
 #include "core/context.h"
+#include "core/debug.h"
 #include "core/save_restore.h"
+#include "core/savestack.h"
 #include "values/sv.h"
 
 
@@ -154,6 +156,23 @@ stack_record* alloc_stack_record(int32_t slots, int32_t contexts);
 // Null when empty.
 inline OP* return_stack_pop() {
   return TN_return_ops_top > 0 ? TN_return_ops[--TN_return_ops_top] : nullptr;
+}
+
+[[gnu::cold, gnu::noinline]] void context_trace_leave(int32_t index, uint32_t type);
+
+// Takes the entries from index up off the current level rec and puts back
+// the common part the entry at index saved (the statement, the mark, the
+// scope and return-op depths), with the -Dl line; returns the entry,
+// readable until the next push.
+[[gnu::always_inline]] inline context_entry* context_pop_to(stack_record* rec, int32_t index) {
+  context_entry* cx = &rec->contexts[index];
+  context_index_set(rec, index - 1);
+  TN_current_stmt = cx->old_stmt;
+  TN_mark_top = TN_mark_base + cx->mark_offset;
+  TN_scope_depth = cx->scope_depth;
+  TN_return_ops_top = cx->return_ops_depth;
+  if (TN_debug_flags & dbg::l) [[unlikely]] context_trace_leave(index, cx->type);
+  return cx;
 }
 
 // Releases the temporaries above the watermark.

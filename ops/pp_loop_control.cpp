@@ -104,12 +104,8 @@ namespace {
 }
 
 inline OP* last_pop_loop(stack_record* rec, int32_t found) {
-  context_entry* cx = &rec->contexts[found];
-  context_index_set(rec, found - 1);
-  TN_current_stmt = cx->old_stmt;
-  TN_mark_top = TN_mark_base + cx->mark_offset;
-  TN_scope_depth = cx->scope_depth;
-  TN_return_ops_top = cx->return_ops_depth;
+  // Taken under no -D flag only, so no -Dl line comes out.
+  const context_entry* cx = context_pop_to(rec, found);
   // A light loop whose release runs no code: last_leave_loop's steps.
   OP* const next = cx->loop.last_op->next;
   if (!loop_light_exit(cx)) return last_leave_loop(cx);
