@@ -158,19 +158,31 @@ inline OP* return_stack_pop() {
   return TN_return_ops_top > 0 ? TN_return_ops[--TN_return_ops_top] : nullptr;
 }
 
+// The -Dl line of leaving the entry at index of the given type.
 [[gnu::cold, gnu::noinline]] void context_trace_leave(int32_t index, uint32_t type);
 
-// Takes the entries from index up off the current level rec and puts back
-// the common part the entry at index saved (the statement, the mark, the
-// scope and return-op depths), with the -Dl line; returns the entry,
-// readable until the next push.
-[[gnu::always_inline]] inline context_entry* context_pop_to(stack_record* rec, int32_t index) {
-  context_entry* cx = &rec->contexts[index];
-  context_index_set(rec, index - 1);
-  TN_current_stmt = cx->old_stmt;
+// Puts back the mark, scope and return-op depths an entry saved (a jump to
+// an entry that stays).
+[[gnu::always_inline]] inline void context_restore_depths(const context_entry* cx) {
   TN_mark_top = TN_mark_base + cx->mark_offset;
   TN_scope_depth = cx->scope_depth;
   TN_return_ops_top = cx->return_ops_depth;
+}
+
+// Puts back the common part a popped entry saved: the statement and the
+// depths.
+[[gnu::always_inline]] inline void context_restore_common(const context_entry* cx) {
+  TN_current_stmt = cx->old_stmt;
+  context_restore_depths(cx);
+}
+
+// Takes the entries from index up off the current level rec and puts back
+// the common part the entry at index saved, with the -Dl line; returns the
+// entry, readable until the next push.
+[[gnu::always_inline]] inline context_entry* context_pop_to(stack_record* rec, int32_t index) {
+  context_entry* cx = &rec->contexts[index];
+  context_index_set(rec, index - 1);
+  context_restore_common(cx);
   if (TN_debug_flags & dbg::l) [[unlikely]] context_trace_leave(index, cx->type);
   return cx;
 }

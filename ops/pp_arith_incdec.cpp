@@ -14,7 +14,7 @@ namespace {
 // Steps sv by one: in place when it holds only an integer that is not
 // bound, else through the value's increment or decrement.
 inline void step_value(SV* sv, bool up) {
-  if (!sv_step_integer_in_place(sv, up) && !sv_step_number_in_place(sv, up ? 1.0 : -1.0)) {
+  if (!sv_step_in_place(sv, up)) {
     if (up)
       sv_auto_increment(sv);
     else

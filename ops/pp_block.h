@@ -117,18 +117,13 @@ bool call_light_leave(OP** next);
 // (callers that run only while no -D flag is set).
 [[gnu::always_inline]] inline context_entry* pp_block_pop_untraced() {
   context_entry* cx = context_entry_pop();
-  TN_current_stmt = cx->old_stmt;
-  TN_mark_top = TN_mark_base + cx->mark_offset;
-  TN_scope_depth = cx->scope_depth;
-  TN_return_ops_top = cx->return_ops_depth;
+  context_restore_common(cx);
   return cx;
 }
 
 [[gnu::always_inline]] inline context_entry* pp_block_pop() {
   context_entry* cx = pp_block_pop_untraced();
-  if (TN_debug_flags & dbg::l)
-    debug_printf("Leaving block %ld, type %s\n", static_cast<long>(TN_current_stack_record->context_index + 1),
-                 TN_block_type_names[cx->type < CXT_KIND_COUNT ? cx->type : 0]);
+  if (TN_debug_flags & dbg::l) context_trace_leave(TN_current_stack_record->context_index + 1, cx->type);
   return cx;
 }
 

@@ -145,8 +145,7 @@ OP* fused_padsv_incdec(OP* var = TN_current_op) {
   OP* const step = var->next;
   TN_current_op = step;
   if constexpr (STEP != 0) {
-    if (!(sv->FLAGS & (READONLY | SMG)) && sv_kind(sv) <= SVt_PVLV &&
-        (sv_step_integer_in_place(sv, STEP > 0) || sv_step_number_in_place(sv, STEP)))
+    if (!(sv->FLAGS & (READONLY | SMG)) && sv_kind(sv) <= SVt_PVLV && sv_step_in_place(sv, STEP > 0))
       return statement_then_next(step->next);
   }
   return OPERATOR(step);

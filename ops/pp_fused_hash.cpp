@@ -54,7 +54,7 @@ constexpr int32_t QUICK_KEY_MAX = HV_WORD_COMPARE_MAX;
 [[gnu::always_inline]] inline bool step_in_place(SV* sv) {
   const uint32_t f = sv->FLAGS;
   if (f & (SV_MAGICAL_BITS | READONLY)) return false;
-  return sv_step_integer_in_place(sv, true) || sv_step_number_in_place(sv, 1.0);
+  return sv_step_in_place(sv, true);
 }
 
 // Pushes the element and, for +=, its operand, then runs the step op

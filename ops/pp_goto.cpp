@@ -157,9 +157,7 @@ OP* pp_goto(OP* op) {
       const context_entry* cx = &rec->contexts[index];
       const int32_t depth_before = TN_scope_depth;
       TN_argstack_top = TN_argstack_base + cx->argstack_offset;
-      TN_mark_top = TN_mark_base + cx->mark_offset;
-      TN_scope_depth = cx->scope_depth;
-      TN_return_ops_top = cx->return_ops_depth;
+      context_restore_depths(cx);
       if (depth_before > TN_scope_depth) {
         const int32_t floor = TN_scope_marks[TN_scope_depth];
         if (TN_save_top > floor) leave_scope(floor);

@@ -152,9 +152,7 @@ OP* goto_sub(CV* cv) {
   context_entry* cx = &rec->contexts[index];
   const int32_t position = cx->argstack_offset;
   TN_argstack_top = TN_argstack_base + position;
-  TN_mark_top = TN_mark_base + cx->mark_offset;
-  TN_scope_depth = cx->scope_depth;
-  TN_return_ops_top = cx->return_ops_depth;
+  context_restore_depths(cx);
 
   SV** top = TN_argstack_top;
   if (cx->type == CXT_SUB && cx->sub.has_args) {

@@ -50,7 +50,7 @@ namespace {
 [[gnu::cold, gnu::noinline]] OP* preinc_general() {
   SV* sv = *TN_argstack_top;
   pp_require_modifiable(sv);
-  if (!sv_step_integer_in_place(sv, true) && !sv_step_number_in_place(sv, 1.0)) sv_auto_increment(sv);
+  if (!sv_step_in_place(sv, true)) sv_auto_increment(sv);
   pp_set_magic(sv);
   return TN_current_op->next;
 }
@@ -62,9 +62,7 @@ OP* pp_preinc(OP* op) {
   // this path needs no frame.
   SV* sv = *TN_argstack_top;
   const uint32_t f = sv->FLAGS;
-  if (!(f & (READONLY | SMG)) && sv_kind(sv) <= SVt_PVLV &&
-      (sv_step_integer_in_place(sv, true) || sv_step_number_in_place(sv, 1.0)))
-    return op->next;
+  if (!(f & (READONLY | SMG)) && sv_kind(sv) <= SVt_PVLV && sv_step_in_place(sv, true)) return op->next;
   return preinc_general();
 }
 

@@ -29,7 +29,5 @@ OP* pp_nextstate(OP* op) {
 OP* statement_folded_next(OP* nextstate) {
   if (TN_debug_flags != 0 || TN_taint_mode) return nextstate;
   TN_current_op = nextstate;
-  TN_current_stmt = static_cast<COP*>(nextstate);
-  pp_statement_reset();
-  return statement_first_op(nextstate->next);
+  return pp_nextstate(nextstate);
 }

@@ -72,9 +72,7 @@ context_entry* loop_restart(const char* word, OP** resume) {
   if (found < rec->context_index) loop_unwind_to(rec, found);
   context_entry* cx = &rec->contexts[found];
   TN_argstack_top = TN_argstack_base + cx->argstack_offset;
-  TN_mark_top = TN_mark_base + cx->mark_offset;
-  TN_scope_depth = cx->scope_depth;
-  TN_return_ops_top = cx->return_ops_depth;
+  context_restore_depths(cx);
   // A light loop's pass goes back to its pass floor, another's to the
   // mark of its inner scope.
   const int32_t floor = cx->loop.pass_floor >= 0 ? cx->loop.pass_floor

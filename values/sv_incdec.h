@@ -36,3 +36,9 @@ inline bool sv_step_number_in_place(SV* sv, double step) {
   sv_NV(sv) += step;
   return true;
 }
+
+// The in-place step of ++ (up) or -- on a plain integer or a number, one of
+// the two above; false: the caller takes the general step.
+[[gnu::always_inline]] inline bool sv_step_in_place(SV* sv, bool up) {
+  return sv_step_integer_in_place(sv, up) || sv_step_number_in_place(sv, up ? 1.0 : -1.0);
+}
