@@ -337,3 +337,57 @@ u,6,7,8
 d2
 d1
 0 0
+
+=== arrays of one and two elements grown, shifted, spliced, emptied, refilled, passed as @_ and through goto (own element blocks, -Dm)
+--- switches
+-Dm
+--- code
+my $r = [1, 2]; push @$r, 3, 4, 5; push @out, "@$r";
+$r = [1, 2]; unshift @$r, 0; push @out, "@$r";
+$r = [1, 2]; $#$r = 6; push @out, scalar(@$r);
+$r = [1]; $r->[9] = 10; push @out, scalar(@$r) . " $r->[9]";
+$r = [1, 2]; splice(@$r, 1, 0, 7, 8, 9); push @out, "@$r";
+$r = [1, 2]; splice(@$r, 0, 1); push @$r, 3 .. 6; push @out, "@$r";
+$r = [1, 2]; shift @$r; push @$r, 3, 4; push @out, "@$r";
+$r = [1, 2]; shift @$r; shift @$r; push @$r, 5; push @out, "@$r";
+$r = [1, 2]; pop @$r; $r->[0] = undef; push @$r, 6, 7, 8; push @out, join(",", map { defined $_ ? $_ : "u" } @$r);
+$r = [1, 2]; @$r = (); push @$r, 6; push @out, "@$r";
+$r = [1, 2]; undef @$r; push @$r, 7, 8, 9; push @out, "@$r";
+$r = [1, 2]; @$r = (3, 4, 5, 6); push @out, "@$r";
+$r = [2, 1]; @$r = sort { $a <=> $b } @$r; push @out, "@$r";
+$r = [2, 1]; @$r = reverse @$r; push @out, "@$r";
+sub count { scalar(@_) . ":" . join(",", @_) }
+sub via { @_ = (@_, 3, 4, 5); goto &count }
+sub pass { &count }
+push @out, count(@$r), via(@$r), pass(@$r, 9);
+@g = (1, 2); { local $g[1] = 9; push @out, "@g"; } push @out, "@g";
+my $t = [[1, 2], [3]]; $t->[0] = [4]; push @out, "$t->[0][0] $t->[1][0]";
+package D; sub DESTROY { push @main::out, "d$_[0][0]" } package main;
+{ my $o = [bless([1], 'D'), bless([2], 'D')]; }
+my @k = ([5, 6]) x 3; $k[0][1] = 0; push @out, "$k[1][1] $k[2][1]";
+print join("\n", @out), "\n";
+--- stderr any
+--- stdout
+1 2 3 4 5
+0 1 2
+7
+10 10
+1 7 8 9 2
+2 3 4 5 6
+2 3 4
+5
+u,6,7,8
+6
+7 8 9
+3 4 5 6
+1 2
+1 2
+2:1,2
+5:1,2,3,4,5
+3:1,2,9
+1 9
+1 2
+4 3
+d2
+d1
+0 0
