@@ -26,7 +26,21 @@ struct OP {
   uint16_t seq;        // execution-order sequence number, 0 until numbered
   uint8_t flags;       // op_flags
   uint8_t private_;    // op_private
+  // Pad slots of its operands that a fused handler reads here instead of
+  // following the links to them; set with the handler by the peephole pass.
+  uint16_t fused_slots[3];
 };
+static_assert(sizeof(OP) == 40, "the fused slots fill the padding of the record");
+
+// Keeps up to three pad slots for a fused handler; false, with nothing
+// kept, when one does not fit (the handler is then not installed).
+inline bool op_keep_fused_slots(OP* o, uint32_t a, uint32_t b = 0, uint32_t c = 0) {
+  if ((a | b | c) > 0xFFFF) return false;
+  o->fused_slots[0] = static_cast<uint16_t>(a);
+  o->fused_slots[1] = static_cast<uint16_t>(b);
+  o->fused_slots[2] = static_cast<uint16_t>(c);
+  return true;
+}
 
 struct UNOP : OP {
   OP* first;

@@ -333,8 +333,8 @@ inline void store_integer(SV* dst, IV iv) {
 // base; a negative one counts from the end), or false when the general
 // path must look: magic, not a number, outside the elements.
 template <bool Constant>
-inline bool swap_slot(const OP* subscript, SV** pad, int32_t fill, int32_t* out) {
-  SV* index = Constant ? static_cast<const SVOP*>(subscript)->sv : pad[subscript->targ];
+inline bool swap_slot(const OP* mark, const OP* subscript, int which, SV** pad, int32_t fill, int32_t* out) {
+  SV* index = Constant ? static_cast<const SVOP*>(subscript)->sv : pad[mark->fused_slots[which]];
   int32_t k = 0;
   if (!elem_plain_index(index, &k)) return false;
   k = elem_apply_base(k);
@@ -350,15 +350,15 @@ inline bool swap_slot(const OP* subscript, SV** pad, int32_t fill, int32_t* out)
 template <bool FirstConstant, bool SecondConstant>
 OP* pp_aassign_slice_swap(OP* mark = TN_current_op) {
   if (TN_debug_flags == 0 && !TN_taint_mode) {
-    const OP* first = mark->next->next->next;
-    const OP* second = first->next;
     SV** const pad = TN_pad_slots;
-    SV* av = pad[second->next->next->targ];
+    SV* av = pad[mark->fused_slots[2]];
     int32_t i = 0;
     int32_t j = 0;
     if ((av->FLAGS & (SV_KIND_MASK | SV_MAGICAL_BITS)) == SVt_PVAV) {
       const av_body* b = sv_av(static_cast<AV*>(av));
-      if (swap_slot<FirstConstant>(first, pad, b->FILL, &i) && swap_slot<SecondConstant>(second, pad, b->FILL, &j)) {
+      const OP* first = FirstConstant || SecondConstant ? mark->next->next->next : nullptr;
+      if (swap_slot<FirstConstant>(mark, first, 0, pad, b->FILL, &i) &&
+          swap_slot<SecondConstant>(mark, FirstConstant || SecondConstant ? first->next : nullptr, 1, pad, b->FILL, &j)) {
         SV* x = b->ARRAY[i];
         SV* y = b->ARRAY[j];
         if (x && y && integers_swap(x, y)) {
@@ -417,6 +417,8 @@ bool fuse_slice_copy(OP* mark, OP* assign) {
     const OP* first = mark->next->next->next;
     const bool first_constant = first->type == OP_const;
     const bool second_constant = first->next->type == OP_const;
+    const OP* values_av = first->next->next->next;
+    if (!op_keep_fused_slots(mark, first->targ, first->next->targ, values_av->targ)) return true;
     if (first_constant) {
       mark->ppaddr = second_constant ? pp_aassign_slice_swap<true, true> : pp_aassign_slice_swap<true, false>;
     } else {

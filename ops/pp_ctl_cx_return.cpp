@@ -382,6 +382,9 @@ OP* pp_return(OP*) {
   const int32_t mark = mark_pop();
   SV** const top = TN_argstack_top;
   if (cx->want == CXW_SCALAR && TN_argstack_base + mark < top) return light_leave_scalar<false>(cx, *top);
+  // One value to a list-want call (`return [ ... ]` as an argument):
+  // light_return_results' copy of a one-value list.
+  if (cx->want == CXW_LIST && TN_argstack_base + mark + 1 == top) return light_return_list_value(cx, *top);
   return light_return_results(cx, mark, static_cast<int32_t>(top - TN_argstack_base));
 }
 

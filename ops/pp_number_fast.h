@@ -32,29 +32,38 @@ constexpr bool numeric_op_type(uint16_t t) {
   return (f & (pIOK | POK | pPOK | pNOK | READONLY)) == pIOK && (kind == SVt_NV || kind == SVt_PVNV);
 }
 
+// An integer without a string that only the temporaries stack holds (a
+// returned `1`): the number sv_number_of would cache on it is never seen,
+// as nothing else can reach the value before it is freed, so it is read as
+// is. Not under a -D flag, whose trace shows the conversion.
+[[gnu::always_inline]] inline bool numeric_lone_temporary(const SV* sv, uint32_t f) {
+  return (f & (POK | pPOK | TEMP | READONLY)) == TEMP && sv->REFCNT == 1 && TN_debug_flags == 0;
+}
+
 // An operand without magic, references or overloading that reads as a
 // number without an out-of-line call: a number, a read-only integer
-// without a string (a constant, which never caches its number) or a
-// cacheable integer; with CONVERT also any other integer, whose number
-// sv_number_of caches on the way, as the handler does.
+// without a string (a constant, which never caches its number), a lone
+// temporary integer or a cacheable integer; with CONVERT also any other
+// integer, whose number sv_number_of caches on the way, as the handler does.
 template <bool CONVERT>
 [[gnu::always_inline]] inline bool numeric_readable(const SV* sv) {
   const uint32_t f = sv->FLAGS;
   if (f & (ROK | SV_MAGICAL_BITS | OVERLOAD)) return false;
   if (f & NOK) return true;
   if (!(f & IOK)) return false;
-  return CONVERT || (f & (POK | pPOK | READONLY)) == READONLY || numeric_cacheable_integer(f);
+  return CONVERT || (f & (POK | pPOK | READONLY)) == READONLY || numeric_cacheable_integer(f) ||
+         numeric_lone_temporary(sv, f);
 }
 
 // The number sv_number_of gives for such an operand. A constant integer
-// is read as is; a cacheable integer gets its number cached as
-// sv_to_number caches it (NV and the number pair); any other integer goes
-// through sv_to_number.
+// or a lone temporary one is read as is; a cacheable integer gets its
+// number cached as sv_to_number caches it (NV and the number pair); any
+// other integer goes through sv_to_number.
 template <bool CONVERT>
 [[gnu::always_inline]] inline NV numeric_read(SV* sv) {
   const uint32_t f = sv->FLAGS;
   if (f & NOK) return sv_NV(sv);
-  if ((f & (POK | pPOK | READONLY)) == READONLY) return sv_IV(sv);
+  if ((f & (POK | pPOK | READONLY)) == READONLY || numeric_lone_temporary(sv, f)) return sv_IV(sv);
   if (!CONVERT || numeric_cacheable_integer(f)) {
     const NV nv = sv_IV(sv);
     sv_NV(sv) = nv;

@@ -77,8 +77,9 @@ inline void sv_assign(SV* dst, SV* src) {
 
 // Equals sv_assign for a dst that is a plain scalar (no magic, neither
 // read-only nor holding a reference) outside taint mode: an integer,
-// number, reference or undefined src of its own small kind is copied by
-// setting the body and flags as the general copy leaves them.
+// number, reference or undefined src of its own small kind (or a number or
+// integer alone in a PVNV or PVIV) is copied by setting the body and flags
+// as the general copy leaves them.
 [[gnu::always_inline]] inline void sv_assign_into_plain(SV* dst, SV* src) {
   constexpr uint32_t LOOKED_AT = SV_KIND_MASK | SV_FORGET_BITS | SV_MAGICAL_BITS;
   const uint32_t dkind = sv_kind(dst);
@@ -95,6 +96,23 @@ inline void sv_assign(SV* dst, SV* src) {
         if (dkind == SVt_NV || dkind == SVt_PVNV) {
           sv_NV(dst) = sv_NV(src);
           dst->FLAGS = (dst->FLAGS & ~SV_FORGET_BITS) | SV_NUM_PAIR;
+          return;
+        }
+        break;
+      // A number or integer alone in a PVNV or PVIV (a number kept in a
+      // lexical): sv_assign_general's assign_stringless_number step.
+      case SVt_PVNV | SV_NUM_PAIR:
+        if (dkind == SVt_PVNV) {
+          sv_NV(dst) = sv_NV(src);
+          dst->FLAGS = (dst->FLAGS & ~SV_FORGET_BITS) | SV_NUM_PAIR;
+          return;
+        }
+        break;
+      case SVt_PVNV | SV_INT_PAIR:
+      case SVt_PVIV | SV_INT_PAIR:
+        if (dkind == SVt_PVNV || dkind == sv_kind(src)) {
+          dst->FLAGS = (dst->FLAGS & ~SV_FORGET_BITS) | SV_INT_PAIR;
+          sv_IV(dst) = sv_IV(src);
           return;
         }
         break;
