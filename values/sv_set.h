@@ -99,23 +99,6 @@ inline void sv_assign(SV* dst, SV* src) {
           return;
         }
         break;
-      // A number or integer alone in a PVNV or PVIV (a number kept in a
-      // lexical): sv_assign_general's assign_stringless_number step.
-      case SVt_PVNV | SV_NUM_PAIR:
-        if (dkind == SVt_PVNV) {
-          sv_NV(dst) = sv_NV(src);
-          dst->FLAGS = (dst->FLAGS & ~SV_FORGET_BITS) | SV_NUM_PAIR;
-          return;
-        }
-        break;
-      case SVt_PVNV | SV_INT_PAIR:
-      case SVt_PVIV | SV_INT_PAIR:
-        if (dkind == SVt_PVNV || dkind == sv_kind(src)) {
-          dst->FLAGS = (dst->FLAGS & ~SV_FORGET_BITS) | SV_INT_PAIR;
-          sv_IV(dst) = sv_IV(src);
-          return;
-        }
-        break;
       case SVt_RV | ROK:
         if (dkind == SVt_RV) {
           SV* target = sv_RV(src);
@@ -133,6 +116,21 @@ inline void sv_assign(SV* dst, SV* src) {
         break;
       default:
         break;
+    }
+    // A number or integer alone in a PVNV or PVIV (a number kept in a
+    // lexical): sv_assign_general's assign_stringless_number step.
+    if (dkind == SVt_PVNV || dkind == SVt_PVIV) {
+      const uint32_t sflags = src->FLAGS & LOOKED_AT;
+      if (sflags == (SVt_PVNV | SV_NUM_PAIR) && dkind == SVt_PVNV) {
+        sv_NV(dst) = sv_NV(src);
+        dst->FLAGS = (dst->FLAGS & ~SV_FORGET_BITS) | SV_NUM_PAIR;
+        return;
+      }
+      if (sflags == (SVt_PVNV | SV_INT_PAIR) ? dkind == SVt_PVNV : sflags == (SVt_PVIV | SV_INT_PAIR)) {
+        dst->FLAGS = (dst->FLAGS & ~SV_FORGET_BITS) | SV_INT_PAIR;
+        sv_IV(dst) = sv_IV(src);
+        return;
+      }
     }
   }
   sv_assign(dst, src);
