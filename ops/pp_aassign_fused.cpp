@@ -332,15 +332,24 @@ inline void store_integer(SV* dst, IV iv) {
 // The slot of a subscript read as the slice reads it (after the array
 // base; a negative one counts from the end), or false when the general
 // path must look: magic, not a number, outside the elements.
-template <bool Constant>
-inline bool swap_slot(const OP* mark, const OP* subscript, int which, SV** pad, int32_t fill, int32_t* out) {
-  SV* index = Constant ? static_cast<const SVOP*>(subscript)->sv : pad[mark->fused_slots[which]];
+inline bool swap_slot(SV* index, int32_t fill, int32_t* out) {
   int32_t k = 0;
   if (!elem_plain_index(index, &k)) return false;
   k = elem_apply_base(k);
   if (k < 0) k += fill + 1;
   *out = k;
   return static_cast<uint32_t>(k) <= static_cast<uint32_t>(fill);
+}
+
+// The value of the values' subscript which (0 or 1): a constant's, or the
+// lexical's through the pad slot the mark keeps.
+template <bool Constant>
+inline SV* swap_subscript(const OP* mark, int which, SV** pad) {
+  if constexpr (Constant) {
+    const OP* subscript = mark->next->next->next;
+    return static_cast<const SVOP*>(which ? subscript->next : subscript)->sv;
+  }
+  return pad[mark->fused_slots[which]];
 }
 
 // Equals pp_aassign_slice_copy for two integer elements of a plain array
@@ -356,9 +365,8 @@ OP* pp_aassign_slice_swap(OP* mark = TN_current_op) {
     int32_t j = 0;
     if ((av->FLAGS & (SV_KIND_MASK | SV_MAGICAL_BITS)) == SVt_PVAV) {
       const av_body* b = sv_av(static_cast<AV*>(av));
-      const OP* first = FirstConstant || SecondConstant ? mark->next->next->next : nullptr;
-      if (swap_slot<FirstConstant>(mark, first, 0, pad, b->FILL, &i) &&
-          swap_slot<SecondConstant>(mark, FirstConstant || SecondConstant ? first->next : nullptr, 1, pad, b->FILL, &j)) {
+      if (swap_slot(swap_subscript<FirstConstant>(mark, 0, pad), b->FILL, &i) &&
+          swap_slot(swap_subscript<SecondConstant>(mark, 1, pad), b->FILL, &j)) {
         SV* x = b->ARRAY[i];
         SV* y = b->ARRAY[j];
         if (x && y && integers_swap(x, y)) {
@@ -418,7 +426,10 @@ bool fuse_slice_copy(OP* mark, OP* assign) {
     const bool first_constant = first->type == OP_const;
     const bool second_constant = first->next->type == OP_const;
     const OP* values_av = first->next->next->next;
-    if (!op_keep_fused_slots(mark, first->targ, first->next->targ, values_av->targ)) return true;
+    // The lexicals' pad slots (a constant's is not read).
+    if (!op_keep_fused_slots(mark, first_constant ? 0 : first->targ, second_constant ? 0 : first->next->targ,
+                             values_av->targ))
+      return true;
     if (first_constant) {
       mark->ppaddr = second_constant ? pp_aassign_slice_swap<true, true> : pp_aassign_slice_swap<true, false>;
     } else {

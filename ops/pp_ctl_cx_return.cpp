@@ -60,18 +60,19 @@ OP* require_failed(SV* name) {
   return die_unwind("%s did not return a true value", file);
 }
 
+// One list-want result as the caller gets it: a sub's temporary kept,
+// every other value copied.
+[[gnu::always_inline]] inline SV* list_result(SV* sv, bool is_sub) {
+  if (is_sub && (sv->FLAGS & TEMP)) return sv;
+  SV* const copy = sv_temp_copy(sv);
+  TN_expr_tainted = false;
+  return copy;
+}
+
 // The list-want results: the values above mark up to top_offset copied
-// down to the slots after last (a sub's temporaries kept, every other value
-// copied); the new last slot.
+// down to the slots after last (list_result); the new last slot.
 [[gnu::always_inline]] inline int32_t list_results(int32_t last, int32_t mark, int32_t top_offset, bool is_sub) {
-  for (int32_t i = mark + 1; i <= top_offset; ++i) {
-    SV* sv = TN_argstack_base[i];
-    if (!(is_sub && (sv->FLAGS & TEMP))) {
-      sv = sv_temp_copy(sv);
-      TN_expr_tainted = false;
-    }
-    TN_argstack_base[++last] = sv;
-  }
+  for (int32_t i = mark + 1; i <= top_offset; ++i) TN_argstack_base[++last] = list_result(TN_argstack_base[i], is_sub);
   return last;
 }
 
@@ -357,16 +358,12 @@ template <bool POPPED>
   return light_finish(light_pop(cx));
 }
 
-// The same for the one value of `return VALUE` (not pushed) to a list-want
-// call.
+// The same for one value to a list-want call (return's only value, pushed
+// or not): list_results' copy of it.
 [[gnu::noinline]] OP* light_return_list_value(const context_entry* cx, SV* value) {
   TN_expr_tainted = false;
   SV** const slot = argstack_room(TN_argstack_base + cx->argstack_offset, 1) + 1;
-  if (!(value->FLAGS & TEMP)) {
-    value = sv_temp_copy(value);
-    TN_expr_tainted = false;
-  }
-  *slot = value;
+  *slot = list_result(value, true);
   TN_argstack_top = slot;
   return light_finish(light_pop(cx));
 }

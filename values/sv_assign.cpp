@@ -88,39 +88,11 @@ void copy_string(SV* dst, SV* src, uint32_t sflags) {
   copy_private_numbers(dst, sflags, src);
 }
 
-// Equals the steps of sv_assign_general for a number or integer without a
-// string of the PVIV/PVNV kinds (a number kept in a lexical) into a plain
-// scalar whose kind holds it, outside taint mode: copied by the source's
-// flags, the integer first. False for everything else.
-inline bool assign_stringless_number(SV* dst, SV* src) {
-  const uint32_t sflags = src->FLAGS;
-  const uint32_t skind = sflags & SV_KIND_MASK;
-  const uint32_t dkind = sv_kind(dst);
-  if ((skind != SVt_PVIV && skind != SVt_PVNV) || (sflags & (ROK | pPOK)) || dkind < skind ||
-      dkind > SVt_PVNV || (dst->FLAGS & (SV_WRITE_GUARD_BITS | OOK)) || TN_taint_mode)
-    return false;
-  const uint32_t kept = dst->FLAGS & ~SV_FORGET_BITS;
-  if (sflags & pIOK) {
-    dst->FLAGS = kept | SV_INT_PAIR;
-    sv_IV(dst) = sv_IV(src);
-  } else if (sflags & pNOK) {
-    sv_NV(dst) = sv_NV(src);
-    dst->FLAGS = kept | SV_NUM_PAIR;
-    if (sflags & IOK) {
-      dst->FLAGS |= SV_INT_PAIR;
-      sv_IV(dst) = sv_IV(src);
-    }
-  } else {
-    dst->FLAGS = kept;
-  }
-  return true;
-}
-
 }  // namespace
 
 void sv_assign_general(SV* dst, SV* src) {
   if (dst == src) return;
-  if (src && assign_stringless_number(dst, src)) return;
+  if (src && sv_assign_stringless_number(dst, src)) return;
   if (dst->FLAGS & SV_WRITE_GUARD_BITS) sv_make_writable(dst);
   if (!src) src = &TN_sv_undef;
   if (sv_kind(dst) == SVt_PVGV && (dst->FLAGS & FAKE)) {

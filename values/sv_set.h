@@ -26,6 +26,34 @@ void sv_make_writable(SV* sv);
 // into a glob. A lone temporary's string buffer is taken over, not copied.
 void sv_assign_general(SV* dst, SV* src);
 
+// Equals the steps of sv_assign_general for a number or integer without a
+// string of the PVIV/PVNV kinds (a number kept in a lexical) into a plain
+// scalar whose kind holds it, outside taint mode: copied by the source's
+// flags, the integer first. False for everything else.
+[[gnu::always_inline]] inline bool sv_assign_stringless_number(SV* dst, SV* src) {
+  const uint32_t sflags = src->FLAGS;
+  const uint32_t skind = sflags & SV_KIND_MASK;
+  const uint32_t dkind = sv_kind(dst);
+  if ((skind != SVt_PVIV && skind != SVt_PVNV) || (sflags & (ROK | pPOK)) || dkind < skind ||
+      dkind > SVt_PVNV || (dst->FLAGS & (SV_WRITE_GUARD_BITS | OOK)) || TN_taint_mode)
+    return false;
+  const uint32_t kept = dst->FLAGS & ~SV_FORGET_BITS;
+  if (sflags & pIOK) {
+    dst->FLAGS = kept | SV_INT_PAIR;
+    sv_IV(dst) = sv_IV(src);
+  } else if (sflags & pNOK) {
+    sv_NV(dst) = sv_NV(src);
+    dst->FLAGS = kept | SV_NUM_PAIR;
+    if (sflags & IOK) {
+      dst->FLAGS |= SV_INT_PAIR;
+      sv_IV(dst) = sv_IV(src);
+    }
+  } else {
+    dst->FLAGS = kept;
+  }
+  return true;
+}
+
 // Equals sv_assign_general for an integer, number, reference or undefined
 // source of the small kinds into a plain scalar of a kind that needs no
 // conversion, outside taint mode; false (nothing copied) for anything
@@ -77,9 +105,9 @@ inline void sv_assign(SV* dst, SV* src) {
 
 // Equals sv_assign for a dst that is a plain scalar (no magic, neither
 // read-only nor holding a reference) outside taint mode: an integer,
-// number, reference or undefined src of its own small kind (or a number or
-// integer alone in a PVNV or PVIV) is copied by setting the body and flags
-// as the general copy leaves them.
+// number, reference or undefined src of its own small kind, or a number
+// of the PVIV/PVNV kinds without a string, is copied by setting the body
+// and flags as the general copy leaves them.
 [[gnu::always_inline]] inline void sv_assign_into_plain(SV* dst, SV* src) {
   constexpr uint32_t LOOKED_AT = SV_KIND_MASK | SV_FORGET_BITS | SV_MAGICAL_BITS;
   const uint32_t dkind = sv_kind(dst);
@@ -117,21 +145,8 @@ inline void sv_assign(SV* dst, SV* src) {
       default:
         break;
     }
-    // A number or integer alone in a PVNV or PVIV (a number kept in a
-    // lexical): sv_assign_general's assign_stringless_number step.
-    if (dkind == SVt_PVNV || dkind == SVt_PVIV) {
-      const uint32_t sflags = src->FLAGS & LOOKED_AT;
-      if (sflags == (SVt_PVNV | SV_NUM_PAIR) && dkind == SVt_PVNV) {
-        sv_NV(dst) = sv_NV(src);
-        dst->FLAGS = (dst->FLAGS & ~SV_FORGET_BITS) | SV_NUM_PAIR;
-        return;
-      }
-      if (sflags == (SVt_PVNV | SV_INT_PAIR) ? dkind == SVt_PVNV : sflags == (SVt_PVIV | SV_INT_PAIR)) {
-        dst->FLAGS = (dst->FLAGS & ~SV_FORGET_BITS) | SV_INT_PAIR;
-        sv_IV(dst) = sv_IV(src);
-        return;
-      }
-    }
+    // A number kept in a lexical: sv_assign_general's first step, inline.
+    if (sv_assign_stringless_number(dst, src)) return;
   }
   sv_assign(dst, src);
 }

@@ -1,9 +1,10 @@
 # Values crossing a light call: one value returned to a list-want call,
 # numbers and integers of the larger kinds bound on entry, integers only
-# the temporaries stack holds read by arithmetic, and a swap in a
-# recursing sub (each program also runs under -Du, the general path).
+# the temporaries stack holds read by arithmetic, magical values in each of
+# those, and a swap in a recursing sub (each program also runs under -Du,
+# the general path).
 
-=== one value returned to a list-want call, numbers kept in a PVNV or PVIV bound on entry at each depth, returned integers read by arithmetic, and a swap in a recursing sub
+=== one value returned to a list-want call, numbers kept in a PVNV or PVIV bound on entry at each depth, returned integers read by arithmetic, tied and $1 values in each, and a swap in a recursing sub
 --- code
 use B;
 sub fl { my $o = B::svref_2object($_[0]); sprintf "%s/%x", ref($o), $o->FLAGS & 0x3ff0000 }
@@ -49,6 +50,17 @@ print swaps(3, 1, 2, 3), "\n";
 my $iv = "ab"; $iv = 4;
 sub pviv { my ($q) = @_; my $f = fl(\$q); $q = "s"; return $f }
 print pviv($iv), " ", pviv($iv), " $iv\n";
+# magical values: a tied scalar and $1 returned alone to a list-want call
+# and read by arithmetic, a tied argument bound on entry
+package Counter; sub TIESCALAR { my $n = $_[1]; bless \$n } sub FETCH { ${$_[0]}++ } sub STORE { ${$_[0]} = $_[1] }
+package main;
+tie my $tied, "Counter", 5;
+sub tied_val { return $tied }
+sub match1 { "ab12" =~ /(\d+)/; return $1 }
+my @tl = (tied_val(), tied_val());
+print "@tl ", 1 + tied_val(), " ", 1 + match1(), " ", join(",", match1(), match1()), "\n";
+sub takes { my ($p) = @_; return $p * 2 }
+print takes($tied), " ", takes($tied), " ", takes(match1()), "\n";
 --- stdout
 2 2 2
 3 4
@@ -64,8 +76,10 @@ alias 2 B::PVNV/3030000
 2,2
 321 3123 23213 131232
 B::PVIV/1010000 B::PVIV/1010000 4
+5 6 8 13 12,12
+16 18 24
 
-=== one value returned to a list-want call, numbers kept in a PVNV or PVIV bound on entry at each depth, returned integers read by arithmetic, and a swap in a recursing sub (general path)
+=== one value returned to a list-want call, numbers kept in a PVNV or PVIV bound on entry at each depth, returned integers read by arithmetic, tied and $1 values in each, and a swap in a recursing sub (general path)
 --- switches
 -Du
 --- code
@@ -113,6 +127,17 @@ print swaps(3, 1, 2, 3), "\n";
 my $iv = "ab"; $iv = 4;
 sub pviv { my ($q) = @_; my $f = fl(\$q); $q = "s"; return $f }
 print pviv($iv), " ", pviv($iv), " $iv\n";
+# magical values: a tied scalar and $1 returned alone to a list-want call
+# and read by arithmetic, a tied argument bound on entry
+package Counter; sub TIESCALAR { my $n = $_[1]; bless \$n } sub FETCH { ${$_[0]}++ } sub STORE { ${$_[0]} = $_[1] }
+package main;
+tie my $tied, "Counter", 5;
+sub tied_val { return $tied }
+sub match1 { "ab12" =~ /(\d+)/; return $1 }
+my @tl = (tied_val(), tied_val());
+print "@tl ", 1 + tied_val(), " ", 1 + match1(), " ", join(",", match1(), match1()), "\n";
+sub takes { my ($p) = @_; return $p * 2 }
+print takes($tied), " ", takes($tied), " ", takes(match1()), "\n";
 --- stderr
 
 EXECUTING...
@@ -132,3 +157,5 @@ alias 2 B::PVNV/3030000
 2,2
 321 3123 23213 131232
 B::PVIV/1010000 B::PVIV/1010000 4
+5 6 8 13 12,12
+16 18 24
