@@ -284,6 +284,9 @@ OP* pp_sort(OP* op) {
     }
     if (keyed) {
       // Sorted by the elements the block compares, without running it.
+    } else if (plain == sv_compare_bytes || plain == compare_strings_reversed) {
+      // sort_quick with that comparison, each item's bytes read once.
+      sort_by_string_bytes(items, n, plain == compare_strings_reversed);
     } else if (plain) {
       TN_argstack_top = argstack_room(TN_argstack_top, 20);
       sort_quick(TN_argstack_base + mark + 1, n, plain);

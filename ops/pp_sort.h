@@ -34,6 +34,12 @@ void sort_quick(SV** p, int32_t n, sort_compare_fn cmp);
 // block's. False, with nothing sorted, when the block must run.
 bool sort_by_hash_elements(OP* start, SV** items, int32_t n, const GV* a_glob, const GV* b_glob);
 
+// Sorts the n items by their strings as sv_compare_bytes orders them
+// (reversed: the other way round), each item's bytes read once: items
+// that are all POK without magic, in a sort that runs no code. The order
+// is the one sort_quick gives with that comparison.
+void sort_by_string_bytes(SV** items, int32_t n, bool reversed);
+
 // The script comparison: a and b placed in $a and $b, the comparison run
 // on the sort level; its single numeric result as an integer.
 int sort_compare_by_block(SV* a, SV* b);

@@ -6,6 +6,7 @@
 // is the one the block gives.
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "compiler/op.h"
@@ -92,10 +93,36 @@ struct keyed_number {
   SV* item;
 };
 
+// A string value's bytes with their first eight read as one big-endian
+// number, zero padded: two keys whose prefixes differ compare as those
+// numbers do, as the bytes themselves would.
 struct keyed_string {
-  SV* key;
+  uint64_t prefix;
+  const char* bytes;
+  int32_t len;
   SV* item;
 };
+
+keyed_string string_key(SV* value, SV* item) {
+  int32_t len = 0;
+  const char* bytes = sv_string_of(value, &len);
+  uint64_t prefix = 0;
+  const int32_t head = len < 8 ? len : 8;
+  for (int32_t k = 0; k < head; ++k) prefix |= uint64_t{static_cast<unsigned char>(bytes[k])} << (56 - 8 * k);
+  return {prefix, bytes, len, item};
+}
+
+// sv_compare_bytes of the two keys' values: when the prefixes are equal
+// the bytes past the eighth decide, then the lengths.
+inline int compare_string_keys(const keyed_string& x, const keyed_string& y) {
+  if (x.prefix != y.prefix) return x.prefix < y.prefix ? -1 : 1;
+  if (x.len > 8 && y.len > 8) {
+    const int32_t common = x.len < y.len ? x.len : y.len;
+    const int r = std::memcmp(x.bytes + 8, y.bytes + 8, static_cast<size_t>(common - 8));
+    if (r != 0) return r < 0 ? -1 : 1;
+  }
+  return x.len == y.len ? 0 : (x.len < y.len ? -1 : 1);
+}
 
 // The comparison of the items after `||`, if any.
 enum class tie_break { none, strings, strings_reversed, numbers, numbers_reversed };
@@ -165,6 +192,19 @@ void sort_keyed(SV** items, std::vector<T>& keyed, tie_break second, Cmp cmp) {
     });
   }
   for (size_t i = 0; i < keyed.size(); ++i) items[i] = keyed[i].item;
+}
+
+// Sorts the items by the strings values hold (POK, no magic; the sort
+// runs no code that could change them), as sv_compare_bytes orders them.
+void sort_strings_keyed(SV** items, SV* const* values, int32_t n, bool reversed, tie_break second) {
+  std::vector<keyed_string> keyed(static_cast<size_t>(n));
+  for (int32_t i = 0; i < n; ++i) keyed[static_cast<size_t>(i)] = string_key(values[i], items[i]);
+  if (reversed)
+    sort_keyed(items, keyed, second, [](const keyed_string& x, const keyed_string& y) {
+      return compare_string_keys(y, x);
+    });
+  else
+    sort_keyed(items, keyed, second, compare_string_keys);
 }
 
 }  // namespace
@@ -239,16 +279,11 @@ bool sort_by_hash_elements(OP* start, SV** items, int32_t n, const GV* a_glob, c
     else
       sort_keyed(items, keyed, second, order);
   } else {
-    std::vector<keyed_string> keyed(static_cast<size_t>(n));
-    for (int32_t i = 0; i < n; ++i) keyed[static_cast<size_t>(i)] = {values[static_cast<size_t>(i)], items[i]};
-    if (reversed)
-      sort_keyed(items, keyed, second, [](const keyed_string& x, const keyed_string& y) {
-        return sv_compare_bytes(y.key, x.key);
-      });
-    else
-      sort_keyed(items, keyed, second, [](const keyed_string& x, const keyed_string& y) {
-        return sv_compare_bytes(x.key, y.key);
-      });
+    sort_strings_keyed(items, values.data(), n, reversed, second);
   }
   return true;
+}
+
+void sort_by_string_bytes(SV** items, int32_t n, bool reversed) {
+  sort_strings_keyed(items, items, n, reversed, tie_break::none);
 }

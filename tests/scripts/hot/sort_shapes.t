@@ -343,3 +343,53 @@ z x y w
 d b a c e
 d a e c b
 aa gg yy zz
+
+=== string orders are bytewise: zero bytes, high bytes, shared eight-byte prefixes
+--- code
+my %v = (empty => "", nul => "\0", nul2 => "\0\0", ten => "10", nine => "9", Z => "Z",
+         a => "a", anul => "a\0", anulb => "a\0b", ab => "ab", g8 => "abcdefgg",
+         h8 => "abcdefgh", h8b => "abcdefgh", h8nul => "abcdefgh\0", h9a => "abcdefgha",
+         h9i => "abcdefghi", h15 => "abcdefghijklmno", h16p => "abcdefghijklmnop",
+         h16q => "abcdefghijklmnoq", z => "z", del => "\x7f", x80 => "\x80", xff => "\xff");
+my @names = sort keys %v;
+print join(" ", sort { $v{$a} cmp $v{$b} } @names), "\n";
+print join(" ", sort { $v{$b} cmp $v{$a} } @names), "\n";
+my @s = map { $v{$_} } @names;
+my %name_of = map { $v{$_} => $_ } @names;
+print join(" ", map { $name_of{$_} } sort { $a cmp $b } @s), "\n";
+print join(" ", map { $name_of{$_} } sort { $b cmp $a } @s), "\n";
+my $n = 10;
+my @mixed = ("$n", "9", "10", "1e1");
+print join(" ", sort { $a cmp $b } @mixed), "\n";
+--- stdout
+empty nul nul2 ten nine Z a anul anulb ab g8 h8 h8b h8nul h9a h9i h15 h16p h16q z del x80 xff
+xff x80 del z h16q h16p h15 h9i h9a h8nul h8b h8 g8 ab anulb anul a Z nine ten nul2 nul empty
+empty nul nul2 ten nine Z a anul anulb ab g8 h8b h8b h8nul h9a h9i h15 h16p h16q z del x80 xff
+xff x80 del z h16q h16p h15 h9i h9a h8nul h8b h8b g8 ab anulb anul a Z nine ten nul2 nul empty
+10 10 1e1 9
+
+=== string sorts of many values with shared prefixes order as the running block does
+--- code
+my $s = 11;
+my (@w, %h);
+my @alphabet = ("a", "b", "\0", "\xff", "a");
+for my $i (1 .. 400) {
+    my $len = $i % 13;
+    my $w = "";
+    for (1 .. $len) { $s = ($s * 69069 + 1) % 65536; $w .= $alphabet[$s % 5] }
+    $w = "abcdefgh" . $w if $i % 3 == 0;
+    push @w, $w;
+    $h{"k$i"} = $w;
+}
+my @k = sort keys %h;
+my @pairs = (
+    [join(",", sort { $a cmp $b } @w),       join(",", sort { my $x = $a; $x cmp $b } @w)],
+    [join(",", sort { $b cmp $a } @w),       join(",", sort { my $x = $b; $x cmp $a } @w)],
+    [join(",", sort { $h{$a} cmp $h{$b} } @k), join(",", sort { my $x = $h{$a}; $x cmp $h{$b} } @k)],
+    [join(",", sort { $h{$b} cmp $h{$a} } @k), join(",", sort { my $x = $h{$b}; $x cmp $h{$a} } @k)],
+    [join(",", sort { $h{$a} cmp $h{$b} || $a cmp $b } @k),
+     join(",", sort { my $x = $h{$a}; $x cmp $h{$b} || $a cmp $b } @k)],
+);
+print join(" ", map { $_->[0] eq $_->[1] ? "same" : "differ" } @pairs), "\n";
+--- stdout
+same same same same same
