@@ -29,7 +29,38 @@ bool is_library_file(const char* file) {
 
 // ---- Packages by name ----
 
+namespace {
+
+// The stash of a one-part package name ("Counter": no "::", no quote)
+// that main already holds as a glob: what gv_lookup finds for "NAME::"
+// and gv_stash_by_bytes then makes of it, without building the key twice.
+// Null, with nothing changed, for anything else.
+HV* existing_top_stash(const char* bytes, int32_t len) {
+  constexpr int32_t kMaxName = 62;
+  HV* const main = TN_main_package;
+  if (len <= 0 || len > kMaxName || bytes[0] == '*' || !main || main->REFCNT == 0 ||
+      (main->FLAGS & SV_MAGICAL_BITS) || std::memchr(bytes, ':', static_cast<size_t>(len)) ||
+      std::memchr(bytes, '\'', static_cast<size_t>(len)))
+    return nullptr;
+  char key[kMaxName + 2];
+  std::memcpy(key, bytes, static_cast<size_t>(len));
+  key[len] = ':';
+  key[len + 1] = ':';
+  SV** slot = hv_fetch_bytes(main, key, len + 2, false);
+  if (!slot || sv_kind(*slot) != SVt_PVGV) return nullptr;
+  GV* gv = static_cast<GV*>(*slot);
+  sv_gv(gv)->FLAGS |= GV_MULTI;
+  gv_ensure_hash(gv);
+  HV* stash = sv_gv(gv)->GP->HV;
+  hv_body* h = sv_hv(stash);
+  if (!h->NAME) h->NAME = dup_string_len(bytes, len);
+  return stash;
+}
+
+}  // namespace
+
 HV* gv_stash_by_bytes(const char* bytes, int32_t len, bool create) {
+  if (HV* stash = existing_top_stash(bytes, len)) return stash;
   std::string key(bytes, static_cast<size_t>(len));
   key += "::";
   GV* gv = gv_lookup(key.c_str(), create ? LOOKUP_ADD : 0, SVt_PVHV);
