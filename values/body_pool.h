@@ -132,3 +132,31 @@ inline void slots_free(void* block, int64_t count) {
   }
   guarded_free(block);
 }
+
+// String buffers of a scalar up to STRING_POOL_MAX bytes. While the pools
+// run and no -D flag is set (a -D run keeps the exact sizes its traces and
+// dumps show), a new one is made in whole grains from the pool; any buffer
+// whose length is a size the pool serves goes back to it, since its block
+// holds at least its length.
+constexpr size_t STRING_POOL_MAX = 64;
+
+// The length a buffer of size bytes is made with.
+inline size_t string_buffer_bytes(size_t size) {
+  if (size > STRING_POOL_MAX || TN_debug_flags || !pools_active()) return size;
+  return (size + POOL_GRAIN - 1) & ~(POOL_GRAIN - 1);
+}
+// A new buffer of bytes (a length string_buffer_bytes gave).
+inline char* string_buffer_new(size_t bytes) {
+  if (bytes <= STRING_POOL_MAX && pool_serves(bytes) && pools_active())
+    return static_cast<char*>(pool_take(TN_body_pool, bytes));
+  return static_cast<char*>(guarded_malloc(static_cast<ptrdiff_t>(bytes)));
+}
+// Frees the buffer pv of length len (its LEN: the block holds at least that).
+inline void string_buffer_free(char* pv, int32_t len) {
+  const auto bytes = static_cast<size_t>(len);
+  if (bytes <= STRING_POOL_MAX && pool_serves(bytes) && pools_active()) {
+    pool_give(TN_body_pool, pv, bytes);
+    return;
+  }
+  guarded_free(pv);
+}

@@ -9,6 +9,7 @@
 #include "core/memory.h"
 #include "core/messages.h"
 #include "core/runloop.h"
+#include "values/body_pool.h"
 #include "values/sv_new.h"
 #include "values/sv_set.h"
 
@@ -45,12 +46,12 @@ char* sv_reserve(SV* sv, size_t size) {
   }
   if (size > static_cast<uint32_t>(sv_LEN(sv))) {
     if (size > static_cast<size_t>(INT32_MAX)) sv_out_of_memory();
-    const auto bytes = static_cast<ptrdiff_t>(size);
+    const size_t bytes = string_buffer_bytes(size);
     if (sv_LEN(sv) != 0 && sv_PV(sv))
-      sv_PV(sv) = static_cast<char*>(guarded_realloc(sv_PV(sv), bytes));
+      sv_PV(sv) = static_cast<char*>(guarded_realloc(sv_PV(sv), static_cast<ptrdiff_t>(bytes)));
     else
-      sv_PV(sv) = static_cast<char*>(guarded_malloc(bytes));
-    sv_LEN(sv) = static_cast<int32_t>(size);
+      sv_PV(sv) = string_buffer_new(bytes);
+    sv_LEN(sv) = static_cast<int32_t>(bytes);
   }
   return sv_PV(sv);
 }

@@ -72,7 +72,7 @@ inline bool plain_scalar(uint32_t flags) {
 
 // What a plain string or number owns: its buffer and its body.
 inline void give_scalar_parts(SV* sv, uint32_t flags) {
-  if (sv_PV(sv) && sv_LEN(sv) != 0) guarded_free(sv_PV(sv));
+  if (sv_PV(sv) && sv_LEN(sv) != 0) string_buffer_free(sv_PV(sv), sv_LEN(sv));
   if ((flags & SV_KIND_MASK) == SVt_PV)
     body_pv_give(sv->body);
   else
@@ -485,7 +485,7 @@ void sv_clear_body(SV* sv) {
     if (sv->FLAGS & ROK)
       sv_release(sv_RV(sv));
     else if (kind != SVt_RV && sv_PV(sv) && sv_LEN(sv) != 0)
-      guarded_free(sv_PV(sv));
+      string_buffer_free(sv_PV(sv), sv_LEN(sv));
   }
 
   switch (kind) {

@@ -14,6 +14,7 @@
 #include "values/hv.h"
 #include "values/sv.h"
 #include "values/sv_free.h"
+#include "values/sv_new.h"
 
 namespace {
 
@@ -145,6 +146,37 @@ TEST_F(BodyPool, BigBlocksGoStraightToMalloc) {
   slots_free(big, 33);
   EXPECT_EQ(TN_body_pool.stats.kept, before.stats.kept);
   EXPECT_EQ(TN_body_pool.stats.fresh, before.stats.fresh);
+}
+
+TEST_F(BodyPool, SmallStringBuffersComeInGrainsAndAreReused) {
+  // Whole grains while the pools run and no -D flag is set; exact sizes
+  // otherwise, and past the small-string limit.
+  EXPECT_EQ(string_buffer_bytes(1), kPoolsOn ? 8u : 1u);
+  EXPECT_EQ(string_buffer_bytes(9), kPoolsOn ? 16u : 9u);
+  EXPECT_EQ(string_buffer_bytes(64), 64u);
+  EXPECT_EQ(string_buffer_bytes(65), 65u);
+  TN_debug_flags = dbg::c;
+  EXPECT_EQ(string_buffer_bytes(9), 9u);
+  TN_debug_flags = 0;
+
+  SV* a = sv_new_bytes("seventeen bytes!!", 17);
+  ASSERT_EQ(sv_LEN(a), static_cast<int32_t>(string_buffer_bytes(18)));
+  char* buffer = sv_PV(a);
+  sv_release(a);
+  SV* b = sv_new_bytes("another 17 bytes.", 17);
+  EXPECT_EQ(sv_PV(b) == buffer, kPoolsOn);
+  EXPECT_STREQ(sv_PV(b), "another 17 bytes.");
+  sv_release(b);
+
+  // A buffer of a length that is no grain multiple (made under a -D flag)
+  // goes back to malloc, not to a class it may be too small for.
+  TN_debug_flags = dbg::c;
+  SV* exact = sv_new_bytes("twelve bytes", 12);
+  TN_debug_flags = 0;
+  ASSERT_EQ(sv_LEN(exact), 13);
+  const uint32_t held = TN_body_pool.held[pool_class_of(16)];
+  sv_release(exact);
+  EXPECT_EQ(TN_body_pool.held[pool_class_of(16)], held);
 }
 
 TEST_F(BodyPool, KindSizes) {

@@ -12,6 +12,7 @@
 #include "compiler/op_tables.h"
 #include "core/runloop.h"
 #include "tests/unit/value_test_support.h"
+#include "values/body_pool.h"
 #include "values/sv.h"
 #include "values/sv_convert.h"
 #include "values/sv_free.h"
@@ -201,7 +202,7 @@ TEST_F(ValueBasics, NewBytes) {
   SV* text = sv_new_bytes("abc", 0);
   EXPECT_EQ(text_of(text), "abc");
   EXPECT_EQ(text->FLAGS, SVt_PV | POK | pPOK);
-  EXPECT_EQ(sv_LEN(text), 4);
+  EXPECT_EQ(sv_LEN(text), static_cast<int32_t>(string_buffer_bytes(4)));
   SV* empty = sv_new_bytes("", 0);
   EXPECT_EQ(empty->FLAGS & SV_DEFINED_BITS, POK | pPOK);
   EXPECT_EQ(sv_CUR(empty), 0);
@@ -225,7 +226,7 @@ TEST_F(ValueBasics, NewIntegerAndNumber) {
 TEST_F(ValueBasics, CreateWithASizeReservesABuffer) {
   SV* sv = sv_create(10);
   EXPECT_EQ(sv->FLAGS, static_cast<uint32_t>(SVt_PV));
-  EXPECT_EQ(sv_LEN(sv), 11);
+  EXPECT_EQ(sv_LEN(sv), static_cast<int32_t>(string_buffer_bytes(11)));
   EXPECT_EQ(sv_CUR(sv), 0);
   SV* bare = sv_create(0);
   EXPECT_EQ(bare->FLAGS, 0u);

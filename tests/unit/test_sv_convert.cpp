@@ -19,6 +19,7 @@
 #include "core/runloop.h"
 #include "regex/regexp.h"
 #include "tests/unit/value_test_support.h"
+#include "values/body_pool.h"
 #include "values/mg.h"
 #include "values/sv.h"
 #include "values/sv_convert.h"
@@ -403,7 +404,7 @@ TEST_F(Convert, OffsetStringsAreUndoneBeforeTheIntegerIsStored) {
   EXPECT_FALSE(sv->FLAGS & OOK);
   EXPECT_STREQ(sv_PV(sv), "123");
   EXPECT_EQ(sv_CUR(sv), 3);
-  EXPECT_EQ(sv_LEN(sv), 6);
+  EXPECT_EQ(sv_LEN(sv), static_cast<int32_t>(string_buffer_bytes(6)));
   EXPECT_EQ(sv_IV(sv), 123);
   SV* num = offset_string("ab2.5", 2);
   EXPECT_EQ(sv_to_number(num), 2.5);
@@ -718,7 +719,7 @@ TEST_F(Convert, ConversionTracesUnderLetterC) {
 
 TEST_F(Convert, ReserveGivesRoomAheadAfterAnOffset) {
   SV* sv = offset_string("abcdefgh", 3);
-  ASSERT_EQ(sv_LEN(sv), 6);
+  ASSERT_EQ(sv_LEN(sv), static_cast<int32_t>(string_buffer_bytes(9)) - 3);
   char* pv = sv_reserve(sv, 20);
   EXPECT_FALSE(sv->FLAGS & OOK);
   EXPECT_STREQ(pv, "defgh");
@@ -739,7 +740,7 @@ TEST_F(Convert, UndoOffsetMovesTheStringAndItsNul) {
   sv_undo_offset(sv);
   EXPECT_EQ(sv_IV(sv), 0);
   EXPECT_EQ(sv_CUR(sv), 6);
-  EXPECT_EQ(sv_LEN(sv), 11);
+  EXPECT_EQ(sv_LEN(sv), static_cast<int32_t>(string_buffer_bytes(11)));
   EXPECT_EQ(std::memcmp(sv_PV(sv), "456789", 7), 0);
   EXPECT_FALSE(sv->FLAGS & OOK);
 }

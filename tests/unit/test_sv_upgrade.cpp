@@ -8,6 +8,7 @@
 #include <string>
 
 #include "tests/unit/value_test_support.h"
+#include "values/body_pool.h"
 #include "values/sv.h"
 #include "values/sv_convert.h"
 #include "values/sv_new.h"
@@ -201,7 +202,7 @@ const UpgradeCase upgrade_cases[] = {
      [](const Built& b) {
        EXPECT_STREQ(sv_PV(b.sv), "abc");
        EXPECT_EQ(sv_CUR(b.sv), 3);
-       EXPECT_EQ(sv_LEN(b.sv), 4);
+       EXPECT_EQ(sv_LEN(b.sv), static_cast<int32_t>(string_buffer_bytes(4)));
        EXPECT_EQ(sv_IV(b.sv), 0);
      }},
     {"pv_to_nv_gives_pvnv", make_pv, SVt_NV, SVt_PVNV, POK | pPOK, NOK | pNOK,
@@ -349,7 +350,7 @@ const UpgradeCase upgrade_cases[] = {
      [](const Built& b) {
        EXPECT_STREQ(sv_PV(b.sv), "world");
        EXPECT_EQ(sv_CUR(b.sv), 5);
-       EXPECT_EQ(sv_LEN(b.sv), 12);
+       EXPECT_EQ(sv_LEN(b.sv), static_cast<int32_t>(string_buffer_bytes(12)));
      }},
     {"offset_string_to_av_frees_the_whole_buffer", make_offset_string, SVt_PVAV, SVt_PVAV, 0,
      OOK, [](const Built& b) { EXPECT_EQ(sv_av(b.sv)->FILL, -1); }},
