@@ -10,6 +10,7 @@
 #include "core/messages.h"
 #include "values/gv.h"
 #include "values/hv.h"
+#include "values/hv_internal.h"
 #include "values/sv_convert.h"
 #include "values/sv_free.h"
 #include "values/sv_new.h"
@@ -58,7 +59,26 @@ AV* borrow_super_isa(HV* stash) {
   return base_isa;
 }
 
+// The glob named by the len bytes of name, of hash number hash, when
+// stash holds it as a miss cached under the present generation: what
+// gv_find_method_at answers first for it (null, with nothing created).
+bool cached_miss(HV* stash, const char* name, int32_t len, uint32_t hash) {
+  hv_body* b = sv_hv(stash);
+  if (!b->ARRAY) return false;
+  const hash_entry* entry = hv_find_entry(b, hash, name, len);
+  if (!entry || !is_glob(entry->value)) return false;
+  const GP* gp = sv_gv(entry->value)->GP;
+  return gp && !gp->CV && gp->CVGEN == TN_method_generation;
+}
+
 }  // namespace
+
+bool gv_destructor_missing(HV* stash) {
+  static const uint32_t destroy_hash = hash_function("DESTROY", 7);
+  static const uint32_t autoload_hash = hash_function("AUTOLOAD", 8);
+  if (!stash || TN_debug_flags || stash->REFCNT == 0 || (stash->FLAGS & SV_MAGICAL_BITS)) return false;
+  return cached_miss(stash, "DESTROY", 7, destroy_hash) && cached_miss(stash, "AUTOLOAD", 8, autoload_hash);
+}
 
 GV* gv_find_method_at(HV* stash, const char* name, int32_t len, int32_t level) {
   if (!stash) return nullptr;

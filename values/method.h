@@ -28,6 +28,12 @@ GV* gv_find_method(HV* stash, const char* name);
 // AUTOLOAD glob when there is one. A missing "import" gives TN_sv_yes.
 GV* gv_find_method_autoload(HV* stash, const char* name, bool autoload);
 
+// True when gv_find_method(stash, "DESTROY") is known to find nothing:
+// both the stash's DESTROY and AUTOLOAD globs hold misses cached under the
+// present method generation. False whenever that search has to run (and
+// under any -D flag, whose -Do trace shows it).
+bool gv_destructor_missing(HV* stash);
+
 // The AUTOLOAD glob for the len bytes of name called in stash, or null; sets
 // $AUTOLOAD in the package of the AUTOLOAD sub. method says the call is a
 // method call (an inherited AUTOLOAD for a plain call is deprecated).

@@ -3,6 +3,7 @@
 #include "core/context.h"
 #include "core/messages.h"
 #include "core/stacks.h"
+#include "values/method.h"
 #include "values/sv_free.h"
 #include "values/sv_pending.h"
 
@@ -67,7 +68,7 @@ bool sv_destroy_object(SV* sv) {
     // package's DESTROY run too.
     do {
       stash = sv_STASH(sv);
-      GV* found = gv_find_method(stash, "DESTROY");
+      GV* found = gv_destructor_missing(stash) ? nullptr : gv_find_method(stash, "DESTROY");
       CV* destructor = found && sv_gv(found)->GP ? sv_gv(found)->GP->CV : nullptr;
       if (destructor) destroy_call(sv, ref, destructor);
     } while ((sv->FLAGS & OBJECT) && sv_STASH(sv) != stash);
