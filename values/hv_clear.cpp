@@ -99,8 +99,11 @@ void hv_release_entries(HV* hv) {
   // destructor may have changed the hash meanwhile.
   const hv_body* shared =
       (hv->FLAGS & SHAREKEYS) && TN_shared_strings ? sv_hv(TN_shared_strings) : nullptr;
+  // A hash of a few buckets (an object's fields) is walked without it: its
+  // chains sit within the distances, and the tests cost more than they save.
+  const bool ahead = !shared_table && b->ARRAY && hv_bucket_count(b) > AHEAD_PARTS;
   for (int64_t i = 0; b->ARRAY && i < hv_bucket_count(b); ++i) {
-    if (!shared_table) release_look_ahead(b, i, hv_bucket_count(b), shared);
+    if (ahead) release_look_ahead(b, i, hv_bucket_count(b), shared);
     hash_entry* entry = b->ARRAY[i];
     b->ARRAY[i] = nullptr;
     while (entry) {
