@@ -140,6 +140,11 @@ inline void slots_free(void* block, int64_t count) {
 // holds at least its length.
 constexpr size_t STRING_POOL_MAX = 64;
 
+// True for a buffer length the pool takes and gives.
+inline bool string_pool_serves(size_t bytes) {
+  return bytes <= STRING_POOL_MAX && pool_serves(bytes) && pools_active();
+}
+
 // The length a buffer of size bytes is made with.
 inline size_t string_buffer_bytes(size_t size) {
   if (size > STRING_POOL_MAX || TN_debug_flags || !pools_active()) return size;
@@ -147,14 +152,13 @@ inline size_t string_buffer_bytes(size_t size) {
 }
 // A new buffer of bytes (a length string_buffer_bytes gave).
 inline char* string_buffer_new(size_t bytes) {
-  if (bytes <= STRING_POOL_MAX && pool_serves(bytes) && pools_active())
-    return static_cast<char*>(pool_take(TN_body_pool, bytes));
+  if (string_pool_serves(bytes)) return static_cast<char*>(pool_take(TN_body_pool, bytes));
   return static_cast<char*>(guarded_malloc(static_cast<ptrdiff_t>(bytes)));
 }
 // Frees the buffer pv of length len (its LEN: the block holds at least that).
 inline void string_buffer_free(char* pv, int32_t len) {
   const auto bytes = static_cast<size_t>(len);
-  if (bytes <= STRING_POOL_MAX && pool_serves(bytes) && pools_active()) {
+  if (string_pool_serves(bytes)) {
     pool_give(TN_body_pool, pv, bytes);
     return;
   }

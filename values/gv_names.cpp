@@ -31,6 +31,16 @@ bool is_library_file(const char* file) {
 
 namespace {
 
+// The stash a package's glob holds, made when missing, with its name set
+// from the len bytes of bytes when it has none yet.
+HV* stash_of_package_glob(GV* gv, const char* bytes, int32_t len) {
+  gv_ensure_hash(gv);
+  HV* stash = sv_gv(gv)->GP->HV;
+  hv_body* h = sv_hv(stash);
+  if (!h->NAME) h->NAME = dup_string_len(bytes, len);
+  return stash;
+}
+
 // The stash of a one-part package name ("Counter": no "::", no quote)
 // that main already holds as a glob: what gv_lookup finds for "NAME::"
 // and gv_stash_by_bytes then makes of it, without building the key twice.
@@ -50,11 +60,7 @@ HV* existing_top_stash(const char* bytes, int32_t len) {
   if (!slot || sv_kind(*slot) != SVt_PVGV) return nullptr;
   GV* gv = static_cast<GV*>(*slot);
   sv_gv(gv)->FLAGS |= GV_MULTI;
-  gv_ensure_hash(gv);
-  HV* stash = sv_gv(gv)->GP->HV;
-  hv_body* h = sv_hv(stash);
-  if (!h->NAME) h->NAME = dup_string_len(bytes, len);
-  return stash;
+  return stash_of_package_glob(gv, bytes, len);
 }
 
 }  // namespace
@@ -64,12 +70,7 @@ HV* gv_stash_by_bytes(const char* bytes, int32_t len, bool create) {
   std::string key(bytes, static_cast<size_t>(len));
   key += "::";
   GV* gv = gv_lookup(key.c_str(), create ? LOOKUP_ADD : 0, SVt_PVHV);
-  if (!gv) return nullptr;
-  gv_ensure_hash(gv);
-  HV* stash = sv_gv(gv)->GP->HV;
-  hv_body* h = sv_hv(stash);
-  if (!h->NAME) h->NAME = dup_string_len(bytes, len);
-  return stash;
+  return gv ? stash_of_package_glob(gv, bytes, len) : nullptr;
 }
 
 HV* gv_stash_by_name(const char* name, bool create) {

@@ -31,6 +31,9 @@ const char* stash_name(HV* stash) {
 // A sub with a body: an op tree or a native function.
 bool is_defined_sub(CV* cv) { return cv && (sv_cv(cv)->ROOT || sv_cv(cv)->XSUB); }
 
+// A method glob's GP holding a miss cached under the present generation.
+bool gp_cached_miss(const GP* gp) { return !gp->CV && gp->CVGEN == TN_method_generation; }
+
 int32_t next_level(int32_t level) { return level >= 0 ? level + 1 : level - 1; }
 
 // The array of the stash's ISA glob, without creating anything.
@@ -68,7 +71,7 @@ bool cached_miss(HV* stash, const char* name, int32_t len, uint32_t hash) {
   const hash_entry* entry = hv_find_entry(b, hash, name, len);
   if (!entry || !is_glob(entry->value)) return false;
   const GP* gp = sv_gv(entry->value)->GP;
-  return gp && !gp->CV && gp->CVGEN == TN_method_generation;
+  return gp && gp_cached_miss(gp);
 }
 
 }  // namespace
@@ -100,7 +103,7 @@ GV* gv_find_method_at(HV* stash, const char* name, int32_t len, int32_t level) {
       sv_release(gp->CV);  // a stale cached method
       gp->CV = nullptr;
       gp->CVGEN = 0;
-    } else if (gp->CVGEN == TN_method_generation) {
+    } else if (gp_cached_miss(gp)) {
       return nullptr;  // a cached miss
     }
   }

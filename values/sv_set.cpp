@@ -6,6 +6,7 @@
 #include "compiler/op.h"
 #include "core/memory.h"
 #include "core/messages.h"
+#include "values/body_pool.h"
 #include "values/sv_convert.h"
 #include "values/sv_new.h"
 #include "values/sv_pending.h"
@@ -31,13 +32,15 @@ void sv_make_writable(SV* sv) {
 
 void sv_free_string_buffer(SV* sv) {
   char* pv = sv_PV(sv);
+  int32_t len = sv_LEN(sv);
   if (sv->FLAGS & OOK) {
     // The allocation begins IV bytes before the offset start.
     pv -= sv_IV(sv);
+    len += sv_IV(sv);
     sv_IV(sv) = 0;
     sv->FLAGS &= ~OOK;
   }
-  if (pv && sv_LEN(sv) != 0) guarded_free(pv);
+  if (pv && sv_LEN(sv) != 0) string_buffer_free(pv, len);
   sv_PV(sv) = nullptr;
   sv_CUR(sv) = 0;
   sv_LEN(sv) = 0;

@@ -15,6 +15,7 @@
 #include "values/sv.h"
 #include "values/sv_free.h"
 #include "values/sv_new.h"
+#include "values/sv_set.h"
 
 namespace {
 
@@ -177,6 +178,19 @@ TEST_F(BodyPool, SmallStringBuffersComeInGrainsAndAreReused) {
   const uint32_t held = TN_body_pool.held[pool_class_of(16)];
   sv_release(exact);
   EXPECT_EQ(TN_body_pool.held[pool_class_of(16)], held);
+}
+
+TEST_F(BodyPool, AnOffsetBufferGoesBackByItsWholeBlock) {
+  SV* sv = sv_new_bytes("abcdefghijk", 11);
+  ASSERT_EQ(sv_LEN(sv), static_cast<int32_t>(string_buffer_bytes(12)));
+  sv_drop_front(sv, sv_PV(sv) + 3);
+  ASSERT_TRUE(sv->FLAGS & OOK);
+  const uint32_t held = TN_body_pool.held[pool_class_of(16)];
+  sv_free_string_buffer(sv);
+  EXPECT_EQ(sv_PV(sv), nullptr);
+  EXPECT_FALSE(sv->FLAGS & OOK);
+  EXPECT_EQ(TN_body_pool.held[pool_class_of(16)], held + (kPoolsOn ? 1u : 0u));
+  sv_release(sv);
 }
 
 TEST_F(BodyPool, KindSizes) {
