@@ -53,6 +53,29 @@ inline void aassign_take_numeric_copy(aassign_numeric_copy& copy, SV* sv) {
   copy.head.FLAGS = sv->FLAGS;
 }
 
+// A scalar kind that holds an integer in its body.
+inline bool aassign_integer_kind(uint32_t kind) {
+  constexpr uint32_t KINDS = (1u << SVt_IV) | (1u << SVt_PVIV) | (1u << SVt_PVNV);
+  return kind < 32 && ((KINDS >> kind) & 1u);
+}
+
+// True when storing a copy of src into dst is sv_assign's integer store:
+// src holds an integer and nothing else, dst is a plain scalar that takes
+// it without being raised to another kind.
+inline bool aassign_integer_store_fits(const SV* dst, const SV* src) {
+  const uint32_t skind = sv_kind(src);
+  const uint32_t dkind = sv_kind(dst);
+  return (src->FLAGS & (SV_FORGET_BITS | SV_MAGICAL_BITS)) == SV_INT_PAIR && aassign_integer_kind(skind) &&
+         aassign_integer_kind(dkind) && !(dst->FLAGS & (SV_MAGICAL_BITS | READONLY | OOK)) &&
+         (skind == SVt_IV || dkind >= skind);
+}
+
+// sv_assign's integer store, for a target aassign_integer_store_fits.
+inline void aassign_store_integer(SV* dst, IV iv) {
+  dst->FLAGS = (dst->FLAGS & ~SV_FORGET_BITS) | SV_INT_PAIR;
+  sv_IV(dst) = iv;
+}
+
 // A plain array target: no magic, writable, holding counts on its
 // elements, none shifted off the front, every element a placeholder or a
 // small scalar without magic or a reference (releasing it runs no code).
@@ -68,7 +91,12 @@ void aassign_fill_plain_array(AV* av, SV* const* values, int64_t count, SV** mad
 
 // Called by the peephole pass at an aassign: when the assignment is a
 // fused form, `my (LEXICALS) = @ARRAY;`, `my (LEXICALS) = (CONSTANTS OR
-// LEXICALS);`, a slice copy `@a[I, J] = @b[K, L];` or an array copy
+// LEXICALS);`, a slice copy `@a[I, J] = @b[K, L];`, a copy between
+// slices by ranges `@a[I .. J] = (reverse) @b[K .. L];` or an array copy
 // `@a = @b;` of lexicals, all in void context, installs the fused handler
 // on the pushmark that starts it. Nothing changes otherwise.
 void aassign_fuse(OP* assign);
+
+// The range slices' part of aassign_fuse: true when it installed the
+// handler (ops/pp_aassign_range.cpp).
+bool aassign_fuse_range_slices(OP* mark, OP* assign);

@@ -62,12 +62,6 @@ OP* match_slice(OP* o, bool lvalue, int32_t* count) {
   return slice->next;
 }
 
-// A scalar kind that holds an integer in its body.
-inline bool integer_kind(uint32_t kind) {
-  constexpr uint32_t KINDS = (1u << SVt_IV) | (1u << SVt_PVIV) | (1u << SVt_PVNV);
-  return kind < 32 && ((KINDS >> kind) & 1u);
-}
-
 // ---- my (LEXICALS) = @ARRAY; and my (LEXICALS) = (VALUES); ----
 
 // The aassign after the new lexicals that start at first, or null when
@@ -147,7 +141,7 @@ OP* pp_aassign_my_from_values(OP* mark = TN_current_op) {
 // kinds that hold an integer, no offset), else sv_assign itself.
 inline void assign_plain_value(SV* dst, SV* src) {
   constexpr uint32_t INT_SOURCE = SV_KIND_MASK | IOK;
-  if ((src->FLAGS & INT_SOURCE) == (SVt_IV | IOK) && integer_kind(sv_kind(dst)) && !(dst->FLAGS & OOK)) {
+  if ((src->FLAGS & INT_SOURCE) == (SVt_IV | IOK) && aassign_integer_kind(sv_kind(dst)) && !(dst->FLAGS & OOK)) {
     dst->FLAGS = (dst->FLAGS & ~SV_FORGET_BITS) | SV_INT_PAIR;
     sv_IV(dst) = sv_IV(src);
     return;
@@ -307,26 +301,10 @@ OP* pp_aassign_slice_copy(OP* mark = TN_current_op) {
 constexpr uint32_t INTEGER_LOOKED_AT = SV_FORGET_BITS | SV_MAGICAL_BITS | READONLY | OOK | SV_KIND_MASK;
 constexpr uint32_t PLAIN_INTEGER = SVt_IV | SV_INT_PAIR;
 
-// True when storing a copy of src into dst is sv_assign's integer store:
-// src holds an integer and nothing else, dst is a plain scalar that takes
-// it without being raised to another kind.
-inline bool integer_store_fits(const SV* dst, const SV* src) {
-  const uint32_t skind = sv_kind(src);
-  const uint32_t dkind = sv_kind(dst);
-  return (src->FLAGS & (SV_FORGET_BITS | SV_MAGICAL_BITS)) == SV_INT_PAIR && integer_kind(skind) &&
-         integer_kind(dkind) && !(dst->FLAGS & (SV_MAGICAL_BITS | READONLY | OOK)) &&
-         (skind == SVt_IV || dkind >= skind);
-}
-
 inline bool integers_swap(const SV* x, const SV* y) {
   if ((x->FLAGS & INTEGER_LOOKED_AT) == PLAIN_INTEGER && (y->FLAGS & INTEGER_LOOKED_AT) == PLAIN_INTEGER)
     return true;
-  return integer_store_fits(y, x) && integer_store_fits(x, y);
-}
-
-inline void store_integer(SV* dst, IV iv) {
-  dst->FLAGS = (dst->FLAGS & ~SV_FORGET_BITS) | SV_INT_PAIR;
-  sv_IV(dst) = iv;
+  return aassign_integer_store_fits(y, x) && aassign_integer_store_fits(x, y);
 }
 
 // The slot of a subscript read as the slice reads it (after the array
@@ -372,8 +350,8 @@ OP* pp_aassign_slice_swap(OP* mark = TN_current_op) {
         if (x && y && integers_swap(x, y)) {
           const IV xv = sv_IV(x);
           const IV yv = sv_IV(y);
-          store_integer(y, xv);
-          store_integer(x, yv);
+          aassign_store_integer(y, xv);
+          aassign_store_integer(x, yv);
           TN_expr_tainted = false;
           // values' aslice, targets' pushmark, targets' aslice, aassign
           OP* assign = mark->sibling->next->sibling->next;
@@ -493,5 +471,6 @@ void aassign_fuse(OP* assign) {
   if (!values || values->type != OP_null || !(values->flags & opf::KIDS)) return;
   OP* mark = static_cast<LISTOP*>(values)->first;
   if (!mark || mark->type != OP_pushmark) return;
-  if (!fuse_my_declaration(mark, assign) && !fuse_slice_copy(mark, assign)) fuse_array_copy(mark, assign);
+  if (!fuse_my_declaration(mark, assign) && !fuse_slice_copy(mark, assign) && !aassign_fuse_range_slices(mark, assign))
+    fuse_array_copy(mark, assign);
 }
