@@ -1,6 +1,7 @@
 // Fused copies between slices by ranges: `@a[I .. J] = @b[K .. L];` and
 // `@a[I .. J] = reverse @b[K .. L];` in void context, each end a constant,
-// a lexical or one of them plus or minus another. The handler on the
+// a lexical, a lexical array's last index or one of them plus or minus
+// another. The handler on the
 // assignment's first pushmark reads the ends, copies the integers of the
 // values' elements aside and stores them into the targets' elements, as
 // the list assignment does with their copies; for anything else (and
@@ -26,25 +27,42 @@ OP* first_kid(const OP* o) { return (o->flags & opf::KIDS) ? static_cast<const U
 
 // ---- matching, by the peephole pass ----
 
-bool is_leaf_end(const OP* o) {
-  return o->type == OP_const ||
-         (o->type == OP_padsv && !(o->flags & (opf::MOD | opf::REF)) && !(o->private_ & opp::INTRO));
+bool is_lexical_read(const OP* o, uint16_t type) {
+  return o && o->type == type && !(o->flags & opf::MOD) && !(o->private_ & opp::INTRO);
+}
+
+// The first op a range end's leaf runs, or null when it is not a leaf the
+// handler reads itself: a constant, a lexical or the last index of a
+// lexical array (`$#a`: padav av2arylen).
+OP* leaf_first_run(OP* o) {
+  if (o->type == OP_const || (is_lexical_read(o, OP_padsv) && !(o->flags & opf::REF))) return o;
+  if (o->type != OP_av2arylen || want_of(o) != opf::WANT_SCALAR) return nullptr;
+  OP* av = first_kid(o);
+  return is_lexical_read(av, OP_padav) && !av->sibling && av->next == o ? av : nullptr;
+}
+
+// add, subtract and their integer forms (an end out of the range of the
+// integer forms is not one the handler takes, so their wrapping is left
+// to them).
+bool is_sum_or_difference(const OP* o) {
+  return o->type == OP_add || o->type == OP_subtract || o->type == OP_i_add || o->type == OP_i_subtract;
 }
 
 // A range end the handler reads itself: a leaf, or a leaf plus or minus a
 // leaf. Sets the first op it runs; its last op is o itself.
 bool is_simple_end(OP* o, OP** first_run) {
-  if (is_leaf_end(o)) {
-    *first_run = o;
+  if (OP* first = leaf_first_run(o)) {
+    *first_run = first;
     return true;
   }
-  if ((o->type != OP_add && o->type != OP_subtract) || (o->flags & opf::STACKED) ||
-      want_of(o) != opf::WANT_SCALAR)
-    return false;
+  if (!is_sum_or_difference(o) || (o->flags & opf::STACKED) || want_of(o) != opf::WANT_SCALAR) return false;
   OP* x = first_kid(o);
   OP* y = x ? x->sibling : nullptr;
-  if (!x || !y || y->sibling || !is_leaf_end(x) || !is_leaf_end(y) || x->next != y || y->next != o) return false;
-  *first_run = x;
+  if (!x || !y || y->sibling) return false;
+  OP* x_first = leaf_first_run(x);
+  OP* y_first = leaf_first_run(y);
+  if (!x_first || !y_first || x->next != y_first || y->next != o) return false;
+  *first_run = x_first;
   return true;
 }
 
@@ -88,6 +106,16 @@ inline const OP* kid(const OP* o) { return static_cast<const UNOP*>(o)->first; }
 // The integer of a range end's leaf, or false for anything but a plain
 // integer (a string, a number, magic).
 inline bool leaf_integer(const OP* o, SV** pad, int64_t* out) {
+  if (o->type == OP_av2arylen) {
+    // Its value once the array's length value exists (made by the op
+    // the first time), with no array base.
+    const SV* av = pad[kid(o)->targ];
+    if ((av->FLAGS & (SV_KIND_MASK | SV_MAGICAL_BITS)) != SVt_PVAV) return false;
+    const av_body* b = sv_av(static_cast<AV*>(const_cast<SV*>(av)));
+    if (!b->ARYLEN) return false;
+    *out = b->FILL;
+    return true;
+  }
   SV* sv = o->type == OP_const ? static_cast<const SVOP*>(o)->sv : pad[o->targ];
   if ((sv->FLAGS & (IOK | GMG | POK)) != IOK) return false;
   *out = sv_IV(sv);
@@ -95,12 +123,12 @@ inline bool leaf_integer(const OP* o, SV** pad, int64_t* out) {
 }
 
 inline bool end_integer(const OP* o, SV** pad, int64_t* out) {
-  if (o->type == OP_const || o->type == OP_padsv) return leaf_integer(o, pad, out);
+  if (!is_sum_or_difference(o)) return leaf_integer(o, pad, out);
   const OP* x = kid(o);
   int64_t a = 0;
   int64_t b = 0;
   if (!leaf_integer(x, pad, &a) || !leaf_integer(x->sibling, pad, &b)) return false;
-  *out = o->type == OP_add ? a + b : a - b;
+  *out = (o->type == OP_add || o->type == OP_i_add) ? a + b : a - b;
   return true;
 }
 

@@ -25,6 +25,9 @@ bool same_name(const char* name, int32_t len, const char* text) {
 bool lives_in_main(const char* name, int32_t len) {
   static const char* const kNames[] = {"_",   "SIG",  "STDIN",   "STDOUT", "STDERR",
                                        "INC", "ARGV", "ARGVOUT", "ENV"};
+  // Each starts with one of these: most names are told apart by it.
+  const char c = name[0];
+  if (c != '_' && c != 'S' && c != 'I' && c != 'A' && c != 'E') return false;
   for (const char* n : kNames)
     if (same_name(name, len, n)) return true;
   return false;

@@ -89,6 +89,18 @@ my @long = (1 .. 100);
 print "@long[0 .. 2] @long[97 .. 99]\n";
 sub rec { my ($n, @a) = @_; return "@a" if !$n; @a[0 .. $#a - 1] = @a[1 .. $#a]; return rec($n - 1, @a) }
 print rec(2, 1 .. 5), "\n";
+my @z = (1 .. 6);
+@z[0 .. $#z - 1] = @z[1 .. $#z];
+print "@z\n";
+@z[0 .. $#z] = reverse @z[0 .. $#z];
+@z[1 .. $#z] = @z[0 .. $#z];
+print "@z\n";
+my @none;
+@z[0 .. $#none] = @z[1 .. 3];
+@z[$#none + 1 .. $#none + 2] = reverse @z[$#z - 1 .. $#z];
+print "@z\n";
+for my $i (1 .. 3) { my @w = (1 .. 4); @w[0 .. $#w - $i] = @w[$i .. $#w]; print "@w|" }
+print "\n";
 package TS;
 sub TIESCALAR { my $v = $_[1]; return bless \$v, $_[0] }
 sub FETCH { print "FETCH ${$_[0]}\n"; return ${$_[0]} }
@@ -151,6 +163,10 @@ u,u,3,4
 3 1 2
 100 99 98 3 2 1
 3 4 5 5 5
+2 3 4 5 6 6
+6 6 6 5 4 3
+3 4 6 5 4 3
+2 3 4 4|3 4 3 4|4 2 3 4|
 2 1
 FETCH 5
 1 5
