@@ -1039,3 +1039,75 @@ print $plain eq $general ? "same\n" : "differs:\n$general";
 1 2 1
 4 5
 same
+
+=== array targets taking lone temporaries, plainly and on the general path
+--- file adopt.tn
+package Obj;
+sub new { my ($c, $n) = @_; return bless { n => $n }, $c }
+sub DESTROY { print "destroy $_[0]{n}\n" }
+package main;
+sub f { return ("ab" . $_[0], 3.5, $_[0] + 1, [1, 2]) }
+sub objs { return (Obj->new($_[0]), Obj->new($_[0] + 1)) }
+my $sum = 0;
+for my $i (1 .. 3) {
+  my @f = unpack("V v a3 d", pack("V v a3 d", $i, $i * 2, "xyz", $i / 4));
+  $sum += $f[0] + $f[1] + $f[3];
+  print "@f\n" if $i == 3;
+}
+print "$sum\n";
+my @a = f(4);
+print join(",", @a[0 .. 2]), " $a[3][1]\n";
+my @b = (f(1)) x 2;
+$b[0] .= "!";
+$b[4] .= "?";
+print join(",", map { ref $_ ? "ref" : $_ } @b), "\n";
+my $n = (my @c = f(2));
+print "$n @c[0, 1]\n";
+my @d;
+for ((@d = f(3))) { $_ = "<$_>" unless ref $_ }
+print "@d[0 .. 2]\n";
+my @e;
+my @refs = \(@e = f(5));
+${ $refs[0] } .= "+";
+print "$e[0]\n";
+{
+  my @o = objs(1);
+  print "have $o[0]{n} $o[1]{n}\n";
+  @o = objs(5);
+  print "now $o[0]{n} $o[1]{n}\n";
+}
+print "after\n";
+my @g = (1, 2, 3);
+@g = (f(6), @g);
+print scalar(@g), " $g[0] $g[-1]\n";
+my @split = (split(/,/, "p,q,r"), "s");
+print "@split\n";
+my @keys = sort(keys %{ { x => 1, y => 2 } });
+print "@keys\n";
+my @big = map { $_ * 2 } 1 .. 20;
+print "$big[0] $big[19] ", scalar(@big), "\n";
+--- code
+my $plain = `$^X adopt.tn 2>&1`;
+my $general = `$^X -Du adopt.tn 2>/dev/null`;
+print $plain;
+print $plain eq $general ? "same\n" : "differs:\n$general";
+--- stdout
+3 6 xyz 0.75
+19.5
+ab4,3.5,5 2
+ab1!,3.5,2,ref,ab1?,3.5,2,ref
+4 ab2 3.5
+<ab3> <3.5> <4>
+ab5+
+have 1 2
+destroy 2
+destroy 1
+now 5 6
+destroy 6
+destroy 5
+after
+7 ab6 3
+p q r s
+x y
+2 40 20
+same
