@@ -60,13 +60,14 @@ inline bool aassign_integer_kind(uint32_t kind) {
 }
 
 // True when storing a copy of src into dst is sv_assign's integer store:
-// src holds an integer and nothing else, dst is a plain scalar that takes
-// it without being raised to another kind.
+// src holds an integer and nothing else, dst is a plain scalar holding no
+// reference (which the store would have to let go) that takes it without
+// being raised to another kind.
 inline bool aassign_integer_store_fits(const SV* dst, const SV* src) {
   const uint32_t skind = sv_kind(src);
   const uint32_t dkind = sv_kind(dst);
   return (src->FLAGS & (SV_FORGET_BITS | SV_MAGICAL_BITS)) == SV_INT_PAIR && aassign_integer_kind(skind) &&
-         aassign_integer_kind(dkind) && !(dst->FLAGS & (SV_MAGICAL_BITS | READONLY | OOK)) &&
+         aassign_integer_kind(dkind) && !(dst->FLAGS & (SV_MAGICAL_BITS | READONLY | OOK | ROK)) &&
          (skind == SVt_IV || dkind >= skind);
 }
 

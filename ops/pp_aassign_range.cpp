@@ -103,8 +103,9 @@ bool is_range_slice(OP* slice, bool lvalue) {
 // The first kid of an op the peephole pass matched as having one.
 inline const OP* kid(const OP* o) { return static_cast<const UNOP*>(o)->first; }
 
-// The integer of a range end's leaf, or false for anything but a plain
-// integer (a string, a number, magic).
+// The integer of a range end's leaf, or false for anything but a value
+// holding an integer only (a string, a number that caches an integer, magic):
+// a sum of two numbers is truncated after the addition, not before.
 inline bool leaf_integer(const OP* o, SV** pad, int64_t* out) {
   if (o->type == OP_av2arylen) {
     // Its value once the array's length value exists (made by the op
@@ -117,7 +118,7 @@ inline bool leaf_integer(const OP* o, SV** pad, int64_t* out) {
     return true;
   }
   SV* sv = o->type == OP_const ? static_cast<const SVOP*>(o)->sv : pad[o->targ];
-  if ((sv->FLAGS & (IOK | GMG | POK)) != IOK) return false;
+  if ((sv->FLAGS & (IOK | NOK | GMG | POK)) != IOK) return false;
   *out = sv_IV(sv);
   return true;
 }

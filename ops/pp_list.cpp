@@ -2,6 +2,7 @@
 // constructors (they push the container itself; a reference op above them
 // makes the reference).
 #include <cstdint>
+#include <vector>
 
 #include "core/messages.h"
 #include "ops/pp.h"
@@ -32,8 +33,10 @@ OP* pp_lslice(OP* op) {
   const int64_t count = TN_argstack_top - last_sub;
   const int32_t arybase = elem_array_base();
 
-  // The value a subscript selects, or undefined outside the list.
-  auto select = [&](SV* subscript) -> SV* {
+  // The value a subscript selects, or undefined outside the list; *at is
+  // its position in the list (-1 outside).
+  auto select = [&](SV* subscript, int64_t* at) -> SV* {
+    *at = -1;
     int64_t ix = sv_integer_of(subscript);
     if (ix < 0) {
       ix += count;
@@ -43,11 +46,14 @@ OP* pp_lslice(OP* op) {
       if (ix < 0 || ix >= count) return &TN_sv_undef;
     }
     SV* value = first_value[ix];
-    return value ? value : &TN_sv_undef;
+    if (!value) return &TN_sv_undef;
+    *at = ix;
+    return value;
   };
 
+  int64_t at = -1;
   if (!elem_want_list()) {
-    SV* result = last_sub >= first_sub ? select(*last_sub) : &TN_sv_undef;
+    SV* result = last_sub >= first_sub ? select(*last_sub, &at) : &TN_sv_undef;
     pp_replace_list(lower, result);
     return op->next;
   }
@@ -56,8 +62,26 @@ OP* pp_lslice(OP* op) {
     return op->next;
   }
   bool something = (op->flags & opf::MOD) != 0;
+  // A temporary picked twice is no longer marked TEMP (it stays on the
+  // temporaries stack, as an aliased argument does): a consumer copying
+  // the first pick must not take its string away from the second.
+  const bool several = last_sub > first_sub;
+  uint64_t picked_small[8] = {};
+  std::vector<uint8_t> picked_large;
   for (SV** slot = first_sub; slot <= last_sub; ++slot) {
-    SV* result = select(*slot);
+    SV* result = select(*slot, &at);
+    if (several && at >= 0 && (result->FLAGS & TEMP)) {
+      bool again;
+      if (count <= 512) {
+        again = (picked_small[at >> 6] >> (at & 63)) & 1;
+        picked_small[at >> 6] |= uint64_t{1} << (at & 63);
+      } else {
+        if (picked_large.empty()) picked_large.assign(static_cast<size_t>(count), 0);
+        again = picked_large[static_cast<size_t>(at)] != 0;
+        picked_large[static_cast<size_t>(at)] = 1;
+      }
+      if (again) result->FLAGS &= ~TEMP;
+    }
     *slot = result;
     if (!something && (result->FLAGS & (SV_DEFINED_BITS | GMG))) something = true;
   }

@@ -1111,3 +1111,42 @@ p q r s
 x y
 2 40 20
 same
+
+=== a lone temporary a list slice picks twice reaches each consumer whole, plainly and on the general path
+--- file picks.tn
+sub lst { return map { "s$_" } 1 .. $_[0] }
+my @x = (split / /, "p q")[0, 0];
+print "[@x]\n";
+my ($s, $t, $u) = (lst(3))[2, 2, 0];
+print "$s $t $u\n";
+my @y = (lst(4))[2, 2, 0, 0, -1, -1];
+print join(",", map { defined $_ ? $_ : "u" } @y), "\n";
+my $r = [ (lst(2))[1, 1, 1] ];
+print "@$r\n";
+my @p;
+push @p, (split /,/, "a,b")[1, 1];
+print "@p\n";
+for ((split / /, "p q")[0, 0]) { $_ .= "x"; print "$_\n" }
+my %h = (lst(2))[0, 1, 0, 1];
+print join(",", map { "$_=$h{$_}" } sort keys %h), "\n";
+my @big = (lst(600))[599, 599, 0];
+print "@big\n";
+my @z;
+print scalar(@z = (lst(2))[1, 1]), " @z\n";
+--- code
+my $plain = `$^X picks.tn 2>&1`;
+my $general = `$^X -Du picks.tn 2>/dev/null`;
+print $plain;
+print $plain eq $general ? "same\n" : "differs:\n$general";
+--- stdout
+[p p]
+s3 s3 s1
+s3,s3,s1,s1,s4,s4
+s2 s2 s2
+b b
+px
+pxx
+s1=s2
+s600 s600 s1
+2 s2 s2
+same

@@ -235,3 +235,37 @@ EXECUTING...
 (prog.tn:3)	aslice
 (prog.tn:3)	aassign
 (prog.tn:3)	leave
+
+=== range ends that are numbers and targets holding references, plainly and on the general path
+--- file ends.tn
+my @a = (0 .. 9);
+my @b = (10 .. 19);
+my $x = 1.5;
+my $t = $a[$x];
+my $i = 0;
+@a[$x + $x .. 4] = @b[$i .. 2];
+print "@a\n";
+@a[$i .. 6 - $x] = @b[5 .. 9];
+print "@a\n";
+package X;
+sub DESTROY { print "DESTROY $_[0][0]\n" }
+package main;
+my @c = (1.5, 2, 3);
+$c[0] = bless [1], "X";
+$c[2] = 3.5;
+$c[2] = bless [2], "X";
+my @d = (7, 8, 9);
+@c[$i .. 2] = @d[$i .. 2];
+print "@c\n";
+--- code
+my $plain = `$^X ends.tn 2>&1`;
+my $general = `$^X -Du ends.tn 2>/dev/null`;
+print $plain;
+print $plain eq $general ? "same\n" : "differs:\n$general";
+--- stdout
+0 1 2 10 11 5 6 7 8 9
+15 16 17 18 19 5 6 7 8 9
+DESTROY 2
+DESTROY 1
+7 8 9
+same
