@@ -104,8 +104,8 @@ bool is_range_slice(OP* slice, bool lvalue) {
 inline const OP* kid(const OP* o) { return static_cast<const UNOP*>(o)->first; }
 
 // The integer of a range end's leaf, or false for anything but a value
-// holding an integer only (a string, a number that caches an integer, magic):
-// a sum of two numbers is truncated after the addition, not before.
+// holding an integer (a string, magic, a fraction whose integer is cached:
+// a sum of two numbers is truncated after the addition, not before).
 inline bool leaf_integer(const OP* o, SV** pad, int64_t* out) {
   if (o->type == OP_av2arylen) {
     // Its value once the array's length value exists (made by the op
@@ -118,7 +118,9 @@ inline bool leaf_integer(const OP* o, SV** pad, int64_t* out) {
     return true;
   }
   SV* sv = o->type == OP_const ? static_cast<const SVOP*>(o)->sv : pad[o->targ];
-  if ((sv->FLAGS & (IOK | NOK | GMG | POK)) != IOK) return false;
+  const uint32_t f = sv->FLAGS;
+  if ((f & (IOK | GMG | POK)) != IOK) return false;
+  if ((f & NOK) && sv_NV(sv) != static_cast<NV>(sv_IV(sv))) return false;
   *out = sv_IV(sv);
   return true;
 }
