@@ -6,6 +6,15 @@
 #include "core/messages.h"
 #include "values/signals.h"
 
+// First in the release link's block of hot handlers (tools/hot_functions.txt):
+// its alignment keeps the block's addresses, and so the run loop's jump
+// targets, where they are when code placed before the block changes size.
+// The block itself starts 0x1d00 bytes past the 64 KiB boundary (the
+// placement that measured best of those tried); the bytes before it trap.
+extern "C" [[gnu::used, gnu::noinline, gnu::aligned(65536), gnu::naked]] void tn_hot_block_start() {
+  asm(".skip 0x1d00, 0xcc");
+}
+
 int (*TN_run_loop)() = op_dispatch_loop;
 OP* TN_current_op = nullptr;
 run_loop_watch TN_run_loop_watch{};

@@ -31,6 +31,8 @@ def main():
     for data in profiles:
         for sym in hot_symbols(binary, data):
             counts[sym] = counts.get(sym, 0) + 1
+    # The aligned marker that starts the block (core/runloop.cpp).
+    print(".text.tn_hot_block_start")
     seen = set()
     for sym in sorted(counts, key=lambda s: -counts[s]):
         base = re.sub(r"\.(lto_priv|part|constprop|isra)\.[0-9]+$|\.cold$", "", sym)
