@@ -10,7 +10,6 @@
 #include "ops/pp_elem.h"
 #include "values/av.h"
 #include "values/hv.h"
-#include "values/sv_adopt.h"
 #include "values/sv_free.h"
 #include "values/sv_new.h"
 #include "values/sv_set.h"
@@ -371,24 +370,6 @@ void aassign_fill_plain_array(AV* av, SV* const* values, int64_t count, SV** mad
   // Past the old elements: new ones only (making them runs no code), an
   // integer as sv_new_integer makes it (what sv_create and sv_assign give).
   SV** array = b->ARRAY;
-  // A run of lone temporaries (a list just made: split, unpack, a call's
-  // results) is taken over instead: each becomes its element, as a twin
-  // copy of it would (values/sv_adopt.h), last first, so that each one's
-  // entry is the newest left on the temporaries stack.
-  if (!TN_taint_mode && !TN_debug_flags && i < filled && sv_adoptable_value(values[i])) {
-    int32_t end = i + 1;
-    while (end < filled && sv_adoptable_value(values[end])) ++end;
-    temps_mover mover;
-    for (int32_t k = end - 1; k >= i; --k) {
-      // A value listed twice is taken over once, then copied.
-      SV* elem = sv_adoptable_value(values[k]) ? mover.move(values[k]) : array_element_from(nullptr, values[k]);
-      mover.done();
-      array[k] = elem;
-      if (made) made[k] = elem;
-    }
-    b->FILL = end - 1;
-    i = end;
-  }
 #ifndef TARN_POISON_FREED
   // A run of plain integers (the loop below's sv_new_integer branch) made
   // with the free lists in registers.

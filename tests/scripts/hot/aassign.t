@@ -1040,7 +1040,7 @@ print $plain eq $general ? "same\n" : "differs:\n$general";
 4 5
 same
 
-=== array targets taking lone temporaries, plainly and on the general path
+=== array targets filled from lone temporaries, plainly and on the general path
 --- file adopt.tn
 package Obj;
 sub new { my ($c, $n) = @_; return bless { n => $n }, $c }
