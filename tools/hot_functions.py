@@ -5,7 +5,7 @@ release link's section ordering.
 
 Usage: tools/hot_functions.py TARN PERF_DATA... > tools/hot_functions.txt
 Each PERF_DATA is a `perf record -e cpu-clock` profile of TARN running one
-of bench/scripts' programs; a function is kept when it takes at least 0.3%
+of bench/scripts' programs; a function is kept when it takes at least 0.05%
 of some profile's samples.
 """
 import re
@@ -21,7 +21,7 @@ def hot_symbols(binary, data):
         fields = line.split()
         if len(fields) < 5 or line.startswith("#") or fields[2] != name:
             continue
-        if float(fields[0].rstrip("%")) >= 0.3:
+        if float(fields[0].rstrip("%")) >= 0.05:
             yield fields[-1]
 
 
