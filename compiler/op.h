@@ -120,6 +120,9 @@ constexpr uint8_t STACKED = 0x40;
 constexpr uint8_t SPECIAL = 0x80;
 }  // namespace opf
 
+// The context an op was compiled for: one of the opf::WANT_ values.
+inline uint8_t op_want_flags(const OP* o) { return o->flags & opf::WANT_MASK; }
+
 // ---- op_private (meanings depend on the op type) ----
 namespace opp {
 constexpr uint8_t INTRO = 0x80;            // any op with MOD

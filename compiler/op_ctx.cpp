@@ -15,7 +15,6 @@
 
 namespace {
 
-uint8_t want_of(const OP* op) { return op->flags & opf::WANT_MASK; }
 
 void set_want(OP* op, uint8_t want) {
   op->flags = static_cast<uint8_t>((op->flags & ~opf::WANT_MASK) | want);
@@ -95,7 +94,7 @@ OP* op_ctx_list_kids(OP* op) {
 }
 
 OP* op_ctx_scalar(OP* op) {
-  if (!op || want_of(op) || walks_off() || op->type == OP_return) return op;
+  if (!op || op_want_flags(op) || walks_off() || op->type == OP_return) return op;
   op_walk_level level;
   set_want(op, opf::WANT_SCALAR);
   switch (op->type) {
@@ -137,7 +136,7 @@ OP* op_ctx_scalar(OP* op) {
 }
 
 OP* op_ctx_void(OP* op) {
-  if (!op || want_of(op) == opf::WANT_LIST || walks_off() || op->type == OP_return) return op;
+  if (!op || op_want_flags(op) == opf::WANT_LIST || walks_off() || op->type == OP_return) return op;
   op_walk_level level;
   set_want(op, opf::WANT_VOID);
   const char* useless = nullptr;
@@ -215,7 +214,7 @@ OP* op_ctx_void(OP* op) {
 }
 
 OP* op_ctx_list(OP* op) {
-  if (!op || want_of(op) || walks_off() || op->type == OP_return) return op;
+  if (!op || op_want_flags(op) || walks_off() || op->type == OP_return) return op;
   op_walk_level level;
   set_want(op, opf::WANT_LIST);
   switch (op->type) {

@@ -24,12 +24,11 @@ namespace {
 
 constexpr int32_t MAX_FUSED_ITEMS = 8;
 
-uint8_t want_of(const OP* o) { return o->flags & opf::WANT_MASK; }
 
 // gv rv2av: a package array read in list context.
 bool is_array_read(OP* gv, OP* rv2av) {
   return gv && rv2av && gv->type == OP_gv && rv2av->type == OP_rv2av &&
-         want_of(rv2av) == opf::WANT_LIST && !(rv2av->flags & (opf::REF | opf::MOD)) &&
+         op_want_flags(rv2av) == opf::WANT_LIST && !(rv2av->flags & (opf::REF | opf::MOD)) &&
          !(rv2av->private_ & opp::INTRO);
 }
 
@@ -51,11 +50,11 @@ OP* match_slice(OP* o, bool lvalue, int32_t* count) {
   if (!o || o->type != OP_pushmark) return nullptr;
   int32_t n = 0;
   for (o = o->next; o && is_plain_subscript(o); o = o->next) ++n;
-  if (!o || o->type != OP_list || want_of(o) != opf::WANT_LIST || n == 0 || n > MAX_FUSED_ITEMS) return nullptr;
+  if (!o || o->type != OP_list || op_want_flags(o) != opf::WANT_LIST || n == 0 || n > MAX_FUSED_ITEMS) return nullptr;
   OP* av = o->next;
   if (!av || av->type != OP_padav || !(av->flags & opf::REF) || (av->private_ & opp::INTRO)) return nullptr;
   OP* slice = av->next;
-  if (!slice || slice->type != OP_aslice || want_of(slice) != opf::WANT_LIST ||
+  if (!slice || slice->type != OP_aslice || op_want_flags(slice) != opf::WANT_LIST ||
       (slice->private_ & opp::INTRO) || ((slice->flags & opf::MOD) != 0) != lvalue)
     return nullptr;
   *count = n;
@@ -204,7 +203,7 @@ OP* pp_aassign_my_from_n_values(OP* mark = TN_current_op) {
 OP* match_new_lexicals(OP* o, OP* assign) {
   int32_t n = 0;
   for (; o && is_new_lexical(o); o = o->next) ++n;
-  if (n == 0 || o != assign || want_of(o) != opf::WANT_VOID || (o->private_ & opp::AASSIGN_COMMON))
+  if (n == 0 || o != assign || op_want_flags(o) != opf::WANT_VOID || (o->private_ & opp::AASSIGN_COMMON))
     return nullptr;
   return o;
 }
@@ -397,7 +396,7 @@ bool fuse_slice_copy(OP* mark, OP* assign) {
   int32_t m = 0;
   OP* targets_mark = match_slice(mark->next, false, &n);
   if (!targets_mark || targets_mark->type != OP_pushmark) return false;
-  if (match_slice(targets_mark->next, true, &m) != assign || want_of(assign) != opf::WANT_VOID) return false;
+  if (match_slice(targets_mark->next, true, &m) != assign || op_want_flags(assign) != opf::WANT_VOID) return false;
   mark->ppaddr = pp_aassign_slice_copy;
   if (n == 2 && m == 2 && is_slice_swap(mark, assign)) {
     const OP* first = mark->next->next->next;
@@ -449,7 +448,7 @@ OP* pp_aassign_array_copy(OP* mark = TN_current_op) {
 bool fuse_array_copy(OP* mark, OP* assign) {
   OP* from_op = mark->next;
   if (!from_op || from_op->type != OP_padav || (from_op->flags & (opf::REF | opf::MOD)) ||
-      (from_op->private_ & opp::INTRO) || want_of(from_op) != opf::WANT_LIST)
+      (from_op->private_ & opp::INTRO) || op_want_flags(from_op) != opf::WANT_LIST)
     return false;
   OP* into_mark = from_op->next;
   if (!into_mark || into_mark->type != OP_pushmark) return false;
@@ -457,7 +456,7 @@ bool fuse_array_copy(OP* mark, OP* assign) {
   if (!into_op || into_op->type != OP_padav || (into_op->flags & (opf::REF | opf::MOD)) != (opf::REF | opf::MOD) ||
       into_op->targ == from_op->targ || into_op->next != assign)
     return false;
-  if (want_of(assign) != opf::WANT_VOID || (assign->private_ & opp::AASSIGN_COMMON)) return false;
+  if (op_want_flags(assign) != opf::WANT_VOID || (assign->private_ & opp::AASSIGN_COMMON)) return false;
   mark->ppaddr = pp_aassign_array_copy;
   return true;
 }

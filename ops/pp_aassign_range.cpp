@@ -1,12 +1,12 @@
 // Fused copies between slices by ranges: `@a[I .. J] = @b[K .. L];` and
 // `@a[I .. J] = reverse @b[K .. L];` in void context, each end a constant,
 // a lexical, a lexical array's last index or one of them plus or minus
-// another. The handler on the
-// assignment's first pushmark reads the ends, copies the integers of the
-// values' elements aside and stores them into the targets' elements, as
-// the list assignment does with their copies; for anything else (and
-// under any -D flag or taint mode) it runs the pushmark's own handler and
-// the ops run one by one.
+// another. The handler on the assignment's first pushmark reads the ends,
+// copies the integers of the values' elements aside and stores them into
+// the targets' elements, as the list assignment does with their copies;
+// for anything else (and under any -D flag or taint mode) it runs the
+// pushmark's own handler and the ops run one by one.
+#include "compiler/op_tree.h"
 #include "compiler/opcodes.h"
 #include "ops/pp.h"
 #include "ops/pp_aassign.h"
@@ -20,10 +20,6 @@ namespace {
 // Elements copied without temporaries; longer slices take the general path.
 constexpr int32_t MAX_RANGE_ITEMS = 64;
 
-uint8_t want_of(const OP* o) { return o->flags & opf::WANT_MASK; }
-
-// The first kid of an op that has kids (as the flag says), else null.
-OP* first_kid(const OP* o) { return (o->flags & opf::KIDS) ? static_cast<const UNOP*>(o)->first : nullptr; }
 
 // ---- matching, by the peephole pass ----
 
@@ -36,8 +32,8 @@ bool is_lexical_read(const OP* o, uint16_t type) {
 // lexical array (`$#a`: padav av2arylen).
 OP* leaf_first_run(OP* o) {
   if (o->type == OP_const || (is_lexical_read(o, OP_padsv) && !(o->flags & opf::REF))) return o;
-  if (o->type != OP_av2arylen || want_of(o) != opf::WANT_SCALAR) return nullptr;
-  OP* av = first_kid(o);
+  if (o->type != OP_av2arylen || op_want_flags(o) != opf::WANT_SCALAR) return nullptr;
+  OP* av = op_first_kid(o);
   return is_lexical_read(av, OP_padav) && !av->sibling && av->next == o ? av : nullptr;
 }
 
@@ -55,8 +51,8 @@ bool is_simple_end(OP* o, OP** first_run) {
     *first_run = first;
     return true;
   }
-  if (!is_sum_or_difference(o) || (o->flags & opf::STACKED) || want_of(o) != opf::WANT_SCALAR) return false;
-  OP* x = first_kid(o);
+  if (!is_sum_or_difference(o) || (o->flags & opf::STACKED) || op_want_flags(o) != opf::WANT_SCALAR) return false;
+  OP* x = op_first_kid(o);
   OP* y = x ? x->sibling : nullptr;
   if (!x || !y || y->sibling) return false;
   OP* x_first = leaf_first_run(x);
@@ -70,23 +66,23 @@ bool is_simple_end(OP* o, OP** first_run) {
 // lexical array by a list-context range of two simple ends, slice its
 // aslice; true when the links run those ops in that order.
 bool is_range_slice(OP* slice, bool lvalue) {
-  if (slice->type != OP_aslice || want_of(slice) != opf::WANT_LIST || (slice->private_ & opp::INTRO) ||
+  if (slice->type != OP_aslice || op_want_flags(slice) != opf::WANT_LIST || (slice->private_ & opp::INTRO) ||
       ((slice->flags & opf::MOD) != 0) != lvalue)
     return false;
-  OP* mark = first_kid(slice);
+  OP* mark = op_first_kid(slice);
   OP* index = mark ? mark->sibling : nullptr;
   OP* av = index ? index->sibling : nullptr;
   if (!mark || mark->type != OP_pushmark || !av || av->sibling || av->type != OP_padav ||
       !(av->flags & opf::REF) || (av->private_ & opp::INTRO) || av->next != slice)
     return false;
-  OP* flop = index->type == OP_null ? first_kid(index) : index;
-  if (!flop || flop->type != OP_flop || want_of(flop) != opf::WANT_LIST ||
+  OP* flop = index->type == OP_null ? op_first_kid(index) : index;
+  if (!flop || flop->type != OP_flop || op_want_flags(flop) != opf::WANT_LIST ||
       flop->next != (index == flop ? av : index) || index->next != av)
     return false;
-  OP* flip = first_kid(flop);
-  if (!flip || flip->type != OP_flip || want_of(flip) != opf::WANT_LIST) return false;
-  auto* range = static_cast<CONDOP*>(first_kid(flip));
-  if (!range || range->type != OP_range || want_of(range) != opf::WANT_LIST || mark->next != range) return false;
+  OP* flip = op_first_kid(flop);
+  if (!flip || flip->type != OP_flip || op_want_flags(flip) != opf::WANT_LIST) return false;
+  auto* range = static_cast<CONDOP*>(op_first_kid(flip));
+  if (!range || range->type != OP_range || op_want_flags(range) != opf::WANT_LIST || mark->next != range) return false;
   // range runs the left end, flip the right one, flop makes the list
   OP* left = range->first;
   OP* right = left ? left->sibling : nullptr;
@@ -100,7 +96,8 @@ bool is_range_slice(OP* slice, bool lvalue) {
 
 // ---- running ----
 
-// The first kid of an op the peephole pass matched as having one.
+// The first kid of an op the peephole pass matched as having one
+// (op_first_kid without its test, on the run-time path).
 inline const OP* kid(const OP* o) { return static_cast<const UNOP*>(o)->first; }
 
 // The integer of a range end's leaf, or false for anything but a value
@@ -200,29 +197,29 @@ OP* pp_aassign_range_slices(OP* mark = TN_current_op) {
 }  // namespace
 
 bool aassign_fuse_range_slices(OP* mark, OP* assign) {
-  if (want_of(assign) != opf::WANT_VOID) return false;
+  if (op_want_flags(assign) != opf::WANT_VOID) return false;
   OP* value = mark->sibling;
   if (!value || value->sibling) return false;
   OP* values_slice = value;
   bool reverse = false;
   if (value->type == OP_reverse) {
-    if (want_of(value) != opf::WANT_LIST) return false;
-    OP* inner_mark = first_kid(value);
+    if (op_want_flags(value) != opf::WANT_LIST) return false;
+    OP* inner_mark = op_first_kid(value);
     if (!inner_mark || inner_mark->type != OP_pushmark || !inner_mark->sibling || inner_mark->sibling->sibling ||
         mark->next != inner_mark)
       return false;
     values_slice = inner_mark->sibling;
     reverse = true;
-    if (values_slice->next != value || inner_mark->next != first_kid(values_slice)) return false;
-  } else if (value->type != OP_aslice || mark->next != first_kid(value)) {
+    if (values_slice->next != value || inner_mark->next != op_first_kid(values_slice)) return false;
+  } else if (value->type != OP_aslice || mark->next != op_first_kid(value)) {
     return false;
   }
   if (!is_range_slice(values_slice, false)) return false;
   OP* targets = static_cast<BINOP*>(assign)->last;
-  OP* targets_mark = targets && targets->type == OP_null ? first_kid(targets) : nullptr;
+  OP* targets_mark = targets && targets->type == OP_null ? op_first_kid(targets) : nullptr;
   OP* targets_slice = targets_mark ? targets_mark->sibling : nullptr;
   if (!targets_mark || targets_mark->type != OP_pushmark || !targets_slice || targets_slice->sibling ||
-      (reverse ? value : values_slice)->next != targets_mark || targets_mark->next != first_kid(targets_slice) ||
+      (reverse ? value : values_slice)->next != targets_mark || targets_mark->next != op_first_kid(targets_slice) ||
       targets_slice->next != assign || !is_range_slice(targets_slice, true))
     return false;
   mark->ppaddr = reverse ? pp_aassign_range_slices<true> : pp_aassign_range_slices<false>;

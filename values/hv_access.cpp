@@ -181,15 +181,13 @@ SV** hv_fetch_bytes(HV* hv, const char* key, int32_t len, bool lvalue) {
   // fetch_entry's search in line first (stash and method lookups): what
   // it finds is its answer; a missing key is made by fetch_entry.
   hv_body* b = sv_hv(hv);
+  uint32_t hash = 0;
   if (b->ARRAY) {
-    const uint32_t hash = hash_function(key, len);
+    hash = hash_function(key, len);
     if (hash_entry* entry = hv_find_entry(b, hash, key, len)) return &entry->value;
-    if (!lvalue) return nullptr;
-    hash_entry* made = fetch_entry(hv, key, len, true, hash, nullptr);
-    return made ? &made->value : nullptr;
   }
   if (!lvalue) return nullptr;
-  hash_entry* made = fetch_entry(hv, key, len, true, 0, nullptr);
+  hash_entry* made = fetch_entry(hv, key, len, true, hash, nullptr);
   return made ? &made->value : nullptr;
 }
 
