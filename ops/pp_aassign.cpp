@@ -26,8 +26,7 @@ void aassign_array(AV* av, int64_t& cursor, int64_t last) {
   for (int32_t i = 0; cursor <= last; ++i, ++cursor) {
     SV* value = TN_argstack_base[cursor];
     if (!value) fatal_error("Assertion failed: file \"%s\", line %d", "pp_hot", 613);
-    SV* elem = sv_create(0);
-    sv_assign(elem, value);
+    SV* elem = sv_new_assigned(value);
     TN_argstack_base[cursor] = elem;
     SV** stored = av_store_index(av, i, elem);
     if (magical) {
@@ -40,8 +39,7 @@ void aassign_array(AV* av, int64_t& cursor, int64_t last) {
 
 // Stores one key and value into the hash; the value is a new one.
 void aassign_hash_store(HV* hv, SV* key, SV* from, bool magical, SV** value_slot) {
-  SV* value = sv_create(0);
-  if (from) sv_assign(value, from);
+  SV* value = from ? sv_new_assigned(from) : sv_create(0);
   if (value_slot) *value_slot = value;
   hash_entry* entry = hv_store_by_value(hv, key, value, 0);
   if (magical) {

@@ -40,17 +40,13 @@ OP* array_push_or_unshift(bool push) {
   if (push) {
     for (int64_t i = first; i <= last; ++i) {
       SV* item = TN_argstack_base[i];
-      SV* copy = sv_create(0);
-      if (item) sv_assign(copy, item);
-      av_append(av, copy);
+      av_append(av, item ? sv_new_assigned(item) : sv_create(0));
     }
   } else if (last >= first) {
     av_prepend_slots(av, static_cast<int32_t>(last - first + 1));
     for (int64_t i = first; i <= last; ++i) {
       SV* item = TN_argstack_base[i];
-      SV* copy = sv_create(0);
-      if (item) sv_assign(copy, item);
-      av_store_index(av, static_cast<int32_t>(i - first), copy);
+      av_store_index(av, static_cast<int32_t>(i - first), item ? sv_new_assigned(item) : sv_create(0));
     }
   }
   return array_count_result(mark, av);

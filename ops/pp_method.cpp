@@ -37,7 +37,7 @@ HV* invocant_package(SV** slot, const char* method) {
   if (!sv_defined_bits(inv)) fatal_error("Can't call method \"%s\" %s", method, "on an undefined value");
   int32_t len = 0;
   const char* text = sv_string_of(inv, &len);
-  GV* gv = gv_lookup(text, 0, SVt_PVIO);
+  GV* gv = gv_lookup_existing(text, len, SVt_PVIO);
   if (gv && sv_kind(gv) == SVt_PVGV && sv_gv(gv)->GP && sv_gv(gv)->GP->IO) {
     IO* io = sv_gv(gv)->GP->IO;
     *slot = sv_make_temp(sv_reference_to(gv));

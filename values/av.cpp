@@ -14,6 +14,7 @@
 #include "values/mg.h"
 #include "values/sv_adopt.h"
 #include "values/sv_free.h"
+#include "values/sv_new.h"
 #include "values/sv_set.h"
 #include "values/tie.h"
 
@@ -93,9 +94,9 @@ AV* av_create_from(int32_t count, SV** values) {
 namespace {
 
 // Equals the general loop of av_create_from_stack when every item is a
-// lone temporary it takes over (or copies, when the list holds it twice)
-// or an undefined value (whose copy is a new undefined value with no
-// flags): nothing runs code, so the elements are stored in one pass. Null,
+// lone temporary it takes over (or copies, when the list holds it twice),
+// an undefined value (whose copy is a new undefined value with no flags)
+// or an integer or number of the small kinds: nothing runs code, so the elements are stored in one pass. Null,
 // with nothing made, when some item needs the general copy.
 constexpr int32_t AV_QUICK_ITEMS = 32;
 
@@ -112,13 +113,20 @@ inline SV* adopt_or_copy_reference(SV* item, temps_mover& mover) {
   return copy;
 }
 
+// An integer or number of the small kinds, which sv_new_assigned copies
+// directly.
+inline bool quick_copy_item(const SV* sv) {
+  const uint32_t kind = sv_kind(sv);
+  return (kind == SVt_IV && (sv->FLAGS & IOK)) || (kind == SVt_NV && (sv->FLAGS & NOK));
+}
+
 AV* av_create_from_plain_items(SV** items, int32_t count) {
   if (count > AV_QUICK_ITEMS || TN_debug_flags || TN_taint_mode) return nullptr;
   uint32_t adoptable = 0;
   for (int32_t i = 0; i < count; ++i) {
     if (sv_adoptable_value(items[i]))
       adoptable |= uint32_t{1} << i;
-    else if (sv_kind(items[i]) != SVt_NULL)
+    else if (sv_kind(items[i]) != SVt_NULL && !quick_copy_item(items[i]))
       return nullptr;
   }
   AV* av = av_create_unfilled(count);
@@ -136,10 +144,9 @@ AV* av_create_from_plain_items(SV** items, int32_t count) {
       copy->FLAGS = 0;
       slots[i] = copy;
     } else {
-      // The second place of an item taken over: a plain copy, no code runs.
-      SV* copy = sv_create(0);
-      sv_assign(copy, item);
-      slots[i] = copy;
+      // An integer or number, or the second place of an item taken over:
+      // a plain copy, no code runs.
+      slots[i] = sv_new_assigned(item);
     }
   }
   mover.done();

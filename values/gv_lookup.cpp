@@ -8,6 +8,7 @@
 #include "core/messages.h"
 #include "values/gv.h"
 #include "values/hv.h"
+#include "values/hv_internal.h"
 #include "values/sv_pending.h"
 
 namespace {
@@ -183,4 +184,35 @@ GV* gv_lookup(const char* name, int32_t flags, uint32_t kind) {
   sv_gv(gv)->FLAGS |= import_flag;
   gv_apply_special_name(gv, sym, len, name, flags, kind);
   return gv;
+}
+
+// Equals gv_lookup(name, 0, kind) for a name of letters, digits and
+// underscores that starts with a letter or underscore and does not live
+// in main, looked up at run time: the stash of the current statement is
+// searched in line with the hash computed as the name is scanned. A stash
+// value that is not a glob (which gv_lookup makes one) and every other
+// name take gv_lookup itself.
+GV* gv_lookup_existing(const char* name, int32_t len, uint32_t kind) {
+  constexpr int32_t kMaxName = 62;
+  auto general = [&]() -> GV* {
+    std::string text(name, static_cast<size_t>(len));
+    return gv_lookup(text.c_str(), 0, kind);
+  };
+  if (len <= 0 || len > kMaxName || !(is_letter(name[0]) || name[0] == '_') || compiling() ||
+      lives_in_main(name, len))
+    return general();
+  uint32_t hash = 0;
+  for (int32_t i = 0; i < len; ++i) {
+    const char c = name[i];
+    if (!(is_letter(c) || c == '_' || (c >= '0' && c <= '9'))) return general();
+    hash = hash * 33u + static_cast<uint32_t>(static_cast<int32_t>(static_cast<int8_t>(c)));
+  }
+  HV* const stash = TN_current_stmt ? TN_current_stmt->stash : TN_current_package;
+  if (!stash || stash->REFCNT == 0 || (stash->FLAGS & SV_MAGICAL_BITS)) return general();
+  hv_body* const b = sv_hv(stash);
+  if (!b->ARRAY) return nullptr;
+  const hash_entry* const entry = hv_find_entry(b, hash, name, len);
+  if (!entry || entry->value == &TN_sv_undef) return nullptr;
+  if (sv_kind(entry->value) != SVt_PVGV) return general();
+  return static_cast<GV*>(entry->value);
 }

@@ -8,6 +8,7 @@
 #include "core/messages.h"
 #include "values/gv.h"
 #include "values/hv.h"
+#include "values/hv_internal.h"
 #include "values/mg.h"
 #include "values/sv_convert.h"
 #include "values/sv_pending.h"
@@ -49,16 +50,26 @@ HV* existing_top_stash(const char* bytes, int32_t len) {
   constexpr int32_t kMaxName = 62;
   HV* const main = TN_main_package;
   if (len <= 0 || len > kMaxName || bytes[0] == '*' || !main || main->REFCNT == 0 ||
-      (main->FLAGS & SV_MAGICAL_BITS) || std::memchr(bytes, ':', static_cast<size_t>(len)) ||
-      std::memchr(bytes, '\'', static_cast<size_t>(len)))
+      (main->FLAGS & SV_MAGICAL_BITS))
     return nullptr;
+  hv_body* const b = sv_hv(main);
+  if (!b->ARRAY) return nullptr;
+  // The key "NAME::" copied, checked for separators and hashed in one pass
+  // (hash_function's sum), then searched as hv_fetch_bytes searches.
   char key[kMaxName + 2];
-  std::memcpy(key, bytes, static_cast<size_t>(len));
+  uint32_t hash = 0;
+  for (int32_t i = 0; i < len; ++i) {
+    const char c = bytes[i];
+    if (c == ':' || c == '\'') return nullptr;
+    key[i] = c;
+    hash = hash * 33u + static_cast<uint32_t>(static_cast<int32_t>(static_cast<int8_t>(c)));
+  }
   key[len] = ':';
   key[len + 1] = ':';
-  SV** slot = hv_fetch_bytes(main, key, len + 2, false);
-  if (!slot || sv_kind(*slot) != SVt_PVGV) return nullptr;
-  GV* gv = static_cast<GV*>(*slot);
+  hash = (hash * 33u + ':') * 33u + ':';
+  const hash_entry* const entry = hv_find_entry(b, hash, key, len + 2);
+  if (!entry || sv_kind(entry->value) != SVt_PVGV) return nullptr;
+  GV* gv = static_cast<GV*>(entry->value);
   sv_gv(gv)->FLAGS |= GV_MULTI;
   return stash_of_package_glob(gv, bytes, len);
 }

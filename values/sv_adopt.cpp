@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "values/sv_new.h"
 #include "values/sv_set.h"
 
 bool sv_twin_adoptable_numeric(const SV* sv, uint32_t flags) {
@@ -21,7 +22,5 @@ bool sv_twin_adoptable_numeric(const SV* sv, uint32_t flags) {
 
 SV* sv_copy_or_adopt(SV* item) {
   if (sv_adoptable(item)) return sv_adopt(item);
-  SV* copy = sv_create(0);
-  sv_assign(copy, item);
-  return copy;
+  return sv_new_assigned(item);
 }

@@ -10,6 +10,7 @@
 #include "core/stacks.h"
 #include "values/sv.h"
 #include "values/sv_pending.h"
+#include "values/sv_set.h"
 
 // ---- Temporaries ----
 
@@ -125,4 +126,18 @@ inline SV* sv_new_number(NV nv) {
   sv_NV(sv) = nv;
   sv_apply_taint_rule(sv);
   return sv;
+}
+
+// sv_create(0) then sv_assign(copy, src): a new value holding a copy of
+// src. An integer or a number of the small kinds is made directly, as
+// sv_temp_copy's quick step does (no -D flag, outside taint mode).
+inline SV* sv_new_assigned(SV* src) {
+  if (!TN_debug_flags && !TN_taint_mode) {
+    const uint32_t kind = sv_kind(src);
+    if (kind == SVt_IV && (src->FLAGS & IOK)) return sv_new_integer(sv_IV(src));
+    if (kind == SVt_NV && (src->FLAGS & NOK)) return sv_new_number(sv_NV(src));
+  }
+  SV* copy = sv_create(0);
+  sv_assign(copy, src);
+  return copy;
 }
