@@ -315,7 +315,7 @@ inline bool swap_slot(SV* index, int32_t fill, int32_t* out) {
   k = elem_apply_base(k);
   if (k < 0) k += fill + 1;
   *out = k;
-  return static_cast<uint32_t>(k) <= static_cast<uint32_t>(fill);
+  return k >= 0 && k <= fill;
 }
 
 // The value of the values' subscript which (0 or 1): a constant's, or the

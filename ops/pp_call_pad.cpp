@@ -38,9 +38,12 @@ void call_pad_for_depth(CV* cv, int32_t depth) {
   SV** below_slots = sv_av(below)->ARRAY;
   const int32_t below_fill = sv_av(below)->FILL;
   AV* pad = av_create();
-  const int32_t last = sv_av(names)->FILL;
+  // The pad below may run past the last name (the targets of a closure's
+  // operators after its last lexical): those slots are temporaries too.
+  const int32_t names_fill = sv_av(names)->FILL;
+  const int32_t last = names_fill > below_fill ? names_fill : below_fill;
   for (int32_t i = last; i >= 1; --i) {
-    SV* name = sv_av(names)->ARRAY[i];
+    SV* name = i <= names_fill ? sv_av(names)->ARRAY[i] : nullptr;
     SV* sv;
     if (!name || name == &TN_sv_undef) {
       sv = sv_create(0);

@@ -148,6 +148,29 @@ OP* pp_enterloop(OP* o) {
 
 namespace {
 
+// The stack does not count the items of a foreach list, and the body may
+// free one of them before the loop reaches it (`for (reverse @a) { @a = () }`):
+// the items the body could free (array and hash elements, the values of
+// globals; not temporaries, whose floor the loop keeps, lexicals or
+// constants) are held by an array that counts each one, kept in
+// iter_lvalue (unused by a list loop otherwise), so that every way out of
+// the loop releases them. Null when no item needs it.
+SV* list_holder(SV** first, SV** last) {
+  int32_t held = 0;
+  for (SV** p = first; p <= last; ++p)
+    if (*p && !((*p)->FLAGS & (TEMP | PADMY | READONLY))) ++held;
+  if (held == 0) return nullptr;
+  AV* holder = av_create_unfilled(held);
+  SV** slots = sv_av(holder)->ARRAY;
+  for (SV** p = first; p <= last; ++p) {
+    SV* const item = *p;
+    if (!item || (item->FLAGS & (TEMP | PADMY | READONLY))) continue;
+    ++item->REFCNT;
+    *slots++ = item;
+  }
+  return holder;
+}
+
 // pp_enteriter: the loop entry, its scopes unless light, the variable and
 // what the loop walks (an array, a range or the list on the stack).
 [[gnu::noinline]] OP* enteriter_general(const LOOP* op) {
@@ -195,6 +218,7 @@ namespace {
     loop.iter_array = TN_current_argstack;
     sv_av(TN_current_argstack)->FILL = static_cast<int32_t>(top - TN_argstack_base);
     loop.iter_index = mark;
+    loop.iter_lvalue = list_holder(TN_argstack_base + mark + 1, top);
   }
   TN_argstack_top = top;
   return op->next;

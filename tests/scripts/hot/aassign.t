@@ -1150,3 +1150,39 @@ s1=s2
 s600 s600 s1
 2 s2 s2
 same
+
+=== two-element slice swaps on arrays that have no such elements, plainly and on the general path
+--- file swaps.tn
+my @a;
+@a[0, 1] = @a[1, 0];
+print scalar(@a), "\n";
+my @b;
+@b[5, 5] = @b[5, 5];
+print scalar(@b), "\n";
+my @c;
+my $i = 2;
+@c[$i, $i] = @c[$i, $i];
+print scalar(@c), "\n";
+my @d;
+eval { @d[2, -1] = @d[-1, 2] };
+print scalar(@d), " ", $@ ? "died: $@" : "ok\n";
+my @e = (1, 2);
+@e = ();
+@e[0, 1] = @e[1, 0];
+print scalar(@e), " ", join(",", map { defined $_ ? $_ : "u" } @e), "\n";
+my @f = (7);
+@f[0, 1] = @f[1, 0];
+print join(",", map { defined $_ ? $_ : "u" } @f), "\n";
+--- code
+my $plain = `$^X swaps.tn 2>&1`;
+my $general = `$^X -Du swaps.tn 2>/dev/null`;
+print $plain;
+print $plain eq $general ? "same\n" : "differs:\n$general";
+--- stdout
+2
+6
+3
+3 ok
+2 u,u
+u,7
+same

@@ -199,3 +199,69 @@ done
 $g = 0; for $i (1..3) { local $g = $g + $i; print $g; next } print " $g\n";
 --- stdout
 123 0
+
+=== a foreach list keeps its items alive while the body empties the arrays they come from
+--- file lists.tn
+my @a = (3, 4);
+for (reverse @a) { splice(@a); print "[$_]"; }
+print "\n";
+@a = (3, 4);
+for (@a, 1) { @a = (); print "[$_]"; }
+print "\n";
+@a = (3, 4);
+for ((), @a) { @a = (); print "[$_]"; }
+print "\n";
+@a = (3, 4);
+for (grep { 1 } @a) { @a = (); print "[$_]"; }
+print "\n";
+@a = (3, 4);
+for my $e (reverse @a) { @a = (); print "[$e]"; }
+print "\n";
+my @p = (1, 2);
+my @q = (3, 4);
+for (@p[0, 1]) { @p = @q; print "[$_]"; }
+print " @p\n";
+@p = (1, 2);
+for ($p[0], $p[1]) { @p = (5, 6); print "[$_]"; }
+print " @p\n";
+my %h = (k => "v");
+for (values %h) { %h = (); print "[$_]"; }
+print "\n";
+@a = (1, 2, 3);
+for (reverse @a) { $_ *= 10 }
+print "@a\n";
+package D;
+sub DESTROY { print "D$_[0]{n} " }
+package main;
+my @o = (bless({ n => 1 }, "D"), bless({ n => 2 }, "D"));
+for (reverse @o) { @o = () if $_->{n} == 2; print "i$_->{n} "; }
+print "after\n";
+@o = (bless({ n => 3 }, "D"));
+eval { for (@o, 0) { @o = (); die "out\n" } };
+print "died: $@";
+@o = (bless({ n => 4 }, "D"), 5);
+for (@o, 0) { @o = (); last }
+print "last\n";
+@o = (bless({ n => 5 }, "D"));
+for my $i (1, 2) { for (@o) { @o = (); next } print "i$i " }
+print "next\n";
+--- code
+my $plain = `$^X lists.tn 2>&1`;
+my $general = `$^X -Du lists.tn 2>/dev/null`;
+print $plain;
+print $plain eq $general ? "same\n" : "differs:\n$general";
+--- stdout
+[4][3]
+[3][4][1]
+[3][4]
+[3][4]
+[4][3]
+[1][2] 3 4
+[1][2] 5 6
+[v]
+10 20 30
+i2 i1 D2 D1 after
+D3 died: out
+D4 last
+D5 i1 i2 next
+same

@@ -45,3 +45,20 @@ my $mid = outer("x");
 print $mid->("y")->(), $mid->("z")->(), "\n";
 --- stdout
 xyxz
+
+=== an anonymous sub recursing through the lexical that holds it gets whole pads at every depth
+--- e
+my $c;
+$c = sub { my $n = $_[0]; $c->($n - 1) if $n; print "n=$n " };
+$c->(2);
+print "\n";
+my $sum;
+$sum = sub { my $n = shift; return $n <= 0 ? 0 : $n + $sum->($n - 1) };
+print $sum->(3), " ", $sum->(40), "\n";
+my $fact;
+$fact = sub { my ($n, $acc) = @_; my $t = $n * $acc; $n <= 1 ? $acc : $fact->($n - 1, $t) };
+print $fact->(6, 1), "\n";
+--- stdout
+n=0 n=1 n=2 
+6 820
+720
