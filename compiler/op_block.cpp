@@ -102,11 +102,16 @@ void prog_finish(OP* unit) {
     return;
   }
   if (!unit) return;
-  TN_main_root_op = op_wrap_scope(op_mark_parens(op_ctx_void(unit)));
+  // The root is the program's only once the walks are done: a walk that
+  // dies (a tree nested too deeply) leaves the ops to the compile, which
+  // frees them.
+  OP* const root = op_wrap_scope(op_mark_parens(op_ctx_void(unit)));
   TN_current_stmt = &TN_compiling_stmt;
-  TN_main_first_op = op_link_exec(TN_main_root_op);
-  TN_main_root_op->next = nullptr;
-  op_peephole(TN_main_first_op);
+  OP* const first = op_link_exec(root);
+  root->next = nullptr;
+  op_peephole(first);
+  TN_main_root_op = root;
+  TN_main_first_op = first;
   TN_compiling_sub = nullptr;
 
   if (TN_debugger_flags & DEBUGGER_POSTPONED) {

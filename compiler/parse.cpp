@@ -7,12 +7,14 @@
 
 #include "compiler/lexer.h"
 #include "compiler/op_orphans.h"
+#include "compiler/op_pattern.h"
 #include "compiler/parse_tables.h"
 #include "compiler/parser.h"
 #include "core/debug.h"
 #include "core/memory.h"
 #include "core/savestack.h"
 #include "values/gv.h"
+#include "values/sv_pending.h"
 
 parse_cell TN_token_value{};
 int32_t TN_parse_lookahead = -1;
@@ -223,7 +225,15 @@ int32_t parse_program() {
   rec->states[0] = 0;
   rec->values[0] = parse_cell{};
   const int32_t result = p.run();
-  if (result == 0 && TN_parse_syntax_errors == 0) gv_load_errno_if_wanted();
+  if (result == 0 && TN_parse_syntax_errors == 0) {
+    // Loading Errno compiles a file of its own, which sets the results of
+    // an eval's compile: this compile's are kept across it.
+    OP* const eval_root = TN_eval_root_op;
+    OP* const eval_first = TN_eval_first_op;
+    gv_load_errno_if_wanted();
+    TN_eval_root_op = eval_root;
+    TN_eval_first_op = eval_first;
+  }
   // A clean parse: its ops belong to the trees built.
   if (result == 0 && TN_parse_syntax_errors == 0 && TN_compile_error_count == errors_before)
     op_compile_close(rec->compile, false);

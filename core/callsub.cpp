@@ -13,6 +13,7 @@
 #include "core/savestack.h"
 #include "core/stacks.h"
 #include "ops/pp.h"
+#include "platform/native_stack.h"
 #include "values/sv_new.h"
 #include "values/gv.h"
 #include "values/sv_pending.h"
@@ -168,6 +169,9 @@ int32_t run_catching(jump_record* rec, OP* blank, op_handler start, int32_t old_
 }  // namespace
 
 int32_t call_sub(SV* sv, int32_t flags) {
+  // Code run from native code that runs such code again (an overloaded
+  // operator or a tie method using its own value) nests native frames.
+  if (native_stack_low()) fatal_error("Subroutine calls from native code nested too deep for the native stack");
   OP* const old_op = TN_current_op;
 
   if (flags & callf::DISCARD) enter_scope_with_floor();

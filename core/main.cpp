@@ -6,8 +6,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 
 #include "core/lifecycle.h"
+#include "core/memory.h"
 
 namespace {
 
@@ -28,6 +30,9 @@ void* interpreter_thread(void* p) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Containers that cannot get memory end the script as a failed
+  // guarded allocation does, instead of an uncaught exception.
+  std::set_new_handler(memory_exhausted);
   static start_args args;
   args.argc = argc;
   args.argv = argv;

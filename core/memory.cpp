@@ -31,11 +31,15 @@ unsigned long addr_bits(const void* p) {
 // A failed allocation: null while tolerated, else the end of the script.
 void* allocation_failed() {
   if (TN_alloc_failure_ok) return nullptr;
-  std::fputs("Out of memory!\n", stderr);
-  exit_with_status(1);
+  memory_exhausted();
 }
 
 }  // namespace
+
+void memory_exhausted() {
+  std::fputs("Out of memory!\n", stderr);
+  exit_with_status(1);
+}
 
 void* guarded_malloc(ptrdiff_t size) {
   if (size < 0) fatal_error("panic: malloc");

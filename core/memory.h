@@ -13,6 +13,8 @@ extern bool TN_alloc_failure_ok;     // while set, a failed allocation returns n
 
 // Sizes are signed so that a negative request is caught ("panic: malloc").
 // A size of 0 still gives a valid (one-byte) block.
+// "Out of memory!" and the end of the script.
+[[noreturn]] void memory_exhausted();
 void* guarded_malloc(ptrdiff_t size);
 // Size 0 frees the block and returns null; a null pointer allocates.
 void* guarded_realloc(void* ptr, ptrdiff_t size);

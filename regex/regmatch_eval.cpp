@@ -109,6 +109,8 @@ void re_run_code_block(uint32_t n, bool* logical, int* sw) {
     std::fprintf(stderr, "  re_eval 0x%lx\n", reinterpret_cast<unsigned long>(TN_current_op));
   TN_pad_slots = sv_av(static_cast<SV*>(data->slot[n + 1]))->ARRAY;
 
+  // A code block that matches again nests the matcher in native frames.
+  re_check_native_stack();
   nested_run_state keep;
   keep.save(st);
   TN_run_loop();

@@ -211,3 +211,36 @@ failed
 failed
 failed
 compiled
+
+=== %! first used inside a string eval: the eval runs its own code after Errno is loaded
+--- code
+my $r = eval q{ exists $!{ENOENT} ? "known" : "unknown" };
+print "$r\n";
+BEGIN { eval q{ print exists $!{EPERM} ? "begin\n" : "none\n" } }
+print "end\n";
+--- stdout
+begin
+known
+end
+
+=== a compile that fails with tokens still queued leaves none to the next one
+--- code
+for my $i (1 .. 3) { eval q{e B;sub r&}; print $@ ? "failed $i\n" : "ran $i\n" }
+print eval q{ 1 + 2 }, "\n";
+--- stdout
+failed 1
+failed 2
+failed 3
+3
+
+=== a main program nested too deeply dies once, with its ops freed once
+--- code
+my $deep = "!" x 20001 . '$y';
+print `$^X -e '$deep' 2>&1`, "status ", $? >> 8, "\n";
+my $nested = "f(" x 20001 . ")" x 20001;
+print `$^X -e '$nested' 2>&1`, "status ", $? >> 8, "\n";
+--- stdout
+Op tree nested too deeply (more than 20000 levels) at -e line 1.
+status 255
+Op tree nested too deeply (more than 20000 levels) at -e line 1.
+status 255
