@@ -156,15 +156,19 @@ namespace {
 // iter_lvalue (unused by a list loop otherwise), so that every way out of
 // the loop releases them. Null when no item needs it.
 SV* list_holder(SV** first, SV** last) {
+  constexpr uint32_t SAFE = TEMP | PADMY | READONLY;
+  // Most lists are temporaries only (split, keys): one test an item.
+  SV** p = first;
+  while (p <= last && (!*p || ((*p)->FLAGS & SAFE))) ++p;
+  if (p > last) return nullptr;
   int32_t held = 0;
-  for (SV** p = first; p <= last; ++p)
-    if (*p && !((*p)->FLAGS & (TEMP | PADMY | READONLY))) ++held;
-  if (held == 0) return nullptr;
+  for (; p <= last; ++p)
+    if (*p && !((*p)->FLAGS & SAFE)) ++held;
   AV* holder = av_create_unfilled(held);
   SV** slots = sv_av(holder)->ARRAY;
-  for (SV** p = first; p <= last; ++p) {
-    SV* const item = *p;
-    if (!item || (item->FLAGS & (TEMP | PADMY | READONLY))) continue;
+  for (SV** q = first; q <= last; ++q) {
+    SV* const item = *q;
+    if (!item || (item->FLAGS & SAFE)) continue;
     ++item->REFCNT;
     *slots++ = item;
   }
