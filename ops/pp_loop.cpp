@@ -150,13 +150,13 @@ namespace {
 
 // The stack does not count the items of a foreach list, and the body may
 // free one of them before the loop reaches it (`for (reverse @a) { @a = () }`):
-// the items the body could free (array and hash elements, the values of
-// globals; not temporaries, whose floor the loop keeps, lexicals or
-// constants) are held by an array that counts each one, kept in
+// the items the body could free (anything but temporaries, whose floor the
+// loop keeps, and constants; a lexical too, as a reference can keep one
+// past its scope) are held by an array that counts each one, kept in
 // iter_lvalue (unused by a list loop otherwise), so that every way out of
 // the loop releases them. Null when no item needs it.
 SV* list_holder(SV** first, SV** last) {
-  constexpr uint32_t SAFE = TEMP | PADMY | READONLY;
+  constexpr uint32_t SAFE = TEMP | READONLY;
   // Most lists are temporaries only (split, keys): one test an item.
   SV** p = first;
   while (p <= last && (!*p || ((*p)->FLAGS & SAFE))) ++p;

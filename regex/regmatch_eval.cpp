@@ -52,6 +52,13 @@ void read_group_snapshot(const regex_exec_state& st, int32_t base) {
 // What script code run in the middle of a match (a code block, a signal
 // handler) may overwrite: a nested match replaces the executor state, the
 // depth, the noted group starts and the pattern's subject.
+// Puts the matching code's pad back however the code run from the match
+// ends: a die out of it unwinds past the restores at the end.
+struct pad_slots_back {
+  SV** saved;
+  ~pad_slots_back() { TN_pad_slots = saved; }
+};
+
 struct nested_run_state {
   regex_exec_state state;
   int32_t depth = 0;
@@ -99,18 +106,19 @@ void re_run_code_block(uint32_t n, bool* logical, int* sw) {
   data_slots* data = st.data;
   if (!data || static_cast<uint64_t>(n) + 2 >= data->count)
     fatal_error("/%.127s/: %s", st.pattern_text ? st.pattern_text : "", "regexp memory corruption");
+  // A code block that matches again nests the matcher in native frames.
+  re_check_native_stack();
 
   OP* const saved_op = TN_current_op;
   COP* const saved_stmt = TN_current_stmt;
   SV** const saved_pad = TN_pad_slots;
+  const pad_slots_back pad_back{saved_pad};
 
   TN_current_op = static_cast<OP*>(data->slot[n]);
   if (st.narrate)
     std::fprintf(stderr, "  re_eval 0x%lx\n", reinterpret_cast<unsigned long>(TN_current_op));
   TN_pad_slots = sv_av(static_cast<SV*>(data->slot[n + 1]))->ARRAY;
 
-  // A code block that matches again nests the matcher in native frames.
-  re_check_native_stack();
   nested_run_state keep;
   keep.save(st);
   TN_run_loop();
@@ -139,6 +147,7 @@ void re_dispatch_signals() {
   OP* const saved_op = TN_current_op;
   COP* const saved_stmt = TN_current_stmt;
   SV** const saved_pad = TN_pad_slots;
+  const pad_slots_back pad_back{saved_pad};
   nested_run_state keep;
   keep.save(st);
   signal_dispatch_inside_op();

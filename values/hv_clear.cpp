@@ -102,10 +102,6 @@ void hv_release_entries(HV* hv) {
   // A hash of a few buckets (an object's fields) is walked without it: its
   // chains sit within the distances, and the tests cost more than they save.
   const bool ahead = !shared_table && b->ARRAY && hv_bucket_count(b) > AHEAD_PARTS;
-  // KEYS counts the entries in the chains and those the walk has taken out
-  // (the walk does not lower it; a delete meanwhile does, a store raises
-  // it): once every counted entry is released, the buckets left are empty.
-  int64_t released = 0;
   for (int64_t i = 0; b->ARRAY && i < hv_bucket_count(b); ++i) {
     if (ahead) release_look_ahead(b, i, hv_bucket_count(b), shared);
     hash_entry* entry = b->ARRAY[i];
@@ -119,10 +115,8 @@ void hv_release_entries(HV* hv) {
       } else {
         hv_entry_release(hv, entry);
       }
-      ++released;
       entry = next;
     }
-    if (released >= b->KEYS) break;
   }
   // Then the iterator is reset as hv_iter_start does.
   b->RITER = -1;

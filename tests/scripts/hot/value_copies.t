@@ -89,3 +89,18 @@ D1 D3 D2
 D30 D29 D28 D27 D26 D25 D24 D23 D22 D21 D20 D19 D18 D17 D16 D15 D14 D13 D12 D11 
 D30 D41 D42 D43 
 same
+
+=== a destructor that empties and refills the hash being emptied
+--- code
+package Obj;
+sub new { bless {n=>$_[1]}, $_[0] }
+sub DESTROY { my $n = $_[0]{n}; print "D$n ";
+  if ($n eq 'a') { %main::h = (); $main::h{$_} = Obj->new($_) for qw(xa ya za) } }
+package main;
+%h = map { ($_, Obj->new($_)) } 'a'..'h';
+%h = ();
+print "| keys=", scalar(keys %h), "\n";
+print "END\n";
+--- stdout
+Da Db Dc Dd De Df Dg Dh Dxa Dya Dza | keys=0
+END

@@ -265,3 +265,16 @@ D3 died: out
 D4 last
 D5 i1 i2 next
 same
+
+=== a foreach list keeps lexicals that outlived their scope alive
+--- code
+sub mk { my $y = "v$_[0]"; \$y }
+$r1 = mk(1); $r2 = mk(2);
+for ($$r1, $$r2) { undef $r2; $z = "x" x 20; print "[$_]" }
+print "\n";
+my ($p, $q) = (1, 2);
+for ($p, $q) { $_ *= 10 }
+print "$p $q\n";
+--- stdout
+[v1][v2]
+10 20

@@ -29,3 +29,15 @@ print "no\n" unless "none" =~ //;
 again
 7
 no
+
+=== a die out of a pattern code block leaves the matching code's pad in place
+--- code
+eval { "a" =~ /(?{ die "x\n" })/ }; print "err=$@";
+$re = qr/(?{ $main::d++ })/; "a" =~ $re; print "d=$d\n";
+sub f { my $q = "p" . $_[0]; eval { "b" =~ /(?{ die "y\n" })/ }; $q . "|" . $@ }
+print f(1), f(2);
+--- stdout
+err=x
+d=1
+p1|y
+p2|y
