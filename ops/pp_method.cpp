@@ -87,7 +87,7 @@ OP* pp_method(OP* op) {
   const char* method = sv_string_of(name_sv, &len);
   SV** inv_slot = TN_argstack_base + *TN_mark_top + 1;
   HV* stash = invocant_package(inv_slot, method);
-  GV* gv = gv_find_method(stash, method);
+  GV* gv = gv_find_method_cached(stash, method, len);
   if (!gv) method_not_found(method, stash);
   SV* found = gv;
   if (sv_kind(found) == SVt_PVGV) found = sv_gv(gv)->GP->CV;

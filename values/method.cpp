@@ -159,6 +159,69 @@ GV* gv_find_method(HV* stash, const char* name) {
   return gv_find_method_autoload(stash, name, true);
 }
 
+namespace {
+
+constexpr int32_t METHOD_CACHE_SLOTS = 256;
+constexpr int32_t METHOD_CACHE_NAME_MAX = 31;
+
+// A lookup that found the sub defined in stash's own glob gv for name. The
+// pointers are only compared until the stash is seen to hold gv under the
+// name, so an entry left by a freed stash or glob is a miss.
+struct method_cache_entry {
+  HV* stash;
+  GV* gv;
+  uint32_t hash;
+  int32_t len;
+  char name[METHOD_CACHE_NAME_MAX + 1];
+};
+method_cache_entry method_cache[METHOD_CACHE_SLOTS];
+
+inline method_cache_entry& method_cache_slot(const HV* stash, const char* name) {
+  const uintptr_t key = (reinterpret_cast<uintptr_t>(stash) >> 6) ^ (reinterpret_cast<uintptr_t>(name) >> 3);
+  return method_cache[key & (METHOD_CACHE_SLOTS - 1)];
+}
+
+// The glob's own defined sub (not a cached inherited one), or null.
+inline CV* own_defined_sub(GV* gv) {
+  const GP* gp = sv_gv(gv)->GP;
+  if (!gp || gp->CVGEN != 0 || !is_defined_sub(gp->CV)) return nullptr;
+  return gp->CV;
+}
+
+// Whether stash holds gv under the name whose hash is hash.
+inline bool stash_holds(HV* stash, GV* gv, uint32_t hash, const char* name, int32_t len) {
+  hv_body* b = sv_hv(stash);
+  if (!b->ARRAY) return false;
+  for (const hash_entry* e = *hv_bucket_head(b, hash); e; e = e->next)
+    if (e->value == gv) return hv_key_matches(e->key, hash, name, len);
+  return false;
+}
+
+}  // namespace
+
+GV* gv_find_method_cached(HV* stash, const char* name, int32_t len) {
+  const bool usable = !TN_debug_flags && stash && !(stash->FLAGS & SV_MAGICAL_BITS) && len > 0 &&
+                      len <= METHOD_CACHE_NAME_MAX;
+  if (!usable) return gv_find_method(stash, name);
+  method_cache_entry& e = method_cache_slot(stash, name);
+  if (e.stash == stash && e.len == len && std::memcmp(e.name, name, static_cast<size_t>(len)) == 0 &&
+      stash_holds(stash, e.gv, e.hash, name, len) && own_defined_sub(e.gv))
+    return e.gv;
+  GV* gv = gv_find_method(stash, name);
+  // Kept: a plain name whose glob in stash itself holds a defined sub.
+  if (!gv || !is_glob(gv) || sv_gv(gv)->GVSTASH != stash || !own_defined_sub(gv) ||
+      std::memchr(name, ':', static_cast<size_t>(len)) || std::memchr(name, '\'', static_cast<size_t>(len)))
+    return gv;
+  const uint32_t hash = hash_function(name, len);
+  if (!stash_holds(stash, gv, hash, name, len)) return gv;
+  e.stash = stash;
+  e.gv = gv;
+  e.hash = hash;
+  e.len = len;
+  std::memcpy(e.name, name, static_cast<size_t>(len));
+  return gv;
+}
+
 GV* gv_find_method_autoload(HV* stash, const char* name, bool autoload) {
   // The last separator splits off a package part.
   const char* method = name;

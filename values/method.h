@@ -34,6 +34,14 @@ GV* gv_find_method_autoload(HV* stash, const char* name, bool autoload);
 // under any -D flag, whose -Do trace shows it).
 bool gv_destructor_missing(HV* stash);
 
+// gv_find_method(stash, name) for the len bytes of name, through a small
+// cache of the lookups that found a sub defined in stash itself: the glob
+// is taken from the cache only when stash still holds it under the name
+// (its bucket is searched with the hash kept in the cache) and it still
+// holds a defined sub of its own. Everything else, and any -D flag (-Do
+// traces the search), takes gv_find_method.
+GV* gv_find_method_cached(HV* stash, const char* name, int32_t len);
+
 // The AUTOLOAD glob for the len bytes of name called in stash, or null; sets
 // $AUTOLOAD in the package of the AUTOLOAD sub. method says the call is a
 // method call (an inherited AUTOLOAD for a plain call is deprecated).
