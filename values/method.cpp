@@ -166,7 +166,9 @@ constexpr int32_t METHOD_CACHE_NAME_MAX = 31;
 
 // A lookup that found the sub defined in stash's own glob gv for name. The
 // pointers are only compared until the stash is seen to hold gv under the
-// name, so an entry left by a freed stash or glob is a miss.
+// name, and gv is read as a glob only once it is seen to be one (a freed
+// glob's head may hold another value by then), so an entry left by a freed
+// stash or glob is a miss.
 struct method_cache_entry {
   HV* stash;
   GV* gv;
@@ -205,7 +207,8 @@ GV* gv_find_method_cached(HV* stash, const char* name, int32_t len) {
   if (!usable) return gv_find_method(stash, name);
   method_cache_entry& e = method_cache_slot(stash, name);
   if (e.stash == stash && e.len == len && std::memcmp(e.name, name, static_cast<size_t>(len)) == 0 &&
-      stash_holds(stash, e.gv, e.hash, name, len) && own_defined_sub(e.gv))
+      stash_holds(stash, e.gv, e.hash, name, len) && is_glob(e.gv) && sv_gv(e.gv)->GVSTASH == stash &&
+      own_defined_sub(e.gv))
     return e.gv;
   GV* gv = gv_find_method(stash, name);
   // Kept: a plain name whose glob in stash itself holds a defined sub.

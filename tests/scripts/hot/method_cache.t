@@ -110,3 +110,27 @@ R R R
 P::m restored
 R
 same
+
+=== a cached method's glob freed and its head reused by the value stored under the name
+--- code
+sub call { $o->m }
+$o = bless {}, 'P';
+*{"P::m"} = sub { "anon\n" };
+print call();
+@n = map { $_ * 1 } 1..10;
+@n = @n[0..5];
+delete $P::{m};
+$P::{m} = 7;
+print eval { call() } || "err $@";
+$r = bless {}, 'R';
+sub callr { $r->k }
+*{"R::k"} = sub { "rk\n" };
+print callr();
+%R:: = ();
+$R::{k} = 1;
+print eval { callr() } || "err $@";
+--- stdout
+anon
+err Undefined subroutine &P::m called at prog.tn line 1.
+rk
+err Undefined subroutine &R::k called at prog.tn line 11.
