@@ -26,10 +26,7 @@ void unwind_sub(const context_entry& cx) {
     av_empty(sub.call_args);
     sv_av(sub.call_args)->FLAGS &= static_cast<uint8_t>(~AV_REAL);
   }
-  if (sub.sub) {
-    sv_cv(sub.sub)->DEPTH = sub.saved_depth;
-    if (sub.saved_depth == 0) sv_release(sub.sub);
-  }
+  if (sub.sub) sv_cv(sub.sub)->DEPTH = sub.saved_depth;
   // A format left by a die selects again the handle it found selected,
   // and formline fills the body accumulator again.
   if (GV* saved = sub.saved_output_glob) {
@@ -44,6 +41,9 @@ void unwind_sub(const context_entry& cx) {
     if (TN_save_top > floor) leave_scope(floor);
     cx_sub_light_restore(sub);
   }
+  // The call's own count goes last: a sub redefined while it ran has no
+  // other, and its pad is still used up to here.
+  if (sub.sub && sub.saved_depth == 0) sv_release(sub.sub);
 }
 
 }  // namespace

@@ -71,12 +71,12 @@ OP* pp_leavesub(OP*) {
     av_empty(call_args);
     sv_av(call_args)->FLAGS &= static_cast<uint8_t>(~AV_REAL);
   }
-  if (cv) {
-    sv_cv(cv)->DEPTH = saved_depth;
-    if (saved_depth == 0) sv_release(cv);
-  }
+  if (cv) sv_cv(cv)->DEPTH = saved_depth;
   TN_current_match = old_match;
   scope_exit_at(kSourceName, __LINE__);
   if (sub.light) cx_sub_light_restore(sub);
+  // The call's own count goes last: a sub redefined while it ran has no
+  // other, and its pad and ops are still used up to here.
+  if (cv && saved_depth == 0) sv_release(cv);
   return return_stack_pop();
 }

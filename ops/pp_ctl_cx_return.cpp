@@ -146,14 +146,13 @@ namespace {
       av_empty(cx.sub.call_args);
       sv_av(cx.sub.call_args)->FLAGS &= static_cast<uint8_t>(~AV_REAL);
     }
-    if (CV* cv = cx.sub.sub) {
-      sv_cv(cv)->DEPTH = cx.sub.saved_depth;
-      if (cx.sub.saved_depth == 0) sv_release(cv);
-    }
+    if (CV* cv = cx.sub.sub) sv_cv(cv)->DEPTH = cx.sub.saved_depth;
   }
   TN_current_match = cx.old_match;
   scope_exit_at(kSourceName, __LINE__);
   if (is_sub && cx.sub.light) cx_sub_light_restore(cx.sub);
+  // The call's own count goes last (see pp_leavesub).
+  if (is_sub && cx.sub.sub && cx.sub.saved_depth == 0) sv_release(cx.sub.sub);
   return return_stack_pop();
 }
 
@@ -276,10 +275,12 @@ struct light_exit {
     }
   }
   sv_cv(e.cv)->DEPTH = e.saved_depth;
-  if (e.saved_depth == 0) drop_count(e.cv);
   TN_current_match = e.old_match;
   if (TN_save_top > e.save_floor) leave_scope(e.save_floor);
   cx_sub_light_restore(e.bound_targets, e.old_pad, e.old_pad_slots, e.old_temps_floor);
+  // The call's own count goes last: a sub redefined while it ran has no
+  // other, and its pad and ops are still used up to here.
+  if (e.saved_depth == 0) drop_count(e.cv);
   return e.next;
 }
 

@@ -244,3 +244,21 @@ Op tree nested too deeply (more than 20000 levels) at -e line 1.
 status 255
 Op tree nested too deeply (more than 20000 levels) at -e line 1.
 status 255
+
+=== a sub redefined by a string eval while it runs finishes on its own pad and ops
+--- code
+sub r { my $d = shift; if ($d == 1) { eval q{ sub r { "new" } } } $d < 2 ? "r$d(" . r($d+1) . ")" : "end" }
+print r(0), "\n";
+sub w { my ($n) = @_; eval q{ sub w { "w2" } } if $n == 0; return "w$n" }
+print w(0), " ", w(1), "\n";
+package D; sub DESTROY { print "D " } package main;
+sub t { my $o = bless {}, 'D'; eval q{ sub t { "t2" } }; "t1" }
+print t(), " ", t(), "\n";
+sub u { eval q{ sub u { "u2" } }; die "out\n" }
+eval { u() }; print "caught $@", u(), "\n";
+--- stdout
+r0(r1(new))
+w0 w2
+t1 t2
+D caught out
+u2
