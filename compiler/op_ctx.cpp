@@ -15,7 +15,6 @@
 
 namespace {
 
-
 void set_want(OP* op, uint8_t want) {
   op->flags = static_cast<uint8_t>((op->flags & ~opf::WANT_MASK) | want);
 }

@@ -11,10 +11,10 @@
 extern int32_t TN_alloc_trace_seq;   // running number of traced allocation events
 extern bool TN_alloc_failure_ok;     // while set, a failed allocation returns null
 
-// Sizes are signed so that a negative request is caught ("panic: malloc").
-// A size of 0 still gives a valid (one-byte) block.
 // "Out of memory!" and the end of the script.
 [[noreturn]] void memory_exhausted();
+// Sizes are signed so that a negative request is caught ("panic: malloc").
+// A size of 0 still gives a valid (one-byte) block.
 void* guarded_malloc(ptrdiff_t size);
 // Size 0 frees the block and returns null; a null pointer allocates.
 void* guarded_realloc(void* ptr, ptrdiff_t size);

@@ -24,7 +24,6 @@ namespace {
 
 constexpr int32_t MAX_FUSED_ITEMS = 8;
 
-
 // gv rv2av: a package array read in list context.
 bool is_array_read(OP* gv, OP* rv2av) {
   return gv && rv2av && gv->type == OP_gv && rv2av->type == OP_rv2av &&

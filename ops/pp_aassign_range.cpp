@@ -20,7 +20,6 @@ namespace {
 // Elements copied without temporaries; longer slices take the general path.
 constexpr int32_t MAX_RANGE_ITEMS = 64;
 
-
 // ---- matching, by the peephole pass ----
 
 bool is_lexical_read(const OP* o, uint16_t type) {

@@ -168,13 +168,6 @@ context_entry* light_frame() {
   return cx->type == CXT_SUB && cx->sub.light ? cx : nullptr;
 }
 
-// A plain integer or number, which sv_temp_copy copies into a fresh value
-// of its kind.
-inline bool quick_copy_value(const SV* sv) {
-  const uint32_t kind = sv_kind(sv);
-  return (kind == SVt_IV && (sv->FLAGS & IOK)) || (kind == SVt_NV && (sv->FLAGS & NOK));
-}
-
 // The newest temporary when it is a plain integer or number of kind
 // kind that only the temporaries stack holds: releasing it and making a
 // fresh one of that kind would give the same as keeping it.
@@ -197,7 +190,7 @@ inline SV* reusable_temp(uint32_t kind) {
 // value of the same kind.
 [[gnu::always_inline]] inline SV* light_scalar_result(SV* sv, CV* cv) {
   if (sv->FLAGS & TEMP) return sub_scalar_result(sv, cv);
-  const bool quick = quick_copy_value(sv);
+  const bool quick = sv_quick_copyable(sv);
   if (sv_cv(cv)->DEPTH > 1 && TN_temps_top > TN_temps_watermark) {
     const uint32_t kind = sv_kind(sv);
     SV* const reuse = quick ? reusable_temp(kind) : nullptr;
@@ -328,7 +321,7 @@ template <bool POPPED>
   SV** const slot = TN_argstack_base + cx->argstack_offset + 1;
   CV* const cv = cx->sub.sub;
   const OP* const store = TN_return_ops[cx->return_ops_depth - 1];
-  const bool into_store = !(sv->FLAGS & TEMP) && sv_cv(cv)->DEPTH <= 1 && quick_copy_value(sv) && store &&
+  const bool into_store = !(sv->FLAGS & TEMP) && sv_cv(cv)->DEPTH <= 1 && sv_quick_copyable(sv) && store &&
                           fused_is_lexical_store(store);
   if (into_store) [[unlikely]] {
     const bool integer = sv_kind(sv) == SVt_IV;

@@ -49,16 +49,16 @@ void read_group_snapshot(const regex_exec_state& st, int32_t base) {
   }
 }
 
-// What script code run in the middle of a match (a code block, a signal
-// handler) may overwrite: a nested match replaces the executor state, the
-// depth, the noted group starts and the pattern's subject.
 // Puts the matching code's pad back however the code run from the match
-// ends: a die out of it unwinds past the restores at the end.
+// ends, a die out of it included.
 struct pad_slots_back {
-  SV** saved;
+  SV** saved = TN_pad_slots;
   ~pad_slots_back() { TN_pad_slots = saved; }
 };
 
+// What script code run in the middle of a match (a code block, a signal
+// handler) may overwrite: a nested match replaces the executor state, the
+// depth, the noted group starts and the pattern's subject.
 struct nested_run_state {
   regex_exec_state state;
   int32_t depth = 0;
@@ -111,8 +111,7 @@ void re_run_code_block(uint32_t n, bool* logical, int* sw) {
 
   OP* const saved_op = TN_current_op;
   COP* const saved_stmt = TN_current_stmt;
-  SV** const saved_pad = TN_pad_slots;
-  const pad_slots_back pad_back{saved_pad};
+  const pad_slots_back pad_back;
 
   TN_current_op = static_cast<OP*>(data->slot[n]);
   if (st.narrate)
@@ -135,7 +134,6 @@ void re_run_code_block(uint32_t n, bool* logical, int* sw) {
 
   TN_current_op = saved_op;
   TN_current_stmt = saved_stmt;
-  TN_pad_slots = saved_pad;
 }
 
 void re_dispatch_signals() {
@@ -146,8 +144,7 @@ void re_dispatch_signals() {
   }
   OP* const saved_op = TN_current_op;
   COP* const saved_stmt = TN_current_stmt;
-  SV** const saved_pad = TN_pad_slots;
-  const pad_slots_back pad_back{saved_pad};
+  const pad_slots_back pad_back;
   nested_run_state keep;
   keep.save(st);
   signal_dispatch_inside_op();
@@ -155,5 +152,4 @@ void re_dispatch_signals() {
   TN_save_top = keep.snapshot;  // the snapshot block is dropped here
   TN_current_op = saved_op;
   TN_current_stmt = saved_stmt;
-  TN_pad_slots = saved_pad;
 }

@@ -96,8 +96,9 @@ namespace {
 // Equals the general loop of av_create_from_stack when every item is a
 // lone temporary it takes over (or copies, when the list holds it twice),
 // an undefined value (whose copy is a new undefined value with no flags)
-// or an integer or number of the small kinds: nothing runs code, so the elements are stored in one pass. Null,
-// with nothing made, when some item needs the general copy.
+// or an integer or number of the small kinds: nothing runs code, so the
+// elements are stored in one pass. Null, with nothing made, when some item
+// needs the general copy.
 constexpr int32_t AV_QUICK_ITEMS = 32;
 
 inline bool lone_temporary_reference(const SV* sv) {
@@ -113,20 +114,13 @@ inline SV* adopt_or_copy_reference(SV* item, temps_mover& mover) {
   return copy;
 }
 
-// An integer or number of the small kinds, which sv_new_assigned copies
-// directly.
-inline bool quick_copy_item(const SV* sv) {
-  const uint32_t kind = sv_kind(sv);
-  return (kind == SVt_IV && (sv->FLAGS & IOK)) || (kind == SVt_NV && (sv->FLAGS & NOK));
-}
-
 AV* av_create_from_plain_items(SV** items, int32_t count) {
   if (count > AV_QUICK_ITEMS || TN_debug_flags || TN_taint_mode) return nullptr;
   uint32_t adoptable = 0;
   for (int32_t i = 0; i < count; ++i) {
     if (sv_adoptable_value(items[i]))
       adoptable |= uint32_t{1} << i;
-    else if (sv_kind(items[i]) != SVt_NULL && !quick_copy_item(items[i]))
+    else if (sv_kind(items[i]) != SVt_NULL && !sv_quick_copyable(items[i]))
       return nullptr;
   }
   AV* av = av_create_unfilled(count);

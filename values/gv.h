@@ -88,7 +88,7 @@ IO* io_create();
 // lookup_flags (0 only looks). Null when there is none; with
 // LOOKUP_NO_SETUP, a stash value that is not a glob is returned as it is.
 GV* gv_lookup(const char* name, int32_t flags, uint32_t kind);
-// gv_lookup(name, 0, kind) for the len bytes of name (no NUL needed).
+// gv_lookup(name, 0, kind) for a name of length len.
 GV* gv_lookup_existing(const char* name, int32_t len, uint32_t kind);
 
 // The stash of a package by name, created when missing and create is set;

@@ -190,22 +190,19 @@ GV* gv_lookup(const char* name, int32_t flags, uint32_t kind) {
 // underscores that starts with a letter or underscore and does not live
 // in main, looked up at run time: the stash of the current statement is
 // searched in line with the hash computed as the name is scanned. A stash
-// value that is not a glob (which gv_lookup makes one) and every other
-// name take gv_lookup itself.
+// value that is not a glob (which gv_lookup makes one), every other name
+// and any -D flag take gv_lookup itself.
 GV* gv_lookup_existing(const char* name, int32_t len, uint32_t kind) {
   constexpr int32_t kMaxName = 62;
-  auto general = [&]() -> GV* {
-    std::string text(name, static_cast<size_t>(len));
-    return gv_lookup(text.c_str(), 0, kind);
-  };
-  if (len <= 0 || len > kMaxName || !(is_letter(name[0]) || name[0] == '_') || compiling() ||
+  auto general = [&]() { return gv_lookup(name, 0, kind); };
+  if (TN_debug_flags || len <= 0 || len > kMaxName || !(is_letter(name[0]) || name[0] == '_') || compiling() ||
       lives_in_main(name, len))
     return general();
   uint32_t hash = 0;
   for (int32_t i = 0; i < len; ++i) {
     const char c = name[i];
     if (!(is_letter(c) || c == '_' || (c >= '0' && c <= '9'))) return general();
-    hash = hash * 33u + static_cast<uint32_t>(static_cast<int32_t>(static_cast<int8_t>(c)));
+    hash = hash_add_byte(hash, c);
   }
   HV* const stash = TN_current_stmt ? TN_current_stmt->stash : TN_current_package;
   if (!stash || stash->REFCNT == 0 || (stash->FLAGS & SV_MAGICAL_BITS)) return general();

@@ -45,28 +45,28 @@ HV* stash_of_package_glob(GV* gv, const char* bytes, int32_t len) {
 // The stash of a one-part package name ("Counter": no "::", no quote)
 // that main already holds as a glob: what gv_lookup finds for "NAME::"
 // and gv_stash_by_bytes then makes of it, without building the key twice.
-// Null, with nothing changed, for anything else.
+// Null, with nothing changed, for anything else and under any -D flag.
 HV* existing_top_stash(const char* bytes, int32_t len) {
   constexpr int32_t kMaxName = 62;
   HV* const main = TN_main_package;
-  if (len <= 0 || len > kMaxName || bytes[0] == '*' || !main || main->REFCNT == 0 ||
+  if (TN_debug_flags || len <= 0 || len > kMaxName || bytes[0] == '*' || !main || main->REFCNT == 0 ||
       (main->FLAGS & SV_MAGICAL_BITS))
     return nullptr;
   hv_body* const b = sv_hv(main);
   if (!b->ARRAY) return nullptr;
-  // The key "NAME::" copied, checked for separators and hashed in one pass
-  // (hash_function's sum), then searched as hv_fetch_bytes searches.
+  // The key "NAME::" copied, checked for separators and hashed in one pass,
+  // then searched as hv_fetch_bytes searches.
   char key[kMaxName + 2];
   uint32_t hash = 0;
   for (int32_t i = 0; i < len; ++i) {
     const char c = bytes[i];
     if (c == ':' || c == '\'') return nullptr;
     key[i] = c;
-    hash = hash * 33u + static_cast<uint32_t>(static_cast<int32_t>(static_cast<int8_t>(c)));
+    hash = hash_add_byte(hash, c);
   }
   key[len] = ':';
   key[len + 1] = ':';
-  hash = (hash * 33u + ':') * 33u + ':';
+  hash = hash_add_byte(hash_add_byte(hash, ':'), ':');
   const hash_entry* const entry = hv_find_entry(b, hash, key, len + 2);
   if (!entry || sv_kind(entry->value) != SVt_PVGV) return nullptr;
   GV* gv = static_cast<GV*>(entry->value);

@@ -54,9 +54,14 @@ constexpr int32_t HV_SPARE_CHUNK_MIN_BUCKETS = 64;
 extern HV* TN_shared_strings;
 extern hash_entry* TN_hash_entry_free_list;
 
-// h = h * 33 + byte over the bytes taken as signed 8-bit numbers, in
-// 32-bit wrap-around arithmetic. Four bytes a step: the same sum with the
-// powers of 33 applied at once.
+// One step of the hash: h * 33 + the byte taken as a signed 8-bit number,
+// in 32-bit wrap-around arithmetic (for a key hashed as it is scanned).
+inline uint32_t hash_add_byte(uint32_t h, char c) {
+  return h * 33u + static_cast<uint32_t>(static_cast<int32_t>(static_cast<int8_t>(c)));
+}
+
+// hash_add_byte over the bytes from 0. Four bytes a step: the same sum
+// with the powers of 33 applied at once.
 [[gnu::always_inline]] inline uint32_t hash_function(const char* bytes, int32_t len) {
   auto byte = [bytes](int32_t i) {
     return static_cast<uint32_t>(static_cast<int32_t>(static_cast<int8_t>(static_cast<unsigned char>(bytes[i]))));
@@ -65,7 +70,7 @@ extern hash_entry* TN_hash_entry_free_list;
   int32_t i = 0;
   for (; i + 4 <= len; i += 4)
     h = h * 1185921u + byte(i) * 35937u + byte(i + 1) * 1089u + byte(i + 2) * 33u + byte(i + 3);
-  for (; i < len; ++i) h = h * 33u + byte(i);
+  for (; i < len; ++i) h = hash_add_byte(h, bytes[i]);
   return h;
 }
 

@@ -211,10 +211,9 @@ GV* gv_find_method_cached(HV* stash, const char* name, int32_t len) {
       own_defined_sub(e.gv))
     return e.gv;
   GV* gv = gv_find_method(stash, name);
-  // Kept: a plain name whose glob in stash itself holds a defined sub.
-  if (!gv || !is_glob(gv) || sv_gv(gv)->GVSTASH != stash || !own_defined_sub(gv) ||
-      std::memchr(name, ':', static_cast<size_t>(len)) || std::memchr(name, '\'', static_cast<size_t>(len)))
-    return gv;
+  // Kept: a glob of stash itself holding a defined sub, which stash holds
+  // under exactly these bytes (not a name with a package part or a NUL).
+  if (!gv || !is_glob(gv) || sv_gv(gv)->GVSTASH != stash || !own_defined_sub(gv)) return gv;
   const uint32_t hash = hash_function(name, len);
   if (!stash_holds(stash, gv, hash, name, len)) return gv;
   e.stash = stash;

@@ -59,17 +59,9 @@ SV* sv_make_temp(SV* sv) {
 }
 
 SV* sv_temp_copy(SV* sv) {
-  // The general copy's result for an integer or a number of the small
-  // kinds, made directly (no -D flag, outside taint mode).
-  if (!TN_debug_flags && !TN_taint_mode) {
-    const uint32_t kind = sv_kind(sv);
-    SV* quick = nullptr;
-    if (kind == SVt_IV && (sv->FLAGS & IOK)) quick = sv_new_integer(sv_IV(sv));
-    else if (kind == SVt_NV && (sv->FLAGS & NOK)) quick = sv_new_number(sv_NV(sv));
-    if (quick) {
-      temps_push(quick);
-      return quick;
-    }
+  if (SV* quick = sv_quick_copy(sv)) {
+    temps_push(quick);
+    return quick;
   }
   SV* copy = new_head(0);
   assign_new_copy(copy, sv, 0);

@@ -128,15 +128,25 @@ inline SV* sv_new_number(NV nv) {
   return sv;
 }
 
+// An integer or a number of the small kinds: what the general copy makes
+// of it is what sv_new_integer or sv_new_number makes.
+inline bool sv_quick_copyable(const SV* sv) {
+  const uint32_t kind = sv_kind(sv);
+  return (kind == SVt_IV && (sv->FLAGS & IOK)) || (kind == SVt_NV && (sv->FLAGS & NOK));
+}
+
+// A new copy of such a value made directly; null for any other value, under
+// a -D flag (whose -Dm trace shows the general copy's steps) and in taint
+// mode.
+inline SV* sv_quick_copy(SV* sv) {
+  if (TN_debug_flags || TN_taint_mode || !sv_quick_copyable(sv)) return nullptr;
+  return sv_kind(sv) == SVt_IV ? sv_new_integer(sv_IV(sv)) : sv_new_number(sv_NV(sv));
+}
+
 // sv_create(0) then sv_assign(copy, src): a new value holding a copy of
-// src. An integer or a number of the small kinds is made directly, as
-// sv_temp_copy's quick step does (no -D flag, outside taint mode).
+// src, made directly where sv_quick_copy can.
 inline SV* sv_new_assigned(SV* src) {
-  if (!TN_debug_flags && !TN_taint_mode) {
-    const uint32_t kind = sv_kind(src);
-    if (kind == SVt_IV && (src->FLAGS & IOK)) return sv_new_integer(sv_IV(src));
-    if (kind == SVt_NV && (src->FLAGS & NOK)) return sv_new_number(sv_NV(src));
-  }
+  if (SV* quick = sv_quick_copy(src)) return quick;
   SV* copy = sv_create(0);
   sv_assign(copy, src);
   return copy;

@@ -134,3 +134,21 @@ anon
 err Undefined subroutine &P::m called at prog.tn line 1.
 rk
 err Undefined subroutine &R::k called at prog.tn line 11.
+
+=== a package tied after the cache has seen its method, then untied
+--- code
+package T; sub TIEHASH { bless {}, shift } sub FETCH { undef } sub STORE {} sub EXISTS { 0 }
+package P; sub m { "pm" }
+package main;
+my $o = bless {}, 'P';
+print $o->m, "\n";
+print $o->m, "\n";
+tie %P::, 'T';
+print eval { $o->m; 1 } ? "found\n" : "err: $@";
+untie %P::;
+print $o->m, "\n";
+--- stdout
+pm
+pm
+err: Undefined subroutine &P::AUTOLOAD called at prog.tn line 8.
+pm
