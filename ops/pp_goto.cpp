@@ -47,6 +47,15 @@ OP* eval_root_at(const stack_record* rec, int32_t index) {
 
 OP* sibling_of_statement(const context_entry* cx) { return cx->old_stmt ? cx->old_stmt->sibling : nullptr; }
 
+// Whether the entry at index of rec lies in the run loop that a native
+// caller (a sort comparison, a callback) is running without a catcher of
+// its own. The innermost record's catcher serves an outer loop, so a goto
+// to such a target goes on in the running loop instead of jumping there.
+bool in_uncaught_nested_loop(const stack_record* rec, int32_t index) {
+  const jump_record* env = TN_top_env;
+  return env && env->must_catch && env->nested_level == rec && index > env->nested_index;
+}
+
 }  // namespace
 
 OP* goto_find_label_op(OP* o, const char* label, OP** ops, int32_t cursor, int32_t limit) {
@@ -104,6 +113,7 @@ OP* pp_goto(OP* op) {
   if (have_label && label.empty() && op->type != OP_dump) return die_unwind("goto must have label");
 
   OP* found = nullptr;
+  bool stays_in_loop = false;  // the target lies in the running nested loop
   if (have_label && !label.empty()) {
     TN_goto_skip_op = nullptr;
     OP* ops[GOTO_OP_STACK_SIZE];
@@ -145,6 +155,7 @@ OP* pp_goto(OP* op) {
     }
     TN_goto_skip_op = nullptr;
     if (!found) return die_unwind("Can't find label %s", label.c_str());
+    stays_in_loop = in_uncaught_nested_loop(rec, index);
 
     // Checked before anything is unwound, so that an eval around the goto
     // still catches the error.
@@ -185,7 +196,7 @@ OP* pp_goto(OP* op) {
     if (!found) return op->next;
   }
 
-  if (TN_top_env && TN_top_env->previous) {
+  if (TN_top_env && TN_top_env->previous && !stays_in_loop) {
     TN_restartop = found;
     jump_raise(JUMP_RESUME);
   }

@@ -198,8 +198,13 @@ int sort_compare_by_block(SV* a, SV* b) {
   while (TN_scope_depth > old_scope_depth) scope_exit();
   leave_scope(old_save_top);
   // Blocks the comparison entered and never left (a body whose exit op
-  // was cut off) end with it.
-  context_index_set(TN_current_stack_record, old_context_index);
+  // was cut off) end with it. Their statement comes back as a leave would
+  // bring it, so that the next comparison's block saves the sort's
+  // statement, as the first one did (goto searches from it).
+  stack_record* const level = TN_current_stack_record;
+  if (level->context_index > old_context_index)
+    TN_current_stmt = level->contexts[old_context_index + 1].old_stmt;
+  context_index_set(level, old_context_index);
   return value < 0 ? -1 : (value > 0 ? 1 : 0);
 }
 

@@ -147,3 +147,51 @@ eval $src;
 print $@;
 --- stdout
 deep
+
+=== goto to a label inside a sort block goes on in that comparison
+# From the block itself and from a block inside it, in the first and in
+# later comparisons.
+--- e
+my ($n, @seen) = (0);
+my @r = sort { $n++; goto M if $n == 1 || $n == 3; if ($n == 2) { goto M } push @seen, $n; M: $a <=> $b } 3, 1, 2, 5, 4;
+print "@r seen=@seen n=$n\n";
+--- stdout
+1 2 3 4 5 seen=4 5 6 n=6
+
+=== goto out of a sort block dies, and an eval catches it
+--- e
+my @r = eval { sort { goto OUT; $a <=> $b } 2, 1 };
+print "caught: $@", "r=", scalar(@r), "\n";
+my @s = sort { goto OUT } 2, 1;
+print "not reached\n";
+OUT: print "escaped\n";
+--- stdout
+caught: Can't "goto" outside a block at -e line 1.
+r=0
+--- stderr
+Can't "goto" outside a block at -e line 3.
+--- status 255
+
+=== goto inside a sort sub needs the sub to be running
+# The sort's own entry does not make the sub active: its label is out of
+# reach unless the sub was called as well.
+--- e
+sub idle { goto L; L: $a <=> $b }
+my @d = eval { sort idle 2, 1 };
+print "idle: $@";
+my ($outer, $n) = (1, 0);
+sub cmpx { if ($outer) { $outer = 0; return sort cmpx @_ } $n++; goto L if $n == 1; print "cmp $n\n"; L: $a <=> $b }
+print join(" ", cmpx(3, 1, 2)), " n=$n\n";
+--- stdout
+idle: Can't "goto" outside a block at -e line 1.
+cmp 2
+cmp 3
+1 2 3 n=3
+
+=== goto inside map and grep blocks
+--- e
+my @m = map { my $v = $_ * 10; goto S if $_ == 2; $v = 0; S: $v } 1, 2, 3;
+my @g = grep { my $k = 0; goto T if $_ != 2; $k = 1; T: $k } 1, 2, 3;
+print "@m | @g\n";
+--- stdout
+0 20 0 | 2

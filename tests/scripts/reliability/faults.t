@@ -262,3 +262,44 @@ w0 w2
 t1 t2
 D caught out
 u2
+
+=== a goto to a label inside a sort block does not end the program
+--- e
+my $n = 0;
+my @a = sort { $n++; goto M if $n == 1; print "skip\n"; M: $a <=> $b } 3, 1, 2;
+print "@a n=$n\n";
+print "end\n";
+--- stdout
+skip
+skip
+1 2 3 n=3
+end
+
+=== a goto inside a callback goes on in the callback
+--- code
+package T; sub TIESCALAR { bless {} } sub FETCH { my $i = 0; L: $i++; goto L if $i < 3; $i }
+package main; tie my $t, 'T';
+print "t=$t\n";
+sub D::DESTROY { my $i = 0; L: $i++; goto L if $i < 2; print "destroyed $i\n" }
+{ my $o = bless {}, 'D'; }
+print "end\n";
+--- stdout
+t=3
+destroyed 2
+end
+
+=== gotos that die out of sort blocks leave the sort in order
+--- e
+for my $i (1 .. 1000) {
+  eval { my @x = sort { goto OUT } 3, 2, 1 };
+  die "lost: $@" unless $@ =~ /^Can't "goto" outside a block at -e line \d+\.$/;
+}
+my $n = 0;
+my @a = sort { $a <=> $b } 10, 9, 8;
+my @b = sort { $n++; goto M if $n == 1; M: $b <=> $a } 1, 2, 3;
+my @c = eval { sort { die "d\n" } 1, 2 };
+print "@a | @b | $@";
+exit;
+OUT: print "escaped\n";
+--- stdout
+8 9 10 | 3 2 1 | d
