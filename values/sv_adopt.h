@@ -64,11 +64,13 @@ inline bool av_frees_quietly(const SV* av) {
   const av_body* b = sv_body_as<av_body>(av);
   if (!(b->FLAGS & AV_REAL) || b->MAGIC || b->ARYLEN) return false;
   // Slots of a REAL array are never null (empty ones hold the placeholder).
-  for (SV* const* p = b->ARRAY + b->FILL; p >= b->ARRAY; --p) {
-    const uint32_t f = (*p)->FLAGS;
+  // An empty array may have no slots at all (ARRAY null).
+  for (int32_t i = b->FILL; i >= 0; --i) {
+    SV* const elem = b->ARRAY[i];
+    const uint32_t f = elem->FLAGS;
     if (sv_frees_quietly(f)) continue;
     if ((f & (SV_MAGICAL_BITS | OBJECT | ROK | SV_KIND_MASK)) != (ROK | SVt_RV)) return false;
-    const SV* target = sv_RV(*p);
+    const SV* target = sv_RV(elem);
     if (target->REFCNT != 1 || target->FLAGS != SVt_PVAV) return false;
   }
   return true;

@@ -92,7 +92,7 @@ void copy_string(SV* dst, SV* src, uint32_t sflags) {
 
 void sv_assign_general(SV* dst, SV* src) {
   if (dst == src) return;
-  if (src && sv_assign_stringless_number(dst, src)) return;
+  if (src && (sv_assign_stringless_number(dst, src) || sv_assign_fitting_string(dst, src))) return;
   if (dst->FLAGS & SV_WRITE_GUARD_BITS) sv_make_writable(dst);
   if (!src) src = &TN_sv_undef;
   if (sv_kind(dst) == SVt_PVGV && (dst->FLAGS & FAKE)) {

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "values/sv.h"
 #include "values/sv_convert.h"
@@ -51,6 +52,30 @@ void sv_assign_general(SV* dst, SV* src);
   } else {
     dst->FLAGS = kept;
   }
+  return true;
+}
+
+// Equals the steps of sv_assign_general for a plain string (the PV kind,
+// its string alone, no magic, no offset) into a plain scalar of the string
+// kinds whose buffer already holds it, outside taint mode: the bytes
+// copied, the flags those of a string. A lone temporary, whose buffer the
+// general copy takes over, and every other case give false.
+[[gnu::always_inline]] inline bool sv_assign_fitting_string(SV* dst, SV* src) {
+  constexpr uint32_t LOOKED_AT = SV_KIND_MASK | SV_FORGET_BITS | SV_MAGICAL_BITS | OOK;
+  const uint32_t sflags = src->FLAGS;
+  if ((sflags & LOOKED_AT) != (SVt_PV | SV_STR_PAIR)) return false;
+  if ((sflags & TEMP) && src->REFCNT == 1 && sv_LEN(src) != 0) return false;
+  const uint32_t dkind = sv_kind(dst);
+  if (dkind < SVt_PV || dkind > SVt_PVNV || (dst->FLAGS & (SV_WRITE_GUARD_BITS | OOK | SV_MAGICAL_BITS)) ||
+      TN_taint_mode)
+    return false;
+  const int32_t len = sv_CUR(src);
+  if (len >= sv_LEN(dst)) return false;
+  char* const pv = sv_PV(dst);
+  if (len > 0) std::memmove(pv, sv_PV(src), static_cast<size_t>(len));
+  pv[len] = '\0';
+  sv_CUR(dst) = len;
+  dst->FLAGS = (dst->FLAGS & ~SV_FORGET_BITS) | SV_STR_PAIR;
   return true;
 }
 
@@ -145,8 +170,9 @@ inline void sv_assign(SV* dst, SV* src) {
       default:
         break;
     }
-    // A number kept in a lexical: sv_assign_general's first step, inline.
-    if (sv_assign_stringless_number(dst, src)) return;
+    // A number kept in a lexical, a string that fits: sv_assign_general's
+    // first steps, inline.
+    if (sv_assign_stringless_number(dst, src) || sv_assign_fitting_string(dst, src)) return;
   }
   sv_assign(dst, src);
 }

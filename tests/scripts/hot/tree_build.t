@@ -225,3 +225,21 @@ EXECUTING...
 done
 bad 0
 ok ok
+
+=== empty arrays made inside a list are moved in too
+--- code
+use B;
+sub rc { B::svref_2object($_[0])->REFCNT }
+sub none { [] }
+my @e;
+my @t = ([[]], [[], 1], [undef, []], [none()], [[@e]], [[], [[]], [[], []]]);
+print join(" ", map { scalar @$_ } @t), "\n";
+print join(" ", map { ref($_->[0]) || "-" } @t), "\n";
+print join(" ", map { rc($_->[-1]) } grep { ref $_->[-1] } @t), "\n";
+my $deep = [[[[]]]];
+print scalar @{$deep->[0][0][0]}, "\n";
+--- stdout
+1 2 2 1 1 3
+ARRAY ARRAY - ARRAY ARRAY ARRAY
+1 1 1 1 1
+0

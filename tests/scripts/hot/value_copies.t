@@ -1,7 +1,9 @@
 # New values copied from integers and numbers (anonymous hashes and
 # arrays, push and unshift, list assignment): independent of their source
 # and of each other, with the flags the general copy gives; magical and
-# tied sources; and hashes emptied while their destructors change them.
+# tied sources; hashes emptied while their destructors change them; and
+# strings copied into scalars whose buffers hold them (on every path, so
+# the expected flags are written out).
 
 === copies of integers and numbers, plainly and on the general path
 --- file copies.tn
@@ -104,3 +106,89 @@ print "END\n";
 --- stdout
 Da Db Dc Dd De Df Dg Dh Dxa Dya Dza | keys=0
 END
+
+=== string copies into scalars: with room, grown, into numbers, from matches, ties and read-only values
+--- code
+use B;
+sub fl { sprintf "%x", B::svref_2object(\$_[0])->FLAGS & 0x7fff00ff }
+my $d = "a longer string";
+my $s = "abc";
+$d = $s;
+print "$d ", length($d), " ", fl($d), "\n";
+$s .= "x";
+print "$d $s\n";
+my $n = 42;
+$n = $s;
+print "$n ", fl($n), " ", $n + 0, "\n";
+my $f = 2.5;
+$f = "7up";
+print "$f ", fl($f), "\n";
+my $long = "x" x 100;
+$d = $long;
+print length($d), " ", fl($d), "\n";
+my $e = "";
+$d = $e;
+print "[$d] ", length($d), " ", fl($d), "\n";
+$d = "a\0b";
+print length($d), " ", ($d eq "a\0b" ? "eq" : "ne"), "\n";
+my $num = "12";
+my $m = $num + 1;
+$d = $num;
+print "$d ", fl($d), " ", fl($num), "\n";
+my $o = "hello world";
+$o =~ s/^hello //;
+$d = $o;
+print "$d ", fl($d), "\n";
+my $p = "abcdefgh";
+substr($p, 0, 3) = "";
+$p = "xy";
+print "$p ", fl($p), "\n";
+"ab12" =~ /(\d+)/;
+$d = $1;
+print "$d ", fl($d), "\n";
+my $r = [1];
+$d = "after ref";
+$r = "text";
+print "$r ", fl($r), "\n";
+sub f { my ($c, $v) = @_; "$c:$v" }
+print join(" ", map { f($_, "z" x $_) } 0 .. 3), "\n";
+for my $w ("P", "Qr", "", "a long class name") { print f($w, "v"), ";" }
+print "\n";
+package P;
+sub new { my ($c, $v) = @_; bless { v => $v }, $c }
+package main;
+my $obj = P->new("one");
+print ref($obj), " $obj->{v}\n";
+package TS;
+sub TIESCALAR { my ($c, $v) = @_; bless \$v, $c }
+sub FETCH { ${$_[0]} }
+sub STORE { print "STORE($_[1]) "; ${$_[0]} = $_[1] }
+package main;
+tie my $ts, 'TS', "init";
+$ts = $s;
+my $copy = $ts;
+print "$copy\n";
+for my $x ("const") { eval { $x = "y" }; print $@ =~ /^Modification of a read-only value attempted at / ? "read-only\n" : "no: $@" }
+my $g = "glob";
+*G = \"x";
+$g = "plain";
+print "$g\n";
+--- stdout
+abc 3 4040004
+abc abcx
+abcx 4040005 0
+7up 4040006
+100 4040004
+[] 0 4040004
+3 eq
+12 6060006 6060006
+world 4040006
+xy 4040005
+12 4040007
+text 4040004
+0: 1:z 2:zz 3:zzz
+P:v;Qr:v;:v;a long class name:v;
+P one
+STORE(abcx) abcx
+read-only
+plain
