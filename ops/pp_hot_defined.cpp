@@ -38,6 +38,9 @@ void warn_constant_sub_undefined(CV* cv) {
 // The sub or format body goes; its name glob stays.
 void undef_code(CV* cv) {
   GV* name = sv_cv(cv)->GV;
+  // The emptying releases the sub's count on its glob; the glob put back
+  // keeps one of its own (and is not freed with the sub meanwhile).
+  if (name) ++name->REFCNT;
   cv_destroy_body(cv);
   sv_cv(cv)->GV = name;
 }

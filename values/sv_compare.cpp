@@ -2,6 +2,7 @@
 #include "values/sv_compare.h"
 
 #include <cstring>
+#include <string>
 
 #include "core/memory.h"
 #include "core/messages.h"
@@ -23,6 +24,26 @@ const char* string_form(SV* sv, int32_t* len) {
 
 int sign_of(int r) { return (r > 0) - (r < 0); }
 
+// The string forms of a and b. Getting b's may run code (get magic, an
+// overloaded conversion) that changes a's buffer, or a itself when a is
+// b: a's bytes are then kept in scratch first.
+struct string_pair {
+  const char* as;
+  const char* bs;
+  int32_t alen = 0;
+  int32_t blen = 0;
+  std::string kept;
+
+  string_pair(SV* a, SV* b) {
+    as = string_form(a, &alen);
+    if (b && (b->FLAGS & (GMG | ROK))) {
+      kept.assign(as, static_cast<size_t>(alen));
+      as = kept.data();
+    }
+    bs = string_form(b, &blen);
+  }
+};
+
 // The generation a cached key was made under: its first four bytes.
 uint32_t key_generation(const void* key) {
   uint32_t generation;
@@ -42,18 +63,16 @@ int32_t sv_string_length(SV* sv) {
 }
 
 bool sv_strings_equal(SV* a, SV* b) {
-  int32_t alen = 0;
-  int32_t blen = 0;
-  const char* as = string_form(a, &alen);
-  const char* bs = string_form(b, &blen);
-  return alen == blen && std::memcmp(as, bs, static_cast<size_t>(alen)) == 0;
+  const string_pair p(a, b);
+  return p.alen == p.blen && std::memcmp(p.as, p.bs, static_cast<size_t>(p.alen)) == 0;
 }
 
 int sv_compare_bytes(SV* a, SV* b) {
-  int32_t alen = 0;
-  int32_t blen = 0;
-  const char* as = string_form(a, &alen);
-  const char* bs = string_form(b, &blen);
+  const string_pair p(a, b);
+  const char* const as = p.as;
+  const char* const bs = p.bs;
+  const int32_t alen = p.alen;
+  const int32_t blen = p.blen;
   if (alen == 0) return blen == 0 ? 0 : -1;
   if (blen == 0) return 1;
   const int32_t common = alen < blen ? alen : blen;

@@ -303,3 +303,35 @@ exit;
 OUT: print "escaped\n";
 --- stdout
 8 9 10 | 3 2 1 | d
+
+=== a tied scalar compared with itself as a string fetches both sides whole
+--- code
+package TS;
+sub TIESCALAR { bless [$_[1]], $_[0] }
+sub FETCH { $_[0][0] }
+package main;
+tie $i, "TS", "Zz";
+tie $j, "TS", "Zy";
+print "eq:", ($i eq $i ? 1 : 0), " ne:", ($i ne $i ? 1 : 0), " lt:", ($i lt $i ? 1 : 0), " cmp:", ($i cmp $i), "\n";
+print "cmp:", ($i cmp $j), " ", ($j cmp $i), " eq:", ($i eq $j ? 1 : 0), "\n";
+if ($i lt $i) { print "then\n" } else { print "else\n" }
+print join(" ", sort { $a cmp $b } $i, $j, $i), "\n";
+--- stdout
+eq:1 ne:0 lt:0 cmp:0
+cmp:1 -1 eq:0
+else
+Zy Zz Zz
+
+=== undef of a sub that is already undefined, again and in a loop
+--- code
+sub f { 1 }
+undef &f;
+undef &f;
+sub g { 2 }
+for my $v (1, 2, 3) { my @t = map { $_, 1 } (1, 2); undef &g; }
+print defined(&f) ? "f" : "-", defined(&g) ? "g" : "-", "\n";
+sub g { 3 }
+print "ok\n";
+--- stdout
+--
+ok
