@@ -155,6 +155,9 @@ void lex_begin(SV* line) {
   save_i32_slot(&TN_interp_join);
   save_i32_slot(&TN_bracket_depth);
   save_i32_slot(&TN_fake_bracket);
+  // A unit started inside a format's argument line, or one that dies in
+  // the middle of a format, must not leave its format state to the other.
+  save_i32_slot(&TN_format_bracket);
   save_i32_slot(&TN_casemod_depth);
   save_i32_slot(&TN_interp_parts);
   save_i32_slot(&TN_lexer_state);
@@ -184,6 +187,7 @@ void lex_begin(SV* line) {
   TN_lexer_expect = xp::STATE;
   TN_bracket_depth = 0;
   TN_fake_bracket = 0;
+  TN_format_bracket = 0;
   TN_bracket_stack_size = 120;
   TN_bracket_stack = static_cast<char*>(guarded_malloc(static_cast<size_t>(TN_bracket_stack_size)));
   save_cleanup_call(lex_free_bracket_stack, nullptr);

@@ -103,11 +103,11 @@ OP* eval_compile_text(uint8_t want, OP** root_out) {
   // An assignment's parked right side from a compile that died is gone
   // with that compile's ops.
   TN_eval_first_op = nullptr;
-  const int32_t queued_before = TN_queue_count;
+  // Tokens a compile leaves queued, when it fails or a die leaves it, hold
+  // ops its end frees: the scope exit drops them on either way out.
+  save_i32_slot(&TN_queue_count);
   const int32_t parsed = parse_program();
   if (parsed != 0 || TN_compile_error_count != 0 || !TN_eval_root_op) {
-    // Tokens the failed compile left queued hold ops its end frees.
-    if (TN_queue_count > queued_before) TN_queue_count = queued_before;
     TN_current_op = caller;
     if (TN_eval_root_op) {
       op_tree_free(TN_eval_root_op);

@@ -66,13 +66,15 @@ std::string glob_name_of(GV* gv) {
   return std::string(p, static_cast<size_t>(len));
 }
 
-// The globs of $a and $b of the package, looked up when it changed.
+// The globs of $a and $b of the package, looked up when it changed. They
+// are taken from the package itself, not by its name: a compartment call
+// gives "main::" another root, and the comparison's ops name the globs of
+// the package it was compiled in.
 void sort_globs_for(HV* stash) {
+  if (!stash) stash = TN_main_package;
   if (stash == TN_sort_stash && TN_sort_a_glob) return;
-  const char* pkg = (stash && sv_hv(stash)->NAME) ? sv_hv(stash)->NAME : "main";
-  const std::string prefix = std::string(pkg) + "::";
-  TN_sort_a_glob = gv_lookup((prefix + "a").c_str(), LOOKUP_ADD, SVt_PV);
-  TN_sort_b_glob = gv_lookup((prefix + "b").c_str(), LOOKUP_ADD, SVt_PV);
+  TN_sort_a_glob = gv_lookup_in_stash(stash, "a", LOOKUP_ADD, SVt_PV);
+  TN_sort_b_glob = gv_lookup_in_stash(stash, "b", LOOKUP_ADD, SVt_PV);
   TN_sort_stash = stash;
 }
 

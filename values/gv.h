@@ -90,6 +90,9 @@ IO* io_create();
 GV* gv_lookup(const char* name, int32_t flags, uint32_t kind);
 // gv_lookup(name, 0, kind) for a name of length len.
 GV* gv_lookup_existing(const char* name, int32_t len, uint32_t kind);
+// The glob of a name without a package part in the given stash, whatever
+// the root or the current package are; flags and result as for gv_lookup.
+GV* gv_lookup_in_stash(HV* stash, const char* name, int32_t flags, uint32_t kind);
 
 // The stash of a package by name, created when missing and create is set;
 // null otherwise. The by-value form takes the value's string.

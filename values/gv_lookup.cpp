@@ -75,6 +75,33 @@ GV* root_entry() {
   return slot && sv_kind(*slot) == SVt_PVGV ? static_cast<GV*>(*slot) : nullptr;
 }
 
+// The glob of the symbol (len bytes, no package part) in stash; whole is
+// the text looked up, for the messages and the special names.
+GV* lookup_in_stash(HV* stash, const char* sym, int32_t len, const char* whole, int32_t flags,
+                    uint32_t kind, uint8_t import_flag) {
+  if (stash->REFCNT == 0) return nullptr;
+  SV** slot = hv_fetch_bytes(stash, sym, len, flags != 0);
+  if (!slot || *slot == &TN_sv_undef) return nullptr;
+  SV* entry = *slot;
+  if (sv_kind(entry) == SVt_PVGV) {
+    if (flags) {
+      sv_gv(entry)->FLAGS |= GV_MULTI;
+      gv_setup_slot(static_cast<GV*>(entry), kind);
+      if (len == 1 && sym[0] == '!' && (kind == SVt_PVHV || kind == SVt_PVAV)) gv_note_errno_use();
+    }
+    return static_cast<GV*>(entry);
+  }
+  if (flags & LOOKUP_NO_SETUP) return static_cast<GV*>(entry);
+
+  if (flags & LOOKUP_WARN) warn_message("Had to create %s unexpectedly", whole);
+  gv_setup(entry, stash, sym, len, (flags & LOOKUP_MULTI) != 0);
+  GV* gv = static_cast<GV*>(entry);
+  gv_setup_slot(gv, kind);
+  sv_gv(gv)->FLAGS |= import_flag;
+  gv_apply_special_name(gv, sym, len, whole, flags, kind);
+  return gv;
+}
+
 }  // namespace
 
 GV* gv_lookup(const char* name, int32_t flags, uint32_t kind) {
@@ -163,27 +190,7 @@ GV* gv_lookup(const char* name, int32_t flags, uint32_t kind) {
     if (!stash) return nullptr;
   }
 
-  if (stash->REFCNT == 0) return nullptr;
-  SV** slot = hv_fetch_bytes(stash, sym, len, flags != 0);
-  if (!slot || *slot == &TN_sv_undef) return nullptr;
-  SV* entry = *slot;
-  if (sv_kind(entry) == SVt_PVGV) {
-    if (flags) {
-      sv_gv(entry)->FLAGS |= GV_MULTI;
-      gv_setup_slot(static_cast<GV*>(entry), kind);
-      if (len == 1 && sym[0] == '!' && (kind == SVt_PVHV || kind == SVt_PVAV)) gv_note_errno_use();
-    }
-    return static_cast<GV*>(entry);
-  }
-  if (flags & LOOKUP_NO_SETUP) return static_cast<GV*>(entry);
-
-  if (flags & LOOKUP_WARN) warn_message("Had to create %s unexpectedly", name);
-  gv_setup(entry, stash, sym, len, (flags & LOOKUP_MULTI) != 0);
-  gv = static_cast<GV*>(entry);
-  gv_setup_slot(gv, kind);
-  sv_gv(gv)->FLAGS |= import_flag;
-  gv_apply_special_name(gv, sym, len, name, flags, kind);
-  return gv;
+  return lookup_in_stash(stash, sym, len, name, flags, kind, import_flag);
 }
 
 // Equals gv_lookup(name, 0, kind) for a name of letters, digits and
@@ -212,4 +219,9 @@ GV* gv_lookup_existing(const char* name, int32_t len, uint32_t kind) {
   if (!entry || entry->value == &TN_sv_undef) return nullptr;
   if (sv_kind(entry->value) != SVt_PVGV) return general();
   return static_cast<GV*>(entry->value);
+}
+
+GV* gv_lookup_in_stash(HV* stash, const char* name, int32_t flags, uint32_t kind) {
+  if (!stash) return nullptr;
+  return lookup_in_stash(stash, name, static_cast<int32_t>(std::strlen(name)), name, flags, kind, 0);
 }

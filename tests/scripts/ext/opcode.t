@@ -322,3 +322,14 @@ anoncode: anonymous subroutine trapped by operation mask
 nextstate: next statement trapped by operation mask
 entereval: eval string trapped by operation mask
 after: runs
+
+=== a format trapped by the mask leaves the next compile intact
+--- e
+use Opcode qw(opset);
+Opcode::_safe_call_sv("A", opset("formline"), sub { eval "format FF =\n\@<<\n1\n.\n1"; print $@ });
+my $x = "a";
+eval '$x =~ s/a/1+1/e; 1' or print $@;
+print "$x\n";
+--- stdout
+formline trapped by operation mask at (eval 1) line 4.
+2

@@ -360,3 +360,26 @@ print "survived\n";
 --- stdout
 Unrecognized character \220 at (eval 1) line 2.
 survived
+
+=== a compile that dies inside a format leaves no format state to later compiles
+--- e
+eval "format F1 =\n\@<<\nlocal \$\$x\n.\n1"; print $@;
+my $x = "a";
+eval '$x =~ s/a/1+1/e; 1' or print $@;
+eval "format F2 =\n\@<<\n\"abc\n.\n1"; print $@;
+my $r = eval '{ a => 1 }' or print $@;
+print "$x ", ref $r, "\n";
+--- stdout
+Can't localize through a reference at (eval 1) line 4.
+Can't find string terminator '"' anywhere before EOF at (eval 3) line 3.
+2 HASH
+
+=== a compile run from a format's argument line keeps the format's state
+--- code
+format STDOUT =
+@<<< @<<<
+{ BEGIN { $h = eval '{ a => 1 }' } ref $h }, "x"
+.
+write;
+--- stdout
+HASH x

@@ -218,3 +218,41 @@ caught: inner
 for my $x (reverse sort { $a <=> $b } 2, 3, 1) { print $x } print "\n";
 --- stdout
 321
+
+=== sorts in and after a compartment call compare the comparison's own $a and $b
+--- switches
+-w
+--- code
+use Opcode qw(opset);
+sub by_num { $a <=> $b }
+my @in = (10, 9, 100, 1);
+sub show { print join(" ", @_), "\n" }
+show(sort { $a <=> $b } @in);
+my $in_pkg;
+Opcode::_safe_call_sv("Q", opset(), sub {
+  show(sort { $a <=> $b } 3, 1, 2);
+  show(sort { my $r = $b <=> $a; $r } 3, 1, 2);
+  show(sort by_num 3, 1, 2);
+  show(map { join ",", sort { $b <=> $a } @$_ } sort { $a->[0] <=> $b->[0] } [2, 1, 3], [1, 5, 4]);
+  my @nums = (12, 2, 1);
+  $in_pkg = eval 'package Inner; sub { join " ", sort { $a <=> $b } @nums }' or print $@;
+});
+show(sort { $a <=> $b } @in);
+show(sort { my $r = $a <=> $b; $r } @in);
+show(sort by_num @in);
+show(sort { my @x = sort { $b <=> $a } $a, $b; $a <=> $b } @in);
+print $in_pkg->(), "\n";
+package P;
+main::show(sort { $a <=> $b } 30, 4, 200);
+--- stdout
+1 9 10 100
+1 2 3
+3 2 1
+1 2 3
+5,4,1 3,2,1
+1 9 10 100
+1 9 10 100
+1 9 10 100
+1 9 10 100
+1 2 12
+4 30 200
