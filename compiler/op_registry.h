@@ -13,6 +13,9 @@ void op_registry_add(const OP* op, size_t size, uint32_t compile = 0);
 void op_registry_remove(const OP* op);
 // The record size of a live op, or 0 when the address is no live op.
 size_t op_registry_size(const OP* op);
+// A number that tells this live op from any later one at the same address,
+// or 0 when the address is no live op.
+uint64_t op_registry_serial(const OP* op);
 // The compile that made a live op and still answers for it (0: none).
 uint32_t op_registry_compile(const OP* op);
 void op_registry_set_compile(const OP* op, uint32_t compile);

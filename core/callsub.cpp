@@ -166,7 +166,36 @@ int32_t run_catching(jump_record* rec, OP* blank, op_handler start, int32_t old_
   }
 }
 
+// Moves the caller's mark and arguments to a new level of that kind, calls
+// there and copies the results back above the caller's mark. A die leaves
+// the level through its unwinding.
+int32_t call_on_new_level(int32_t kind, SV* sub, const char* method, int32_t flags) {
+  const int32_t mark = mark_pop();
+  SV** const args = TN_argstack_base + mark + 1;
+  const int32_t items = static_cast<int32_t>(TN_argstack_top - TN_argstack_base) - mark;
+  TN_argstack_top = TN_argstack_base + mark;
+  // The lower level's array stays as it is while the new one is current.
+  stack_level_push(kind);
+  mark_push(TN_argstack_top);
+  TN_argstack_top = argstack_room(TN_argstack_top, items);
+  for (int32_t i = 0; i < items; ++i) argstack_push(args[i]);
+  const int32_t count = method ? call_method_by_name(method, flags) : call_sub(sub, flags);
+  SV** const results = TN_argstack_top - count + 1;
+  stack_level_pop();
+  TN_argstack_top = argstack_room(TN_argstack_top, count);
+  for (int32_t i = 0; i < count; ++i) argstack_push(results[i]);
+  return count;
+}
+
 }  // namespace
+
+int32_t call_sub_on_level(int32_t kind, SV* sub, int32_t flags) {
+  return call_on_new_level(kind, sub, nullptr, flags);
+}
+
+int32_t call_method_on_level(int32_t kind, const char* name, int32_t flags) {
+  return call_on_new_level(kind, nullptr, name, flags);
+}
 
 int32_t call_sub(SV* sv, int32_t flags) {
   // Code run from native code that runs such code again (an overloaded

@@ -33,6 +33,12 @@ int32_t call_sub(SV* sub, int32_t flags);
 // Calls the method of that name on the invocant, which the caller pushed
 // after a mark, before the arguments.
 int32_t call_method_by_name(const char* name, int32_t flags);
+// call_sub and call_method_by_name on a stack level of the given kind:
+// loop control and goto in the code find none of the caller's loops and
+// labels. The caller pushes the mark and the arguments on its own level;
+// the results are copied back above that mark.
+int32_t call_sub_on_level(int32_t kind, SV* sub, int32_t flags);
+int32_t call_method_on_level(int32_t kind, const char* name, int32_t flags);
 // Compiles and runs the text of code as a string eval; no mark is needed.
 int32_t eval_string_value(SV* code, int32_t flags);
 

@@ -23,6 +23,7 @@ enum stack_record_kind : int32_t {
   SR_WARN_HOOK = 7,
   SR_DIE_HOOK = 8,
   SR_REQUIRE = 9,
+  SR_CALLBACK = 10,  // an extension function or a pattern code block running script code
 };
 constexpr int32_t SR_MAIN_ARG_SLOTS = 128;
 constexpr int32_t SR_MAIN_CONTEXTS = 106;

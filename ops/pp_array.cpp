@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "core/callsub.h"
+#include "core/context.h"
 #include "core/savestack.h"
 #include "ops/pp.h"
 #include "ops/pp_array.h"
@@ -58,7 +59,7 @@ void array_call_tied(int32_t mark, magic_record* tie, const char* method, int32_
   TN_argstack_base[mark + 1] = tie->OBJ;
   mark_push(TN_argstack_base + mark);
   scope_enter_at(kSourceName, __LINE__);
-  call_method_by_name(method, flags);
+  call_method_on_level(SR_TIE_METHOD, method, flags);
   scope_exit_at(kSourceName, __LINE__);
 }
 

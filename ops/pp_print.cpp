@@ -164,7 +164,7 @@ OP* pp_getc(OP* op) {
       TN_argstack_top = top;
       scope_enter();
       const uint8_t want = pp_want_of_sub_call();
-      call_method_by_name("GETC", want == CXW_LIST ? callf::LIST : callf::SCALAR);
+      call_method_on_level(SR_TIE_METHOD, "GETC", want == CXW_LIST ? callf::LIST : callf::SCALAR);
       scope_exit();
       if (want != CXW_LIST && TN_argstack_top == TN_argstack_base + base) {
         TN_argstack_top = argstack_room(TN_argstack_top, 1);

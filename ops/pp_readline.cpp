@@ -77,7 +77,7 @@ OP* read_tied(OP* op, magic_record* mg, SV* target, int32_t want) {
   mark_push(TN_argstack_top);
   *++TN_argstack_top = mg->OBJ;
   scope_enter();
-  call_method_by_name("READLINE", want);
+  call_method_on_level(SR_TIE_METHOD, "READLINE", want);
   scope_exit();
   if (want == CXW_SCALAR) {
     SV* result = *TN_argstack_top;

@@ -427,7 +427,7 @@ OP* pp_split(OP* op) {
     if (want == CXW_LIST) return op->next;
   } else if (fill_array) {
     scope_enter();
-    call_method_by_name("PUSH", callf::SCALAR | callf::DISCARD);
+    call_method_on_level(SR_TIE_METHOD, "PUSH", callf::SCALAR | callf::DISCARD);
     scope_exit();
     if (want == CXW_LIST) {
       top = argstack_room(TN_argstack_top, fields);

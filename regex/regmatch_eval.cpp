@@ -120,10 +120,14 @@ void re_run_code_block(uint32_t n, bool* logical, int* sw) {
 
   nested_run_state keep;
   keep.save(st);
+  // On a level of its own: loop control, goto and return in the block find
+  // no loop, label or sub outside it and die, leaving the match by the die
+  // path instead of running on in this frame.
+  stack_level_push(SR_CALLBACK);
   TN_run_loop();
+  SV* result = *TN_argstack_top;
+  stack_level_pop();
   keep.restore(st);
-
-  SV* result = *TN_argstack_top--;
   if (*logical) {
     *logical = false;
     *sw = result && sv_to_truth(result);

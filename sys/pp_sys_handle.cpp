@@ -76,7 +76,7 @@ OP* pp_close(OP* op) {
       mark_push(TN_argstack_top);
       *++TN_argstack_top = mg->OBJ;
       scope_enter();
-      call_method_by_name("CLOSE", callf::SCALAR);
+      call_method_on_level(SR_TIE_METHOD, "CLOSE", callf::SCALAR);
       scope_exit();
       return op->next;
     }

@@ -36,7 +36,7 @@ void tie_call_handle_method(SV* object, int32_t mark, const char* method) {
   TN_argstack_base[mark + 1] = object;
   mark_push(TN_argstack_base + mark);
   scope_enter();
-  call_method_by_name(method, callf::SCALAR);
+  call_method_on_level(SR_TIE_METHOD, method, callf::SCALAR);
   scope_exit();
   SV* result = *TN_argstack_top;
   TN_argstack_top = TN_argstack_base + mark + 1;

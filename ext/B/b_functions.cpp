@@ -2,10 +2,12 @@
 // special values, the tree walk, quoting, hashing and the loader's entry.
 #include "ext/B/b_functions.h"
 
+#include "compiler/op_registry.h"
 #include "compiler/op_tables.h"
 #include "compiler/op_tree.h"
 #include "compiler/pad.h"
 #include "core/callsub.h"
+#include "core/context.h"
 #include "core/lifecycle.h"
 #include "core/messages.h"
 #include "core/switches.h"
@@ -39,23 +41,31 @@ void call_on(SV* object, const char* method) {
   sp = argstack_room(sp, 1);
   *++sp = object;
   TN_argstack_top = sp;
-  call_method_by_name(method, callf::DISCARD);
+  call_method_on_level(SR_CALLBACK, method, callf::DISCARD);
 }
 
 // Pre-order walk; object is the one temporary reference, re-pointed at
-// each op in turn.
-void walk_from(SV* object, const char* method, int32_t depth) {
+// each op in turn. A method may free the tree (undef of the sub that owns
+// it): an op is read after a method ran only while it is still the same
+// live op, and the walk stops (false) once one it needs was freed.
+bool walk_from(SV* object, const char* method, int32_t depth) {
   if (depth > OP_WALK_DEPTH_LIMIT) op_walk_too_deep();
   if (!(object->FLAGS & ROK)) fatal_error("opsv is not a reference");
   const uintptr_t addr = b_object_address(sv_RV(object));
   OP* op = addr ? b_arg_op(object, "opsv") : nullptr;
+  const uint64_t serial = op_registry_serial(op);
   if (b_walk_debug) call_on(object, "walkoptree_debug");
   call_on(object, method);
-  if (!op || !(op->flags & opf::KIDS)) return;
+  if (!op) return true;
+  if (op_registry_serial(op) != serial) return false;
+  if (!(op->flags & opf::KIDS)) return true;
   for (OP* kid = op_first_kid(op); kid; kid = kid->sibling) {
+    const uint64_t kid_serial = op_registry_serial(kid);
     op_wrap_object(object, kid);
-    walk_from(object, method, depth + 1);
+    if (!walk_from(object, method, depth + 1)) return false;
+    if (op_registry_serial(op) != serial || op_registry_serial(kid) != kid_serial) return false;
   }
+  return true;
 }
 
 }  // namespace

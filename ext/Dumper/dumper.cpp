@@ -8,6 +8,7 @@
 
 #include "compiler/op_sub.h"
 #include "core/callsub.h"
+#include "core/context.h"
 #include "core/messages.h"
 #include "core/savestack.h"
 #include "core/stacks.h"
@@ -138,7 +139,7 @@ SV* run_freezer(dump_state& st, SV* val) {
   TN_argstack_top = argstack_room(TN_argstack_top, 1);
   mark_push(TN_argstack_top);
   argstack_push(val);
-  const int32_t count = call_method_by_name(st.freezer.c_str(), callf::SCALAR | callf::EVAL);
+  const int32_t count = call_method_on_level(SR_CALLBACK, st.freezer.c_str(), callf::SCALAR | callf::EVAL);
   SV* result = count > 0 ? sv_new_copy(*TN_argstack_top) : nullptr;
   TN_argstack_top -= count;
   SV* error = eval_error_value();
@@ -485,7 +486,7 @@ SV* configuration_from_new(SV* package, SV* values, SV* names) {
   argstack_push(package);
   argstack_push(sv_temp_copy(values));
   argstack_push(sv_temp_copy(names));
-  const int32_t count = call_method_by_name("new", callf::SCALAR);
+  const int32_t count = call_method_on_level(SR_CALLBACK, "new", callf::SCALAR);
   SV* result = count > 0 ? sv_new_copy(*TN_argstack_top) : sv_create(0);
   TN_argstack_top -= count;
   if (TN_temps_top > TN_temps_watermark) release_temps();

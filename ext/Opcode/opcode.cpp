@@ -8,6 +8,7 @@
 #include "compiler/op_sub.h"
 #include "compiler/op_tables.h"
 #include "core/callsub.h"
+#include "core/context.h"
 #include "core/lifecycle.h"
 #include "core/memory.h"
 #include "core/messages.h"
@@ -275,7 +276,7 @@ void xs_safe_call_sv(CV* cv) {
       callf::EVAL | callf::KEEP_ERROR | (wants_list() ? callf::LIST : callf::SCALAR);
   TN_argstack_top = TN_argstack_base + (f.ax - 1);
   mark_push(TN_argstack_top);
-  const int32_t count = call_sub(code, flags);
+  const int32_t count = call_sub_on_level(SR_CALLBACK, code, flags);
   scope_exit();
   xs_return(f, count);
 }

@@ -99,3 +99,23 @@ BEGIN { B::minus_c() }
 print "ran\n";
 --- stderr
 prog.tn syntax OK
+
+=== loop control in the walk's method dies at the method
+--- code
+use B;
+sub B::OP::visit { $n++; next }
+for (1..2) { eval { B::walkoptree(B::main_root(), "visit") }; print "n=$n $@" }
+--- stdout
+n=1 Can't "next" outside a block at prog.tn line 2.
+n=2 Can't "next" outside a block at prog.tn line 2.
+
+=== a method that frees the tree ends the walk
+--- code
+use B;
+sub fsub { my $x = 1; $x + 1 + 2 + 3 }
+my $n = 0;
+sub B::OP::visit { $n++; undef &fsub if $n == 2 }
+B::walkoptree(B::svref_2object(\&fsub)->ROOT, "visit");
+print "n=$n ", defined(&fsub) ? "defined" : "undefined", "\n";
+--- stdout
+n=2 undefined

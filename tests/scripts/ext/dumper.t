@@ -432,3 +432,20 @@ tie $s, 'TS';
 print Data::Dumper->new([\@a, $s, \$s])->Indent(0)->Dump, "\n";
 --- stdout
 $VAR1 = ['42','v1',[7]];$VAR2 = 5;$VAR3 = \'5';
+
+=== loop control in the freezer fails the call, the dump goes on
+--- code
+use Data::Dumper;
+$Data::Dumper::Indent = 0;
+sub FZ::fz { last }
+$Data::Dumper::Freezer = "fz";
+my %h = (a => 1);
+for (1..2) { print Dumper(\%h, bless [], "FZ"), "\n" }
+print "end\n";
+--- stdout
+$VAR1 = {'a' => 1};$VAR2 = bless( [], 'FZ' );
+$VAR1 = {'a' => 1};$VAR2 = bless( [], 'FZ' );
+end
+--- stderr
+WARNING(Freezer method call failed): Can't "last" outside a block at prog.tn line 3.
+WARNING(Freezer method call failed): Can't "last" outside a block at prog.tn line 3.

@@ -333,3 +333,18 @@ print "$x\n";
 --- stdout
 formline trapped by operation mask at (eval 1) line 4.
 2
+
+=== loop control and goto in the code die inside the call, not past it
+--- code
+use Opcode;
+for (1..3) { $n++; Opcode::_safe_call_sv("A", Opcode::opset(), sub { last }); print "last: $@" }
+$@ = "";
+OUT: for (1) { Opcode::_safe_call_sv("A", Opcode::opset(), sub { goto OUT }); print "goto: $@" }
+for (1..2) { Opcode::_safe_call_sv("A", Opcode::opset(), sub { next }) }
+print "n=$n end\n";
+--- stdout
+last: 	(in cleanup) Can't "last" outside a block at prog.tn line 2.
+last: 	(in cleanup) Can't "last" outside a block at prog.tn line 2.
+last: 	(in cleanup) Can't "last" outside a block at prog.tn line 2.
+goto: 	(in cleanup) Can't find label OUT at prog.tn line 4.
+n=3 end

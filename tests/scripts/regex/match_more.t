@@ -41,3 +41,26 @@ err=x
 d=1
 p1|y
 p2|y
+
+=== loop control, goto and return in a code block die at the block
+--- code
+for $i (1..2) { eval { "a" =~ /(?{ last })a/ }; print "last: $@" }
+sub f { eval { "a" =~ /(?{ return 5 })/ }; print "return: $@"; 7 }
+print f(), "\n";
+OUT: for (1) { eval { "a" =~ /(?{ goto OUT })/ }; print "goto: $@" }
+"a" =~ /(?{ for (1..3) { last if $_ == 2; $n++ } $n })/;
+print "inner loop: n=$n R=$^R\n";
+--- stdout
+last: Can't "last" outside a block at (re_eval 1) line 1.
+last: Can't "last" outside a block at (re_eval 1) line 1.
+return: Can't return outside a subroutine at (re_eval 2) line 1.
+7
+goto: Can't find label OUT at (re_eval 3) line 2.
+inner loop: n=1 R=1
+
+=== last in a code block outside any eval ends the script
+--- code
+for (1) { "a" =~ /(?{ last })/ } print "ok\n";
+--- stderr
+Can't "last" outside a block at (re_eval 1) line 1.
+--- status 255

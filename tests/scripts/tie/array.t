@@ -108,3 +108,21 @@ print defined(tied @a) ? "tied\n" : "untied\n";
 --- stdout
 A
 untied
+
+=== loop control in a tied array's PUSH, UNSHIFT or SPLICE dies at the method
+--- code
+package A;
+sub TIEARRAY { bless [] } sub FETCHSIZE { 0 }
+sub PUSH { last } sub UNSHIFT { next } sub SPLICE { last }
+package main;
+tie my @a, 'A';
+for my $code ('push @a, 1', 'unshift @a, 1', 'splice @a, 0, 1') {
+  for (1..2) { eval $code; print "$code: $@" }
+}
+--- stdout
+push @a, 1: Can't "last" outside a block at prog.tn line 3.
+push @a, 1: Can't "last" outside a block at prog.tn line 3.
+unshift @a, 1: Can't "next" outside a block at prog.tn line 3.
+unshift @a, 1: Can't "next" outside a block at prog.tn line 3.
+splice @a, 0, 1: Can't "last" outside a block at prog.tn line 3.
+splice @a, 0, 1: Can't "last" outside a block at prog.tn line 3.

@@ -69,3 +69,26 @@ tie *FH, 'H';
 print ref(tied *FH), "\n";
 --- stdout
 H
+
+=== loop control in a tied handle's method dies at the method
+--- code
+package H;
+sub TIEHANDLE { bless [] } sub PRINT { last } sub READLINE { next } sub CLOSE { last } sub GETC { last }
+package main;
+tie *FH, 'H';
+for my $code ('print FH "x"', 'my @x = <FH>', 'close FH', 'getc FH') {
+  for (1..2) { eval $code; print "$code: $@" }
+}
+for (1) { print FH "x" } print "not reached\n";
+--- stdout
+print FH "x": Can't "last" outside a block at prog.tn line 2.
+print FH "x": Can't "last" outside a block at prog.tn line 2.
+my @x = <FH>: Can't "next" outside a block at prog.tn line 2.
+my @x = <FH>: Can't "next" outside a block at prog.tn line 2.
+close FH: Can't "last" outside a block at prog.tn line 2.
+close FH: Can't "last" outside a block at prog.tn line 2.
+getc FH: Can't "last" outside a block at prog.tn line 2.
+getc FH: Can't "last" outside a block at prog.tn line 2.
+--- stderr
+Can't "last" outside a block at prog.tn line 2.
+--- status 255
