@@ -165,7 +165,8 @@ void xs_strtol(CV* cv) {
   int32_t len = 0;
   const char* s = sv_string_of(xs_arg(f, 0), &len);
   const int base = f.items > 1 ? sv_integer_of(xs_arg(f, 1)) : 0;
-  char* end = nullptr;
+  // Left unset by the platform for an invalid base: nothing parsed.
+  char* end = const_cast<char*>(s);
   errno = 0;
   long v = std::strtol(s, &end, base);
   // Clamped to 32 bits, as a 32-bit long would be.
@@ -185,7 +186,8 @@ void xs_strtoul(CV* cv) {
   int32_t len = 0;
   const char* s = sv_string_of(xs_arg(f, 0), &len);
   const int base = f.items > 1 ? sv_integer_of(xs_arg(f, 1)) : 0;
-  char* end = nullptr;
+  // Left unset by the platform for an invalid base: nothing parsed.
+  char* end = const_cast<char*>(s);
   errno = 0;
   unsigned long v = std::strtoul(s, &end, base);
   // A 32-bit unsigned long: the magnitude must fit, and "-m" gives 2^32 - m.
