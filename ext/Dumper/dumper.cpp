@@ -72,11 +72,20 @@ bool is_glob_slot_name(const std::string& s) {
          (ends_with(s, "{SCALAR}") || ends_with(s, "{ARRAY}") || ends_with(s, "{HASH}"));
 }
 
+// The name of the scalar a reference named N refers to: ${N}.
+std::string scalar_deref_name(const std::string& name) { return "${" + name + "}"; }
+
+bool is_scalar_deref_name(const std::string& s) {
+  return s.size() >= 3 && s.compare(0, 2, "${") == 0 && s.back() == '}';
+}
+
 // The stem of element names: N with "->" unless it already ends in a
-// subscript.
+// subscript (a scalar dereference's closing brace is none).
 std::string element_stem(const std::string& name) {
   std::string stem = name;
-  if (!name.empty() && name.back() != ']' && name.back() != '}') stem += "->";
+  if (!name.empty() &&
+      ((name.back() != ']' && name.back() != '}') || is_scalar_deref_name(name)))
+    stem += "->";
   return stem;
 }
 
@@ -257,7 +266,14 @@ void dump_reference(SV* val, std::string& out, const std::string& name, dump_sta
     }
     if (st.purity && st.level > 0) {
       const uint32_t kind = sv_kind(ref);
-      out += kind == SVt_PVHV ? "{}" : kind == SVt_PVAV ? "[]" : "''";
+      if (kind == SVt_PVHV)
+        out += "{}";
+      else if (kind == SVt_PVAV)
+        out += "[]";
+      else if (!out.empty() && out.back() == '\\')
+        out += "do{my $o}";  // after a backslash: a scalar the fix-up can assign to
+      else
+        out += "''";
       st.postav.push_back(name + " = " + other);
     } else if (starts_with(name, '@') || starts_with(name, '%')) {
       if (other.size() >= 2 && other[0] == '\\' && other[1] == name[0]) {
@@ -292,13 +308,17 @@ void dump_reference(SV* val, std::string& out, const std::string& name, dump_sta
   }
   const uint32_t kind = sv_kind(ref);
   if (kind <= SVt_PVBM || kind == SVt_PVGV) {
+    // A reference held in the referent is named by dereferencing this one,
+    // so that its fix-ups assign through it; a plain referent, recorded
+    // above under this name, goes without one.
+    const std::string inner = (ref->FLAGS & ROK) ? scalar_deref_name(name) : std::string();
     if (blessed && kind != SVt_PVGV) {
       out += "do{\\(my $o = ";
-      dump_value(ref, out, std::string(), st);
+      dump_value(ref, out, inner, st);
       out += ")}";
     } else {
       out += '\\';
-      dump_value(ref, out, std::string(), st);
+      dump_value(ref, out, inner, st);
     }
   } else if (kind == SVt_PVAV) {
     dump_array(static_cast<AV*>(ref), out, name, ipad, st);
@@ -350,6 +370,8 @@ void dump_glob(GV* gv, std::string& out, dump_state& st) {
   const slot_row rows[] = {{gp->SV, "{SCALAR}"}, {gp->AV, "{ARRAY}"}, {gp->HV, "{HASH}"}};
   for (const slot_row& row : rows) {
     if (!row.value) continue;
+    // The slot's own statement goes before the fix-ups its value needs.
+    const size_t position = st.postav.size();
     std::string statement = text + " = ";
     const int32_t saved_level = st.level;
     const std::string saved_apad = st.apad;
@@ -359,7 +381,7 @@ void dump_glob(GV* gv, std::string& out, dump_state& st) {
     dump_value(ref, statement, text + row.suffix, st);
     st.level = saved_level;
     st.apad = saved_apad;
-    st.postav.push_back(statement);
+    st.postav.insert(st.postav.begin() + static_cast<std::ptrdiff_t>(position), statement);
   }
 }
 

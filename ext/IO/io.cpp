@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <stdio_ext.h>
 
 #include "compiler/op_sub.h"
 #include "ext/IO/io_buffers.h"
@@ -130,6 +131,9 @@ void xs_ungetc(CV* cv) {
   if (f.items != 2) xs_usage(cv, "handle, c");
   FILE* stream = input_stream(xs_arg(f, 0));
   const IV c = sv_integer_of(xs_arg(f, 1));
+  // A handle open only for writing keeps its output stream in the input
+  // slot too; a byte pushed back into a stream that is writing corrupts it.
+  if (stream && (!__freadable(stream) || __fwriting(stream))) stream = nullptr;
   if (refused_without_stream(f, stream, temp_integer(-1))) return;
   return_one(f, temp_integer(ungetc(c, stream)));
 }
@@ -175,7 +179,7 @@ void xs_setbuf(CV* cv) {
     if (buffered)
       io_stream_setvbuf(stream, true, _IOFBF, BUFSIZ);
     else
-      setbuf(stream, nullptr);
+      io_stream_setvbuf(stream, false, _IONBF, 0);
   }
   xs_return(f, 0);
 }

@@ -15,9 +15,19 @@ std::map<FILE*, char*>& stream_buffers() {
   return *buffers;
 }
 
+// Input read ahead into the stream's buffer or pushed back by ungetc: a
+// new buffer would drop it (and strand the pushback area).
+bool holds_unread_input(const FILE* stream) {
+  return stream->_IO_read_ptr < stream->_IO_read_end || stream->_IO_save_base != nullptr;
+}
+
 }  // namespace
 
 int io_stream_setvbuf(FILE* stream, bool own_buffer, int type, size_t size) {
+  if (holds_unread_input(stream)) {
+    errno = EINVAL;
+    return -1;
+  }
   char* buffer = nullptr;
   if (own_buffer) {
     buffer = new (std::nothrow) char[size > BUFSIZ ? size : BUFSIZ];

@@ -1,4 +1,5 @@
 // The mathematical functions: numbers in, numbers out.
+#include <climits>
 #include <cmath>
 
 #include "ext/POSIX/posix.h"
@@ -30,7 +31,16 @@ void xs_ldexp(CV* cv) {
   xs_frame f = xs_enter();
   if (f.items != 2) xs_usage(cv, "x,exp");
   const NV x = sv_number_of(xs_arg(f, 0));
-  const IV e = sv_integer_of(xs_arg(f, 1));
+  // The exponent clamped to the platform's int range, not wrapped: a huge
+  // exponent still overflows to infinity (or underflows to 0).
+  const NV wide = std::trunc(sv_number_of(xs_arg(f, 1)));
+  int e = 0;
+  if (wide >= static_cast<NV>(INT_MAX))
+    e = INT_MAX;
+  else if (wide <= static_cast<NV>(INT_MIN))
+    e = INT_MIN;
+  else if (wide == wide)
+    e = static_cast<int>(wide);
   xs_arg(f, 0) = new_number(std::ldexp(x, e));
   xs_return(f, 1);
 }

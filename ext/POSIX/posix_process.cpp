@@ -6,6 +6,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "compiler/op_tables.h"
+#include "core/messages.h"
+#include "core/runloop.h"
 #include "core/taint.h"
 #include "ext/POSIX/posix.h"
 #include "values/mg.h"
@@ -16,6 +19,11 @@
 
 namespace {
 
+// A value that can take a string: a scalar kind or a glob copy.
+bool holds_string(SV* sv) {
+  const uint32_t kind = sv_kind(sv);
+  return kind <= SVt_PVLV || (kind == SVt_PVGV && (sv->FLAGS & FAKE));
+}
 
 void xs_exit(CV* cv) {
   xs_frame f = xs_enter();
@@ -63,7 +71,13 @@ void xs_read(CV* cv) {
   xs_frame f = xs_enter();
   if (f.items != 3) xs_usage(cv, "fd, buffer, nbytes");
   SV* buffer = xs_arg(f, 1);
-  if ((buffer->FLAGS & ROK) && sv_RV(buffer)) buffer = sv_RV(buffer);
+  // A reference to a scalar (or a glob copy) reads into it; a reference to
+  // anything else is itself the buffer and is replaced by the bytes read.
+  if ((buffer->FLAGS & ROK) && sv_RV(buffer) && holds_string(sv_RV(buffer)))
+    buffer = sv_RV(buffer);
+  if (!holds_string(buffer))
+    fatal_error("Can't coerce %s to string in %s", sv_kind_name(buffer, false),
+                TN_current_op ? TN_op_name_strings[TN_current_op->type] : "POSIX::read");
   const int fd = sv_integer_of(xs_arg(f, 0));
   const IV nbytes = sv_integer_of(xs_arg(f, 2));
   if (nbytes < 0) {
@@ -72,6 +86,7 @@ void xs_read(CV* cv) {
     return;
   }
   if (buffer->FLAGS & SV_WRITE_GUARD_BITS) sv_make_writable(buffer);
+  if (sv_kind(buffer) == SVt_PVGV) sv_glob_to_plain(buffer);
   char* room = sv_reserve(buffer, sv_checked_length(static_cast<uint64_t>(nbytes), 1));
   const ssize_t got = ::read(fd, room, static_cast<size_t>(nbytes));
   const int saved = errno;

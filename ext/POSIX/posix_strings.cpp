@@ -130,6 +130,10 @@ bool list_wanted() {
   return want == opf::WANT_LIST;
 }
 
+// An invalid base parses nothing. The platform leaves the end unset then
+// (and a checking build's wrapper of it may store garbage there).
+bool parsable_base(int base) { return base == 0 || (base >= 2 && base <= 36); }
+
 // The first result, and in list context the count of bytes left unparsed.
 void return_parsed(const xs_frame& f, SV* value, const char* start, int32_t len,
                    const char* end) {
@@ -165,9 +169,10 @@ void xs_strtol(CV* cv) {
   int32_t len = 0;
   const char* s = sv_string_of(xs_arg(f, 0), &len);
   const int base = f.items > 1 ? sv_integer_of(xs_arg(f, 1)) : 0;
-  char* end = nullptr;
+  char* end = const_cast<char*>(s);
   errno = 0;
   long v = std::strtol(s, &end, base);
+  if (!parsable_base(base)) end = const_cast<char*>(s);
   // Clamped to 32 bits, as a 32-bit long would be.
   if (v > INT32_MAX) {
     v = INT32_MAX;
@@ -185,9 +190,10 @@ void xs_strtoul(CV* cv) {
   int32_t len = 0;
   const char* s = sv_string_of(xs_arg(f, 0), &len);
   const int base = f.items > 1 ? sv_integer_of(xs_arg(f, 1)) : 0;
-  char* end = nullptr;
+  char* end = const_cast<char*>(s);
   errno = 0;
   unsigned long v = std::strtoul(s, &end, base);
+  if (!parsable_base(base)) end = const_cast<char*>(s);
   // A 32-bit unsigned long: the magnitude must fit, and "-m" gives 2^32 - m.
   const char* p = s;
   while (*p == ' ' || (*p >= '\t' && *p <= '\r')) ++p;

@@ -11,11 +11,21 @@ re::bootstrap('re');
 
 my %bits = (taint => 0x100000, eval => 0x200000);
 
+# The trace is installed once by the pragma, however often it is asked
+# for, so that one "no re 'debug'" puts back what the first use found.
+my $traced = 0;
+
 sub _switch {
     my ($on, @names) = @_;
     foreach my $name (@names) {
         if ($name eq 'debug') {
-            if ($on) { re::install() } else { re::deinstall() }
+            if ($on) {
+                re::install() unless $traced;
+                $traced = 1;
+            } else {
+                re::deinstall();
+                $traced = 0;
+            }
         } elsif (exists $bits{$name}) {
             if ($on) { $^H |= $bits{$name} } else { $^H &= ~$bits{$name} }
         } else {

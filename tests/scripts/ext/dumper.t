@@ -406,7 +406,7 @@ $VAR1 = ;
 warned: ref name not found for 0x{{[0-9a-f]+}} at {{.*}} line {{\d+}}.
 $VAR1 = ;$VAR2 = 2;
 
-=== a referent first reached through an unnamed reference is written as undef
+=== a referent reached through a reference to a reference is named by dereferencing it
 --- e
 use Data::Dumper;
 $Data::Dumper::Indent = 0;
@@ -414,7 +414,75 @@ my $inner = [1];
 my $rr = \$inner;
 print Dumper($rr, $inner), "\n";
 --- stdout
-$VAR1 = \[1];$VAR2 = undef;
+$VAR1 = \[1];$VAR2 = ${$VAR1};
+
+=== purity fix-ups through references to scalars name the dereference
+--- e
+use Data::Dumper;
+$Data::Dumper::Purity = 1;
+$Data::Dumper::Indent = 1;
+my $s;
+$s = \$s;
+my $t = Dumper($s);
+print $t;
+my $VAR1;
+eval $t; print $@;
+print $$VAR1 == $VAR1 ? "same\n" : "differs\n";
+my $a = [];
+push @$a, \$a;
+$t = Dumper($a);
+print $t;
+eval $t; print $@;
+print ${$VAR1->[0]} == $VAR1 ? "same\n" : "differs\n";
+my $c;
+$c = {r => \$c};
+$t = Dumper($c);
+print $t;
+eval $t; print $@;
+print ${$VAR1->{r}} == $VAR1 ? "same\n" : "differs\n";
+--- stdout
+$VAR1 = \do{my $o};
+${$VAR1} = $VAR1;
+same
+$VAR1 = [
+  \[]
+];
+${$VAR1->[0]} = $VAR1;
+same
+$VAR1 = {
+  'r' => \{}
+};
+${$VAR1->{'r'}} = $VAR1;
+same
+
+=== a glob's slot statement comes before the fix-ups inside it
+--- e
+use Data::Dumper;
+$Data::Dumper::Purity = 1;
+$G = \$G;
+my $t = Dumper(*G);
+print $t;
+undef $G;
+eval $t; print $@;
+print $G == \$G ? "same\n" : "differs\n";
+$H{self} = \%H;
+$t = Dumper(*H);
+print $t;
+%H = ();
+eval $t; print $@;
+print $H{self} == \%H ? "same\n" : "differs\n";
+--- stdout
+$VAR1 = *::G;
+*::G = \do{my $o};
+${*::G{SCALAR}} = *::G{SCALAR};
+same
+$VAR1 = *::H;
+*::H = \undef;
+*::H = {
+         'self' => {}
+       };
+*::H{HASH}->{'self'} = *::H{HASH};
+same
 
 === tied arrays and scalars are read through their methods
 --- e

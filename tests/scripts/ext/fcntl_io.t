@@ -202,6 +202,47 @@ Xb
 -1 22
 -1 22
 
+=== ungetc refuses a handle that is writing
+--- e
+use IO::Handle;
+print STDOUT->ungetc(65), " ", $! + 0, "\n";
+print "still printing\n";
+open(F, "+>rw") or die;
+print F "abc";
+print F->ungetc(66), " ", $! + 0, "\n";
+seek(F, 0, 0);
+print getc(F), F->ungetc(67), getc(F), getc(F), "\n";
+--- stdout
+-1 22
+still printing
+-1 22
+a67Cb
+
+=== setvbuf and setbuf leave input that is waiting alone
+--- file data
+abcdef
+--- e
+use IO::Handle;
+open(R, "data") or die;
+getc(R);
+R->ungetc(81);
+my $r = R->setvbuf("x", 0, 8);
+print defined $r ? "set" : "refused", " ", $! + 0, "\n";
+print getc(R), getc(R), "\n";
+open(RW, "+<data") or die;
+getc(RW);
+RW->setbuf(undef);
+print getc(RW), getc(RW), "\n";
+my @rest = <R>;
+print @rest;
+print R->setvbuf(undef, 0, 8), "\n";
+--- stdout
+refused 22
+Qb
+bc
+cdef
+0 but true
+
 === arguments that name no handle die
 --- e
 require IO;

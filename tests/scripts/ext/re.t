@@ -79,6 +79,28 @@ print $on ? "on" : "off", "\n";
 on
 --- stderr any
 
+=== use re 'debug' twice, then no re 'debug', stops the trace
+--- e
+use re "debug";
+use re "debug";
+no re "debug";
+my $p = "zq";
+print "zq" =~ /$p/ ? "matched" : "no", " ", $^D & 0x200 ? "on" : "off", "\n";
+--- stdout
+matched off
+
+=== use and no of re 'debug' keep a trace asked for with -Dr
+--- switches
+-Dr
+--- e
+use re "debug";
+use re "debug";
+no re "debug";
+BEGIN { print $^D & 0x200 ? "on\n" : "off\n" }
+--- stdout
+on
+--- stderr any
+
 === a pattern compiled while traced matches after deinstall
 --- e
 require re;

@@ -103,6 +103,32 @@ print "[$buf]\n";
 [42]
 [xy]
 
+=== read replaces a reference to an array or hash, never reads into a glob
+--- e
+use POSIX ();
+my ($r, $w) = POSIX::pipe();
+POSIX::write($w, "XYZabcdef", 9);
+my $aref = [1];
+print POSIX::read($r, $aref, 3), " [$aref] ", ref(\$aref), "\n";
+my $href = {k => 1};
+POSIX::read($r, $href, 2);
+print "[$href]\n";
+my $copy = *G;
+POSIX::read($r, $copy, 2);
+print "[$copy] ", ref(\$copy), "\n";
+eval { POSIX::read($r, *G, 2) };
+print $@;
+print *G, "\n";
+undef $aref;
+print "freed\n";
+--- stdout
+3 [XYZ] SCALAR
+[ab]
+[cd] SCALAR
+Can't coerce GLOB to string in entersub at -e line 12.
+*main::G
+freed
+
 === write never reads past the string, and negative counts are refused
 --- e
 use POSIX ();

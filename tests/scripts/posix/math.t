@@ -55,6 +55,15 @@ nan
 -inf
 nan
 
+=== ldexp clamps an exponent beyond the int range
+--- e
+use POSIX ();
+print join(" ", POSIX::ldexp(1, 2 ** 31), POSIX::ldexp(1, 4294967295), POSIX::ldexp(-1, 1e300)), "\n";
+print join(" ", POSIX::ldexp(1, -2 ** 31), POSIX::ldexp(1, -1e300), POSIX::ldexp(1, -1)), "\n";
+--- stdout
+inf inf -inf
+0 0 0.5
+
 === wrong argument counts give the usage texts
 --- e
 use POSIX ();

@@ -40,6 +40,17 @@ print "@r\n";
 -2147483648 0
 2147483647 0
 
+=== an invalid base parses nothing
+--- e
+use POSIX ();
+print join(" ", POSIX::strtol("12", 1)), "\n";
+print join(" ", POSIX::strtol("12", 37)), "\n";
+print join(" ", POSIX::strtoul("123", -1)), "\n";
+--- stdout
+0 2
+0 2
+0 3
+
 === strtoul gives large values as numbers
 --- e
 use POSIX ();
