@@ -218,3 +218,17 @@ caught: inner
 for my $x (reverse sort { $a <=> $b } 2, 3, 1) { print $x } print "\n";
 --- stdout
 321
+
+=== a sort sub that undefines itself dies, and one that drops its glob runs on
+--- code
+sub by { undef &by; 0 }
+@r = eval { sort by 2, 1 };
+print "undef: $@";
+print defined &by ? "still defined\n" : "gone\n";
+sub by2 { undef *by2; $a <=> $b }
+@r = eval { sort by2 3, 1, 2 };
+print "glob: @r [$@]\n";
+--- stdout
+undef: Can't undef active subroutine at prog.tn line 1.
+still defined
+glob: 1 2 3 []
