@@ -232,3 +232,11 @@ print "glob: @r [$@]\n";
 undef: Can't undef active subroutine at prog.tn line 1.
 still defined
 glob: 1 2 3 []
+
+=== an eval that catches a die as the last op of a sort block gives its result
+--- code
+@r = eval { sort { eval { die "y\n" } } 2, 1 };
+print "[$@]\n";
+--- stdout
+[Sort subroutine didn't return a numeric value at prog.tn line 1.
+]
