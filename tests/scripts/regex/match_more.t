@@ -41,3 +41,18 @@ err=x
 d=1
 p1|y
 p2|y
+
+=== a die out of a code block in a later match of the same pattern
+--- code
+for $d (0, 1, 0) {
+  $s = "xab$d";
+  eval { $s =~ /(a)(?{ die "x\n" if $d })(b)\d/; print "$1$2 $&\n" };
+  print "[$@]\n";
+}
+--- stdout
+ab ab0
+[]
+[x
+]
+ab ab0
+[]
