@@ -1,8 +1,6 @@
 // The nested run loop with a jump record of its own: a die caught by an
 // eval started under a native caller that must not be jumped over resumes
 // here, and the ops after the eval run inside this loop.
-#include <cstdio>
-
 #include "core/debug.h"
 #include "core/context.h"
 #include "core/jump.h"
@@ -42,9 +40,10 @@ OP* run_caught(OP* start, int32_t compile_want, eval_compiled_fn after_compile, 
         TN_current_op = TN_restartop;
         TN_restartop = nullptr;
         TN_run_loop();
-      } else {
-        std::fputs("panic: restartop\n", stderr);
       }
+      // A caught die with no op to resume at: the eval that caught it was
+      // the last op of this loop (the end of a sort block, say), and its
+      // result is what the loop leaves.
       break;
     } catch (const tarn_jump& j) {
       if (TN_top_env != &rec) throw;  // meant for an outer catcher

@@ -135,7 +135,10 @@ OP* goto_sub(CV* cv) {
   }
 
   stack_record* const rec = TN_current_stack_record;
-  const int32_t index = context_find_sub(rec->context_index);
+  int32_t index = context_find_sub(rec->context_index);
+  // A sort sub's entry belongs to the sort: its exit only ends the
+  // comparison, so no other sub can take its place.
+  if (rec->kind == SR_SORT && index <= TN_sort_context_index) index = -1;
   if (index < 0) return die_unwind("Can't goto subroutine outside a subroutine");
   {
     const context_entry* cx = &rec->contexts[index];

@@ -1,5 +1,6 @@
 // defined and undef.
 #include "compiler/op_sub.h"
+#include "core/context.h"
 #include "core/memory.h"
 #include "core/messages.h"
 #include "ops/pp.h"
@@ -35,8 +36,21 @@ void warn_constant_sub_undefined(CV* cv) {
   warn_message("Constant subroutine %s undefined", gv ? sv_gv(gv)->NAME : "");
 }
 
+// A sort sub runs without raising its depth: the SUB entry at the base of
+// a sort level marks it as running.
+bool runs_as_sort_sub(CV* cv) {
+  for (stack_record* level = TN_current_stack_record; level; level = level->previous) {
+    if (level->kind != SR_SORT || level->context_index < 0) continue;
+    const context_entry& base = level->contexts[0];
+    if (base.type == CXT_SUB && base.sub.sub == cv) return true;
+  }
+  return false;
+}
+
 // The sub or format body goes; its name glob stays.
 void undef_code(CV* cv) {
+  if (sv_cv(cv)->ROOT && !sv_cv(cv)->XSUB && runs_as_sort_sub(cv))
+    fatal_error("Can't undef active subroutine");
   GV* name = sv_cv(cv)->GV;
   // The emptying releases the sub's count on its glob; the glob put back
   // keeps one of its own (and is not freed with the sub meanwhile).

@@ -249,6 +249,10 @@ OP* pp_sort(OP* op) {
       }
       cv_body* b = sv_cv(cv);
       TN_active_sort_sub = b->START;
+      // The sub stays alive until the sort ends, also when the comparison
+      // drops its glob; released after its exit op's handler is put back.
+      ++cv->REFCNT;
+      save_release_scalar(cv);
       if (b->ROOT) {
         saved_handler* saved = static_cast<saved_handler*>(guarded_malloc(sizeof(saved_handler)));
         saved->op = b->ROOT;

@@ -60,7 +60,7 @@ struct pad_slots_back {
 // handler) may overwrite: a nested match replaces the executor state, the
 // depth, the noted group starts and the pattern's subject.
 struct nested_run_state {
-  regex_exec_state state;
+  regex_exec_state state{};
   int32_t depth = 0;
   uint32_t last_group = 0;
   uint16_t locale_bit = 0;
@@ -89,14 +89,27 @@ struct nested_run_state {
     st = state;
     read_group_snapshot(st, snapshot);
     *st.last_group = last_group;
-    if (regexp* const rx = st.pattern) {
-      if (rx->subject_copy) guarded_free(rx->subject_copy);
-      rx->subject_copy = copy;
-      rx->subject_begin = begin;
-      rx->subject_end = end;
-      rx->rx_flags = static_cast<uint16_t>((rx->rx_flags & ~rxf::LOCALE_USED) | locale_bit);
-    }
+    subject_back();
   }
+
+  // A die out of the code skips restore: the pattern still gets its
+  // subject and copy back, so that the copy is neither lost nor left
+  // pointed into after being freed.
+  ~nested_run_state() { subject_back(); }
+
+ private:
+  void subject_back() {
+    regexp* const rx = state.pattern;
+    if (!rx || done) return;
+    done = true;
+    if (rx->subject_copy) guarded_free(rx->subject_copy);
+    rx->subject_copy = copy;
+    rx->subject_begin = begin;
+    rx->subject_end = end;
+    rx->rx_flags = static_cast<uint16_t>((rx->rx_flags & ~rxf::LOCALE_USED) | locale_bit);
+  }
+
+  bool done = false;
 };
 
 }  // namespace

@@ -64,8 +64,12 @@ void tie_call_into(SV* target, magic_record* mg, const char* name) {
 // ---- Hooks of P, p and q ----
 
 int32_t tie_fetch(SV* sv, magic_record* mg) {
+  // A FETCH that unties or reties a scalar frees its record: read what is
+  // needed from it before the call. A keyed record belongs to the element,
+  // which the method cannot untie.
+  const bool keyed = mg->PTR != nullptr;
   tie_call_into(sv, mg, "FETCH");
-  if (mg->PTR) mg->FLAGS |= mgf::SKIP_GET;
+  if (keyed) mg->FLAGS |= mgf::SKIP_GET;
   return 0;
 }
 
@@ -101,9 +105,10 @@ int32_t tie_clear(SV*, magic_record* mg) {
 // ---- Used by the hash code ----
 
 void tie_exists(SV* value, magic_record* mg) {
+  const bool keyed = mg->PTR != nullptr;
   tie_call_into(value, mg, "EXISTS");
   // The value now holds the answer: reading its truth must not FETCH.
-  if (mg->PTR) mg->FLAGS |= mgf::SKIP_GET;
+  if (keyed) mg->FLAGS |= mgf::SKIP_GET;
 }
 
 void tie_next_key(HV*, magic_record* mg, SV* key) {

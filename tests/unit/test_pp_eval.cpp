@@ -99,12 +99,17 @@ TEST_F(RunWithCatchTest, ACaughtDieResumesAtTheRestartOpInTheSameLoop) {
   EXPECT_EQ(TN_current_op, &g_caller);
 }
 
-TEST_F(RunWithCatchTest, ADieWithoutARestartOpPanicsAndEndsTheLoop) {
+// The eval that caught the die was the last op of the loop.
+TEST_F(RunWithCatchTest, ADieWithoutARestartOpEndsTheLoopQuietly) {
   g_a.ppaddr = h_die_without_restart;
+  g_a.next = &g_b;  // never reached from a
+  g_b.ppaddr = h_step;
   testing::internal::CaptureStderr();
   EXPECT_EQ(run_with_catch(&g_a), nullptr);
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "panic: restartop\n");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(g_ran, (std::vector<OP*>{&g_a}));
   EXPECT_EQ(TN_top_env, &outer_);
+  EXPECT_EQ(TN_current_op, &g_caller);
 }
 
 TEST_F(RunWithCatchTest, AnExitIsPassedOnToTheOuterCatcher) {

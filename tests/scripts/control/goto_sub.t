@@ -109,3 +109,17 @@ sub r { my $n = shift; return "end" unless $n; return g2($n - 1) } sub g2 { goto
 end
 --- stderr
 Deep recursion on subroutine "main::r" at -e line 1.
+
+=== goto &sub cannot replace a sort sub
+--- code
+sub real { 0 }
+sub by { goto &real }
+@r = eval { sort by 2, 1 };
+print "[@r] $@";
+sub inner { $a <=> $b }
+sub outer { my @x = sort { $a <=> $b } 3, 1; goto &inner }
+@r = sort { outer() } 2, 3, 1;
+print "@r\n";
+--- stdout
+[] Can't goto subroutine outside a subroutine at prog.tn line 2.
+1 2 3

@@ -64,3 +64,18 @@ for (1) { "a" =~ /(?{ last })/ } print "ok\n";
 --- stderr
 Can't "last" outside a block at (re_eval 1) line 1.
 --- status 255
+
+=== a die out of a code block in a later match of the same pattern
+--- code
+for $d (0, 1, 0) {
+  $s = "xab$d";
+  eval { $s =~ /(a)(?{ die "x\n" if $d })(b)\d/; print "$1$2 $&\n" };
+  print "[$@]\n";
+}
+--- stdout
+ab ab0
+[]
+[x
+]
+ab ab0
+[]

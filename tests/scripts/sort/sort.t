@@ -256,3 +256,25 @@ main::show(sort { $a <=> $b } 30, 4, 200);
 1 9 10 100
 1 2 12
 4 30 200
+
+=== a sort sub that undefines itself dies, and one that drops its glob runs on
+--- code
+sub by { undef &by; 0 }
+@r = eval { sort by 2, 1 };
+print "undef: $@";
+print defined &by ? "still defined\n" : "gone\n";
+sub by2 { undef *by2; $a <=> $b }
+@r = eval { sort by2 3, 1, 2 };
+print "glob: @r [$@]\n";
+--- stdout
+undef: Can't undef active subroutine at prog.tn line 1.
+still defined
+glob: 1 2 3 []
+
+=== an eval that catches a die as the last op of a sort block gives its result
+--- code
+@r = eval { sort { eval { die "y\n" } } 2, 1 };
+print "[$@]\n";
+--- stdout
+[Sort subroutine didn't return a numeric value at prog.tn line 1.
+]

@@ -237,3 +237,23 @@ tie $h{k}, 'P';
 print "$h{k}\n";
 --- stdout
 from tie
+
+=== FETCH that unties or reties its own scalar
+--- code
+package T;
+sub TIESCALAR { bless [], $_[0] }
+sub FETCH { untie $main::x; 5 }
+package R;
+sub TIESCALAR { bless [], $_[0] }
+sub FETCH { tie $main::y, 'R' if $main::n++ < 1; 7 }
+package main;
+tie $x, 'T';
+$v = $x;
+print "$v ", (tied $x ? "tied" : "untied"), "\n";
+tie $y, 'R';
+$v = $y;
+$w = $y;
+print "$v $w ", ref(tied $y), "\n";
+--- stdout
+5 untied
+7 7 R
