@@ -49,7 +49,8 @@ bool runs_as_sort_sub(CV* cv) {
 
 // The sub or format body goes; its name glob stays.
 void undef_code(CV* cv) {
-  if (sv_cv(cv)->ROOT && !sv_cv(cv)->XSUB && runs_as_sort_sub(cv))
+  const cv_body* const b = sv_cv(cv);
+  if (b->ROOT && !b->XSUB && (b->DEPTH != 0 || runs_as_sort_sub(cv)))
     fatal_error("Can't undef active subroutine");
   GV* name = sv_cv(cv)->GV;
   // The emptying releases the sub's count on its glob; the glob put back
