@@ -50,10 +50,15 @@ void read_group_snapshot(const regex_exec_state& st, int32_t base) {
 }
 
 // Puts the matching code's pad back however the code run from the match
-// ends, a die out of it included.
+// ends. After a die, only while the pad is still the one the code ran in:
+// a die caught outside the matching sub has already had its unwinding put
+// the catcher's pad back, which must stay.
 struct pad_slots_back {
   SV** saved = TN_pad_slots;
-  ~pad_slots_back() { TN_pad_slots = saved; }
+  SV** entered = TN_pad_slots;  // the pad the code runs in
+  ~pad_slots_back() {
+    if (TN_pad_slots == entered) TN_pad_slots = saved;
+  }
 };
 
 // What script code run in the middle of a match (a code block, a signal
@@ -124,12 +129,12 @@ void re_run_code_block(uint32_t n, bool* logical, int* sw) {
 
   OP* const saved_op = TN_current_op;
   COP* const saved_stmt = TN_current_stmt;
-  const pad_slots_back pad_back;
+  pad_slots_back pad_back;
 
   TN_current_op = static_cast<OP*>(data->slot[n]);
   if (st.narrate)
     std::fprintf(stderr, "  re_eval 0x%lx\n", reinterpret_cast<unsigned long>(TN_current_op));
-  TN_pad_slots = sv_av(static_cast<SV*>(data->slot[n + 1]))->ARRAY;
+  TN_pad_slots = pad_back.entered = sv_av(static_cast<SV*>(data->slot[n + 1]))->ARRAY;
 
   nested_run_state keep;
   keep.save(st);

@@ -42,6 +42,33 @@ d=1
 p1|y
 p2|y
 
+=== a die out of a code block caught outside the matching sub keeps the catcher's pad
+--- code
+sub f { "a" =~ /(?{ die "f\n" })/; 7 }
+sub g { "a" =~ /a(?{ die "g\n" })/; 8 }
+eval { f() };
+my $x = 5;
+$x .= "z";
+print "$@$x\n";
+eval { g() };
+print "$@", $x . "y", "\n";
+sub h { my $q = qr/(?{ die "h\n" })/; k($q) }
+sub k { my ($re) = @_; "a" =~ $re; 1 }
+eval { h() };
+my $z = 1;
+$z += 2;
+print "$@$z\n";
+sub r { my ($n) = @_; $main::n = $n; return eval { "a" =~ /(?{ die "r$main::n\n" if $main::n == 2 })/; r($n + 1) } || "caught $@" }
+print r(1);
+--- stdout
+f
+5z
+g
+5zy
+h
+3
+caught r2
+
 === loop control, goto and return in a code block die at the block
 --- code
 for $i (1..2) { eval { "a" =~ /(?{ last })a/ }; print "last: $@" }
