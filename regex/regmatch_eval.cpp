@@ -97,10 +97,12 @@ struct nested_run_state {
     subject_back();
   }
 
-  // A die out of the code skips restore: the pattern still gets its
-  // subject and copy back, so that the copy is neither lost nor left
+  // A die out of the code skips restore. The caller registers this on the
+  // save stack once saved, so that the unwinding gives the pattern its
+  // subject and copy back before it frees anything older (a string eval's
+  // op tree frees the pattern itself): the copy is neither lost nor left
   // pointed into after being freed.
-  ~nested_run_state() { subject_back(); }
+  static void subject_back_at_exit(void* self) { static_cast<nested_run_state*>(self)->subject_back(); }
 
  private:
   void subject_back() {
@@ -138,6 +140,7 @@ void re_run_code_block(uint32_t n, bool* logical, int* sw) {
 
   nested_run_state keep;
   keep.save(st);
+  const int32_t subject_entry = save_cleanup_call(nested_run_state::subject_back_at_exit, &keep);
   // On a level of its own: loop control, goto and return in the block find
   // no loop, label or sub outside it and die, leaving the match by the die
   // path instead of running on in this frame.
@@ -146,6 +149,7 @@ void re_run_code_block(uint32_t n, bool* logical, int* sw) {
   SV* result = *TN_argstack_top;
   stack_level_pop();
   keep.restore(st);
+  save_cleanup_cancel(subject_entry);
   if (*logical) {
     *logical = false;
     *sw = result && sv_to_truth(result);
@@ -169,8 +173,10 @@ void re_dispatch_signals() {
   const pad_slots_back pad_back;
   nested_run_state keep;
   keep.save(st);
+  const int32_t subject_entry = save_cleanup_call(nested_run_state::subject_back_at_exit, &keep);
   signal_dispatch_inside_op();
   keep.restore(st);
+  save_cleanup_cancel(subject_entry);
   TN_save_top = keep.snapshot;  // the snapshot block is dropped here
   TN_current_op = saved_op;
   TN_current_stmt = saved_stmt;

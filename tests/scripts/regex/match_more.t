@@ -69,6 +69,19 @@ h
 3
 caught r2
 
+=== a die out of a code block in a string eval that frees the pattern
+--- code
+eval q{ "abc" =~ /b(?{ die "x\n" })/ };
+print "after: $@";
+for my $i (1 .. 300) {
+  eval q{ my $s = "abc" x $i; $s =~ /b(?{ die "y\n" })/ };
+  my @j = map { "j" x $_ } 1 .. 20;
+}
+print "loop: $@";
+--- stdout
+after: x
+loop: y
+
 === loop control, goto and return in a code block die at the block
 --- code
 for $i (1..2) { eval { "a" =~ /(?{ last })a/ }; print "last: $@" }
