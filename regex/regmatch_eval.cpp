@@ -8,6 +8,7 @@
 
 #include "compiler/pad.h"
 #include "compiler/op.h"
+#include "core/jump.h"
 #include "core/memory.h"
 #include "core/messages.h"
 #include "core/runloop.h"
@@ -144,9 +145,13 @@ void re_run_code_block(uint32_t n, bool* logical, int* sw) {
   // On a level of its own: loop control, goto and return in the block find
   // no loop, label or sub outside it and die, leaving the match by the die
   // path instead of running on in this frame.
+  // Marked as a nested run loop, as call_sub's is: an eval in the block
+  // resumes in this loop, not in the outer one.
   stack_level_push(SR_CALLBACK);
+  const nested_loop_mark old_catch = jump_mark_nested();
   TN_run_loop();
   SV* result = *TN_argstack_top;
+  jump_unmark_nested(old_catch);
   stack_level_pop();
   keep.restore(st);
   save_cleanup_cancel(subject_entry);

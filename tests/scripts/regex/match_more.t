@@ -82,6 +82,22 @@ print "loop: $@";
 after: x
 loop: y
 
+=== an eval inside a code block catches there and the match goes on
+--- code
+sub f { my $m = "abc" =~ /a(?{ eval { die "q\n" }; print "in block: $@" })b/; print "after match: $m\n" }
+f();
+for (1 .. 3) { "abc" =~ /a(?{ eval { die "e$_\n" }; $main::e .= $@ })b/ }
+print $main::e;
+"abc" =~ /a(?{ eval { die "top\n" }; 1 })b/;
+print "end\n";
+--- stdout
+in block: q
+after match: 1
+e1
+e2
+e3
+end
+
 === loop control, goto and return in a code block die at the block
 --- code
 for $i (1..2) { eval { "a" =~ /(?{ last })a/ }; print "last: $@" }
