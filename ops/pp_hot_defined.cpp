@@ -52,7 +52,7 @@ void undef_code(CV* cv) {
   const cv_body* const b = sv_cv(cv);
   if (b->ROOT && !b->XSUB && (b->DEPTH != 0 || runs_as_sort_sub(cv)))
     fatal_error("Can't undef active subroutine");
-  GV* name = sv_cv(cv)->GV;
+  GV* name = b->GV;
   // The emptying releases the sub's count on its glob; the glob put back
   // keeps one of its own (and is not freed with the sub meanwhile).
   if (name) ++name->REFCNT;

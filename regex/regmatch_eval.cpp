@@ -50,8 +50,8 @@ void read_group_snapshot(const regex_exec_state& st, int32_t base) {
   }
 }
 
-// Puts the matching code's pad back however the code run from the match
-// ends. After a die, only while the pad is still the one the code ran in:
+// Puts the matching code's pad back however a code block ends. After a
+// die, only while the pad is still the one the block ran in:
 // a die caught outside the matching sub has already had its unwinding put
 // the catcher's pad back, which must stay.
 struct pad_slots_back {
@@ -142,11 +142,9 @@ void re_run_code_block(uint32_t n, bool* logical, int* sw) {
   nested_run_state keep;
   keep.save(st);
   const int32_t subject_entry = save_cleanup_call(nested_run_state::subject_back_at_exit, &keep);
-  // On a level of its own: loop control, goto and return in the block find
-  // no loop, label or sub outside it and die, leaving the match by the die
-  // path instead of running on in this frame.
-  // Marked as a nested run loop, as call_sub's is: an eval in the block
-  // resumes in this loop, not in the outer one.
+  // On a level of its own, so that loop control, goto and return in the
+  // block find no loop, label or sub outside it and die; marked as a nested
+  // run loop, as call_sub's is, so that an eval in the block resumes here.
   stack_level_push(SR_CALLBACK);
   const nested_loop_mark old_catch = jump_mark_nested();
   TN_run_loop();
@@ -175,7 +173,6 @@ void re_dispatch_signals() {
   }
   OP* const saved_op = TN_current_op;
   COP* const saved_stmt = TN_current_stmt;
-  const pad_slots_back pad_back;
   nested_run_state keep;
   keep.save(st);
   const int32_t subject_entry = save_cleanup_call(nested_run_state::subject_back_at_exit, &keep);

@@ -69,16 +69,12 @@ bool sv_strings_equal(SV* a, SV* b) {
 
 int sv_compare_bytes(SV* a, SV* b) {
   const string_pair p(a, b);
-  const char* const as = p.as;
-  const char* const bs = p.bs;
-  const int32_t alen = p.alen;
-  const int32_t blen = p.blen;
-  if (alen == 0) return blen == 0 ? 0 : -1;
-  if (blen == 0) return 1;
-  const int32_t common = alen < blen ? alen : blen;
-  const int r = std::memcmp(as, bs, static_cast<size_t>(common));
+  if (p.alen == 0) return p.blen == 0 ? 0 : -1;
+  if (p.blen == 0) return 1;
+  const int32_t common = p.alen < p.blen ? p.alen : p.blen;
+  const int r = std::memcmp(p.as, p.bs, static_cast<size_t>(common));
   if (r != 0) return sign_of(r);
-  return alen == blen ? 0 : (alen < blen ? -1 : 1);
+  return p.alen == p.blen ? 0 : (p.alen < p.blen ? -1 : 1);
 }
 
 int sv_compare_collated(SV* a, SV* b) {
